@@ -1,0 +1,46 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <functional>
+
+// The one seam through which the program asks the user anything. File operations, workers and
+// windows hold a Questions& and never open a dialog themselves: the desktop implementation shows
+// the dialog on the window thread (a worker waits for the answer), tests answer from a script.
+
+enum class Answer { None, Ok, Cancel, Yes, No, Retry, Abort, Ignore };
+
+enum class Buttons { Ok, OkCancel, YesNo, YesNoCancel, RetryCancel, AbortRetryIgnore };
+
+enum class MessageIcon { None, Information, Warning, Error, Question };
+
+struct MessageQuestion {
+    QString text;
+    QString caption;
+    Buttons buttons = Buttons::Ok;
+    MessageIcon icon = MessageIcon::None;
+    Answer defaultAnswer = Answer::None; // None: the first button
+};
+
+enum class FileDialogKind { OpenFile, SaveFile, Folder };
+
+struct FileQuestion {
+    FileDialogKind kind = FileDialogKind::OpenFile;
+    QString title;
+    QString startPath;   // folder to start in, or a proposed file
+    QStringList filters; // "Text files (*.txt)", ...
+};
+
+class Questions {
+public:
+    virtual ~Questions() = default;
+
+    virtual Answer ask(const MessageQuestion& question) = 0;
+    // The chosen path, or an empty text when the user cancelled.
+    virtual QString choosePath(const FileQuestion& question) = 0;
+
+    // Shorthands for the common shapes.
+    void inform(const QString& text, const QString& caption, MessageIcon icon = MessageIcon::Information) {
+        ask({text, caption, Buttons::Ok, icon, Answer::None});
+    }
+};

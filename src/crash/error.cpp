@@ -1,0 +1,57 @@
+#include "error.h"
+
+#include <cerrno>
+#include <new>
+
+LodrexError::LodrexError(QString message, QString kind)
+    : message_(std::move(message))
+    , kind_(std::move(kind))
+    , stack_(1, static_cast<std::size_t>(-1))
+    , utf8_(message_.toStdString()) {}
+
+LodrexError::LodrexError(QString message, const LodrexError& inner, QString kind)
+    : LodrexError(std::move(message), std::move(kind)) {
+    inner_ = std::make_shared<const LodrexError>(inner);
+}
+
+QString LodrexError::userText() const {
+    if (!inner_)
+        return message_;
+    return message_ + QLatin1Char('\n') + inner_->message();
+}
+
+FileSystemError::FileSystemError(QString message, int errnoValue)
+    : LodrexError(std::move(message), kindFor(errnoValue)) {
+    setCode(errnoValue);
+}
+
+QString FileSystemError::kindFor(int errnoValue) {
+    switch (errnoValue) {
+    case ENOENT:
+        return QStringLiteral("FileNotFoundException");
+    case ENOTDIR:
+        return QStringLiteral("DirectoryNotFoundException");
+    case EACCES:
+    case EPERM:
+    case EROFS:
+        return QStringLiteral("UnauthorizedAccessException");
+    case ENAMETOOLONG:
+        return QStringLiteral("PathTooLongException");
+    default:
+        return QStringLiteral("IOException");
+    }
+}
+
+LodrexError errorFromCurrentException() {
+    try {
+        throw;
+    } catch (const LodrexError& e) {
+        return e;
+    } catch (const std::bad_alloc&) {
+        return LodrexError(QStringLiteral("Out of memory."), QStringLiteral("OutOfMemoryException"));
+    } catch (const std::exception& e) {
+        return LodrexError(QString::fromLocal8Bit(e.what()));
+    } catch (...) {
+        return LodrexError(QStringLiteral("An unknown error occurred."));
+    }
+}

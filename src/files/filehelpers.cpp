@@ -1,0 +1,85 @@
+#include "filehelpers.h"
+
+#include "app/questions.h"
+#include "fileops.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QLocale>
+
+namespace Lodrex {
+
+QString SizeText(qint64 length) {
+    if (length > 1048576)
+        return QString::number((length + 524288) / 1048576) + QStringLiteral(" MB");
+    if (length > 1024)
+        return QString::number((length + 512) / 1024) + QStringLiteral(" KB");
+    return QString::number(length) + QLatin1Char(' ');
+}
+
+Answer ConfirmReplace(Questions& questions, const QString& FromFile, const QString& ToFile) {
+    const auto existing = Fs::status(ToFile);
+    const auto replacing = Fs::status(FromFile);
+    const QString text = QStringLiteral("This folder already contains a file named ") + QFileInfo(ToFile).fileName() +
+                         QStringLiteral("\n\nWould you like to replace the existing file: \n") +
+                         QStringLiteral("Size: ") + QString::number(existing.size) + QStringLiteral("   Modified: ") +
+                         FormatDateTime(existing.lastWriteTime) + QStringLiteral("\n\nWith this one:\n") +
+                         QStringLiteral("Size: ") + QString::number(replacing.size) +
+                         QStringLiteral("   Modified: ") + FormatDateTime(replacing.lastWriteTime);
+    return questions.ask({text, QStringLiteral("Confirm File Replacement"), Buttons::YesNo, MessageIcon::Question,
+                          Answer::Yes});
+}
+
+bool FilesEqual(const QString& sFile1, const QString& sFile2) {
+    const QFileInfo info1(sFile1), info2(sFile2);
+    if (!info1.isFile() || !info2.isFile() || info1.size() != info2.size())
+        return false;
+    QFile file1(sFile1), file2(sFile2);
+    if (!file1.open(QIODevice::ReadOnly) || !file2.open(QIODevice::ReadOnly))
+        return false;
+    for (;;) {
+        const QByteArray block1 = file1.read(4096);
+        if (block1.isEmpty())
+            return true;
+        const QByteArray block2 = file2.read(4096);
+        if (block1 != block2)
+            return false;
+    }
+}
+
+QString VerifyDirectory(const QString& directory) {
+    if (directory.isEmpty())
+        return directory;
+    if (Fs::isDirectory(directory))
+        return directory;
+    // Only an absolute path has a root to climb towards; on Linux every root is "/".
+    if (QDir::isRelativePath(directory))
+        return directory;
+    QString path = QDir::cleanPath(directory);
+    while (!Fs::isDirectory(path)) {
+        const QString parent = QFileInfo(path).path();
+        if (parent == path)
+            return directory;
+        path = parent;
+    }
+    return QDir::toNativeSeparators(path);
+}
+
+QString FormatDateTime(const QDateTime& dateTime) {
+    const QLocale locale = QLocale::system();
+    // The long time format may name the time zone ('t'); the program shows times without it.
+    QString timeFormat;
+    bool quoted = false;
+    for (const QChar c : locale.timeFormat(QLocale::LongFormat)) {
+        if (c == QLatin1Char('\''))
+            quoted = !quoted;
+        if (!quoted && c == QLatin1Char('t'))
+            continue;
+        timeFormat += c;
+    }
+    return locale.toString(dateTime.date(), QLocale::ShortFormat) + QLatin1Char(' ') +
+           locale.toString(dateTime.time(), timeFormat.trimmed());
+}
+
+} // namespace Lodrex

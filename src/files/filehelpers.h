@@ -1,0 +1,28 @@
+#pragma once
+
+#include <QDateTime>
+#include <QString>
+
+class Questions;
+enum class Answer;
+
+namespace Lodrex {
+
+// A file size as short text: "512 ", "3 KB", "12 MB".
+QString SizeText(qint64 length);
+
+// Asks whether the existing ToFile should be replaced by FromFile. Yes or No; Yes is the default.
+Answer ConfirmReplace(Questions& questions, const QString& FromFile, const QString& ToFile);
+
+// True if both files hold the same bytes. Any file that cannot be read makes them differ.
+bool FilesEqual(const QString& sFile1, const QString& sFile2);
+
+// The nearest existing folder of a path, for a folder dialog to start in when the remembered
+// folder has gone. Paths that cannot be examined come back unchanged.
+QString VerifyDirectory(const QString& directory);
+
+// A date and time as the user reads them everywhere in the program: the locale's short date and
+// its long time (without a time-zone name).
+QString FormatDateTime(const QDateTime& dateTime);
+
+} // namespace Lodrex

@@ -1,0 +1,318 @@
+#include "fileops.h"
+
+#include "crash/error.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QRandomGenerator>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace Lodrex::Fs {
+namespace {
+
+QByteArray native(const QString& path) { return QFile::encodeName(path); }
+
+QString reason(int err) {
+    switch (err) {
+    case EEXIST:
+        return QStringLiteral("a file of that name exists");
+    case ENOENT:
+        return QStringLiteral("the file or its folder does not exist");
+    case ENOSPC:
+    case EDQUOT:
+        return QStringLiteral("the disk is full");
+    case EACCES:
+    case EPERM:
+        return QStringLiteral("access is denied");
+    case EROFS:
+        return QStringLiteral("the disk is read-only");
+    case ENAMETOOLONG:
+        return QStringLiteral("the name is too long");
+    case EISDIR:
+        return QStringLiteral("a folder of that name exists");
+    case ENOTDIR:
+        return QStringLiteral("a part of the path is not a folder");
+    case EINVAL:
+        return QStringLiteral("the name is not valid");
+    case EIO:
+        return QStringLiteral("the disk reported an input/output error");
+    default:
+        return QString::fromLocal8Bit(std::strerror(err));
+    }
+}
+
+// Names alone read best when both files share a folder; otherwise the full paths.
+QString describePair(const QString& from, const QString& to) {
+    const QFileInfo f(from), t(to);
+    if (f.absolutePath() == t.absolutePath())
+        return f.fileName() + QStringLiteral(" to ") + t.fileName();
+    return QDir::toNativeSeparators(from) + QStringLiteral(" to ") + QDir::toNativeSeparators(to);
+}
+
+[[noreturn]] void fail(const QString& what, int err) {
+    throw FileSystemError(what + QStringLiteral(": ") + reason(err), err);
+}
+[[noreturn]] void failPair(const char* verb, const QString& from, const QString& to, int err) {
+    fail(QStringLiteral("Cannot %1 %2").arg(QLatin1String(verb), describePair(from, to)), err);
+}
+[[noreturn]] void failOne(const char* verb, const QString& path, int err) {
+    fail(QStringLiteral("Cannot %1 %2").arg(QLatin1String(verb), QDir::toNativeSeparators(path)), err);
+}
+
+class Fd {
+public:
+    explicit Fd(int fd = -1) : fd_(fd) {}
+    Fd(const Fd&) = delete;
+    Fd& operator=(const Fd&) = delete;
+    ~Fd() {
+        if (fd_ >= 0)
+            ::close(fd_);
+    }
+    int get() const { return fd_; }
+    void reset(int fd) {
+        if (fd_ >= 0)
+            ::close(fd_);
+        fd_ = fd;
+    }
+    // Closes and reports the close's own error, which can be the first sign of a failed write.
+    int close() {
+        const int r = ::close(fd_);
+        fd_ = -1;
+        return r == 0 ? 0 : errno;
+    }
+
+private:
+    int fd_;
+};
+
+int writeAll(int fd, const char* data, qint64 size) {
+    while (size > 0) {
+        const ssize_t n = ::write(fd, data, static_cast<size_t>(size));
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            return errno;
+        }
+        data += n;
+        size -= n;
+    }
+    return 0;
+}
+
+// Flushes a folder's entries to disk; file systems that cannot do this are taken at their word.
+void syncDirectory(const QString& dir) {
+    Fd fd(::open(native(dir).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (fd.get() >= 0)
+        ::fsync(fd.get());
+}
+
+// Copies into `to`, created exclusively; returns 0 or the errno of the first failure, having
+// removed the partial target.
+int copyContent(const QString& from, const QString& to) {
+    Fd src(::open(native(from).constData(), O_RDONLY | O_CLOEXEC));
+    if (src.get() < 0)
+        return errno;
+    struct stat st {};
+    if (::fstat(src.get(), &st) != 0)
+        return errno;
+    if (S_ISDIR(st.st_mode))
+        return EISDIR;
+
+    const QByteArray target = native(to);
+    Fd dst(::open(target.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, st.st_mode & 07777));
+    if (dst.get() < 0)
+        return errno;
+
+    auto copyAndFlush = [&]() -> int {
+        static constexpr qint64 blockSize = 1 << 20;
+        QByteArray buffer(blockSize, Qt::Uninitialized);
+        qint64 copied = 0;
+        for (;;) {
+            const ssize_t n = ::read(src.get(), buffer.data(), blockSize);
+            if (n < 0) {
+                if (errno == EINTR)
+                    continue;
+                return errno;
+            }
+            if (n == 0)
+                break;
+            if (const int err = writeAll(dst.get(), buffer.constData(), n))
+                return err;
+            copied += n;
+        }
+        if (::fsync(dst.get()) != 0)
+            return errno;
+        const struct timespec times[2] = {st.st_atim, st.st_mtim};
+        if (::futimens(dst.get(), times) != 0)
+            return errno;
+        struct stat written {};
+        if (::fstat(dst.get(), &written) != 0)
+            return errno;
+        if (written.st_size != copied || copied != st.st_size)
+            return EIO;
+        return dst.close();
+    };
+    if (const int err = copyAndFlush()) {
+        ::unlink(target.constData());
+        return err;
+    }
+    return 0;
+}
+
+int linkThenUnlink(const QByteArray& f, const QByteArray& t) {
+    if (::link(f.constData(), t.constData()) != 0)
+        return errno;
+    if (::unlink(f.constData()) != 0) {
+        const int err = errno;
+        ::unlink(t.constData());
+        return err;
+    }
+    return 0;
+}
+
+} // namespace
+
+void moveFile(const QString& from, const QString& to) {
+    const QByteArray f = native(from), t = native(to);
+    if (::renameat2(AT_FDCWD, f.constData(), AT_FDCWD, t.constData(), RENAME_NOREPLACE) == 0)
+        return;
+    int err = errno;
+    if (err == EINVAL || err == ENOSYS || err == EOPNOTSUPP) {
+        // The file system cannot rename without replacing: a hard link cannot replace either.
+        err = linkThenUnlink(f, t);
+        if (err == 0)
+            return;
+        if (err == EPERM || err == EOPNOTSUPP || err == EMLINK) {
+            // No hard links either (FAT and the like): check first, then rename.
+            if (exists(to) && !sameFile(from, to))
+                failPair("move", from, to, EEXIST);
+            if (::rename(f.constData(), t.constData()) == 0)
+                return;
+            err = errno;
+        }
+    }
+    if (err == EEXIST && sameFile(from, to)) {
+        // Another spelling of the same name on a case-insensitive file system: a plain rename
+        // changes only the case.
+        if (::rename(f.constData(), t.constData()) == 0)
+            return;
+        err = errno;
+    }
+    if (err != EXDEV)
+        failPair("move", from, to, err);
+
+    if ((err = copyContent(from, to)) != 0)
+        failPair("move", from, to, err);
+    syncDirectory(QFileInfo(to).absolutePath());
+    if (::unlink(f.constData()) != 0) {
+        err = errno;
+        ::unlink(t.constData());
+        failPair("move", from, to, err);
+    }
+}
+
+void copyFile(const QString& from, const QString& to) {
+    if (const int err = copyContent(from, to))
+        failPair("copy", from, to, err);
+}
+
+void removeFile(const QString& path, bool missingOk) {
+    if (::unlink(native(path).constData()) == 0)
+        return;
+    const int err = errno;
+    if (err == ENOENT && missingOk)
+        return;
+    failOne("delete", path, err);
+}
+
+void writeFileReplacing(const QString& path, const QByteArray& content) {
+    const QFileInfo info(path);
+    const QByteArray target = native(path);
+    // A new file keeps the old one's permissions; a first one gets the user's defaults (umask).
+    struct stat old {};
+    const bool hadOld = ::stat(target.constData(), &old) == 0 && S_ISREG(old.st_mode);
+    const mode_t mode = hadOld ? (old.st_mode & 07777) : 0666;
+
+    QByteArray temp;
+    Fd fd;
+    for (int attempt = 0; fd.get() < 0; ++attempt) {
+        temp = native(info.absolutePath() + QStringLiteral("/.") + info.fileName() + QStringLiteral(".") +
+                      QString::number(QRandomGenerator::global()->generate(), 36) + QStringLiteral(".tmp"));
+        fd.reset(::open(temp.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode));
+        if (fd.get() < 0 && (errno != EEXIST || attempt > 100))
+            failOne("write", path, errno);
+    }
+    int err = writeAll(fd.get(), content.constData(), content.size());
+    if (!err && hadOld && ::fchmod(fd.get(), mode) != 0)
+        err = errno;
+    if (!err && ::fsync(fd.get()) != 0)
+        err = errno;
+    if (!err)
+        err = fd.close();
+    if (!err && ::rename(temp.constData(), target.constData()) != 0)
+        err = errno;
+    if (err) {
+        ::unlink(temp.constData());
+        failOne("write", path, err);
+    }
+    syncDirectory(info.absolutePath());
+}
+
+QByteArray readFile(const QString& path) {
+    Fd fd(::open(native(path).constData(), O_RDONLY | O_CLOEXEC));
+    if (fd.get() < 0)
+        failOne("read", path, errno);
+    struct stat st {};
+    if (::fstat(fd.get(), &st) != 0)
+        failOne("read", path, errno);
+    if (S_ISDIR(st.st_mode))
+        failOne("read", path, EISDIR);
+    QByteArray data;
+    data.reserve(st.st_size);
+    char buffer[65536];
+    for (;;) {
+        const ssize_t n = ::read(fd.get(), buffer, sizeof buffer);
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            failOne("read", path, errno);
+        }
+        if (n == 0)
+            break;
+        data.append(buffer, n);
+    }
+    return data;
+}
+
+bool exists(const QString& path) {
+    struct stat st {};
+    return ::lstat(native(path).constData(), &st) == 0;
+}
+
+bool isDirectory(const QString& path) {
+    struct stat st {};
+    return ::stat(native(path).constData(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+bool sameFile(const QString& a, const QString& b) {
+    struct stat sa {}, sb {};
+    return ::stat(native(a).constData(), &sa) == 0 && ::stat(native(b).constData(), &sb) == 0 &&
+           sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
+}
+
+FileStatus status(const QString& path) {
+    struct stat st {};
+    if (::stat(native(path).constData(), &st) != 0)
+        failOne("read the details of", path, errno);
+    const qint64 ms = qint64(st.st_mtim.tv_sec) * 1000 + st.st_mtim.tv_nsec / 1000000;
+    return {qint64(st.st_size), QDateTime::fromMSecsSinceEpoch(ms)};
+}
+
+} // namespace Lodrex::Fs

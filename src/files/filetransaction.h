@@ -1,0 +1,47 @@
+#pragma once
+
+#include <QString>
+#include <cstdint>
+
+// One reversible move or copy of one file. A replacing operation first sets the existing target
+// aside (same name, extension replaced by the first free number), so that Reverse can put it back
+// and Complete discards it. A transaction owns no open file: dropping one in progress leaves the
+// files as they are.
+class FileTransaction {
+public:
+    enum class TransactionType : std::int32_t { Move = 0, Copy = 1, MoveReplace = 2, CopyReplace = 3 };
+
+    FileTransaction(QString fromFilename, QString toFilename);
+
+    void Move();
+    void Copy();
+    void MoveReplace();
+    void CopyReplace();
+    void Perform(TransactionType type);
+
+    void Reverse();
+    void Complete();
+
+    bool inProgress() const { return inProgress_; }
+    bool completed() const { return completed_; }
+    TransactionType transactionType() const { return transactionType_; }
+    const QString& tempFileName() const { return tempFileName_; }
+    const QString& fromFilename() const { return fromFilename_; }
+    const QString& toFilename() const { return toFilename_; }
+
+    // The path a target is set aside under: its extension replaced by n.
+    static QString SetAsideName(const QString& target, int n);
+
+private:
+    void StartTransaction(TransactionType transaction);
+    void SaveTemporary();
+    void RestoreTemporary();
+    [[noreturn]] static void InvalidTransaction(const QString& message);
+
+    QString tempFileName_;
+    QString fromFilename_;
+    QString toFilename_;
+    bool inProgress_ = false;
+    bool completed_ = false;
+    TransactionType transactionType_ = TransactionType::Move;
+};

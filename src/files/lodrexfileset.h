@@ -1,0 +1,78 @@
+#pragma once
+
+#include "objectlock.h"
+
+#include <QDateTime>
+#include <QFileInfo>
+#include <QImage>
+#include <QString>
+#include <QStringList>
+#include <mutex>
+#include <optional>
+
+class Questions;
+
+// One picture in a folder and its comment file (same base name, extension .txt). Renames, moves and
+// copies both together, all or nothing; caches the decoded picture for the display; reads the date
+// taken and the orientation from EXIF. The file set is its own lock object: the cached picture is
+// guarded by it.
+class LodrexFileset : public LockObject {
+public:
+    explicit LodrexFileset(const QFileInfo& fileInfo);
+    explicit LodrexFileset(const QString& fileName);
+
+    QString FullName() const;
+    QString Name() const;
+    // Renames the picture (and its comment file) within its folder.
+    void SetName(const QString& NewName, Questions& questions);
+
+    // The comment, or none when there is no comment file. Writing none or an empty text deletes it.
+    std::optional<QString> Text() const;
+    void SetText(const std::optional<QString>& NewText);
+
+    // The decoded, upright picture; the caller owns it and the cache is empty afterwards.
+    QImage Picture();
+    // A new 96 x 96 thumbnail; fully transparent when the picture cannot be read. Never fails.
+    QImage Thumbnail();
+
+    qint64 Length() const;
+    QDateTime LastWriteTime() const;
+    QDateTime EXIFDateTime();
+    QDateTime EXIFDateTimeNoWait() const;
+
+    void LoadPicture();
+    void ReleasePicture();
+    bool hasCachedPicture();
+
+    void Move(QString ToFile, Questions& questions);
+    void Copy(const QString& ToFile, Questions& questions);
+    void Delete();
+
+    QStringList GetRelatedFiles() const;
+    bool CheckForOtherFiles(const QStringList& RelatedFiles) const;
+    static bool ValidNewname(const QString& newName);
+
+    // The comment file that belongs to a picture path.
+    static QString CommentFileFor(const QString& picturePath);
+
+    static constexpr int ThumbnailSize = 96;
+    // Where a picture of the given upright size is drawn inside the thumbnail square.
+    static QRect ThumbnailGeometry(QSize upright);
+
+private:
+    void MoveOrCopy(bool move, const QString& toFile, Questions& questions);
+    void LoadPropertyItems();
+    void ApplyPropertyItems(const QString& path);
+    QImage DecodeUpright(const QString& path);
+
+    mutable std::mutex infoMutex_; // fileInfo can change (a move) while workers read the name
+    QFileInfo fileInfo;
+    QImage image;
+    QImage thumbnail;
+
+    mutable std::mutex stateMutex_; // EXIF fields and the latest thumbnail
+    QDateTime DTOrig;
+    bool propertiesLoaded = false;
+    bool changeOrientation = false;
+    int Orientation = 0; // degrees clockwise
+};

@@ -1,0 +1,63 @@
+#include "picturedecoder.h"
+
+#include "crash/error.h"
+
+#include <QFileInfo>
+#include <QImageReader>
+#include <QTransform>
+#include <mutex>
+
+namespace Lodrex {
+namespace {
+
+void initialiseDecoding() {
+    static std::once_flag once;
+    // Qt refuses pictures above 128 MB decoded (about 33 megapixels) by default, which ordinary
+    // camera files exceed.
+    std::call_once(once, [] { QImageReader::setAllocationLimit(DecodeLimitMB); });
+}
+
+[[noreturn]] void outOfMemory(const QString& path) {
+    throw LodrexError(QStringLiteral("Not enough memory to load the picture %1.").arg(QFileInfo(path).fileName()),
+                      QStringLiteral("OutOfMemoryException"));
+}
+
+} // namespace
+
+QImage decodePictureFile(const QString& path) {
+    initialiseDecoding();
+    QImageReader reader(path);
+    reader.setAutoTransform(false);
+    const QSize size = reader.size(); // from the header, before a refused read forgets it
+    QImage picture;
+    if (!reader.read(&picture)) {
+        if (reader.error() != QImageReader::FileNotFoundError && size.isValid() &&
+            qint64(size.width()) * size.height() * 4 > qint64(DecodeLimitMB) * 1024 * 1024)
+            outOfMemory(path);
+        throw LodrexError(QStringLiteral("Cannot load the picture %1: %2")
+                              .arg(QFileInfo(path).fileName(), reader.errorString()),
+                          reader.error() == QImageReader::FileNotFoundError ? QStringLiteral("FileNotFoundException")
+                                                                           : QStringLiteral("ImageFormatException"));
+    }
+    if (picture.isNull())
+        outOfMemory(path);
+    return picture;
+}
+
+QImage turnPicture(const QImage& picture, int degrees) {
+    QImage turned = picture.transformed(QTransform().rotate(degrees));
+    if (turned.isNull() && !picture.isNull())
+        throw LodrexError(QStringLiteral("Not enough memory to turn the picture."),
+                          QStringLiteral("OutOfMemoryException"));
+    return turned;
+}
+
+void toCachedFormat(QImage& picture, const QString& path) {
+    if (picture.format() == QImage::Format_ARGB32_Premultiplied)
+        return;
+    picture.convertTo(QImage::Format_ARGB32_Premultiplied);
+    if (picture.isNull())
+        outOfMemory(path);
+}
+
+} // namespace Lodrex

@@ -1,0 +1,23 @@
+#pragma once
+
+#include <QImage>
+#include <QString>
+
+namespace Lodrex {
+
+// Decodes a picture file as it is stored: no automatic turning, since the program turns pictures
+// by their EXIF orientation itself and never mirrors them. Raises a LodrexError that names the
+// file when it cannot be read, is damaged, or is too large for the memory available.
+QImage decodePictureFile(const QString& path);
+
+// Turns a picture clockwise by 90, 180 or 270 degrees.
+QImage turnPicture(const QImage& picture, int degrees);
+
+// Brings a decoded picture into the cached form (32-bit premultiplied ARGB), in place where the
+// formats allow it.
+void toCachedFormat(QImage& picture, const QString& path);
+
+// The largest picture the decoder accepts, in megabytes of decoded pixels: beyond 200 megapixels.
+constexpr int DecodeLimitMB = 1024;
+
+} // namespace Lodrex

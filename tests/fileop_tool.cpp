@@ -1,0 +1,52 @@
+// Performs one file operation named on the command line and prints the error it raised, if any.
+// Tests run it under strace to make one system call fail at a chosen step.
+//   lodrex-fileop move FROM TO | copy FROM TO | set-move PICTURE TO | set-copy PICTURE TO
+//                 | set-text PICTURE TEXT | set-delete PICTURE
+// Questions are answered Yes.
+#include "app/questions.h"
+#include "crash/error.h"
+#include "files/fileops.h"
+#include "files/lodrexfileset.h"
+
+#include <QCoreApplication>
+#include <QStringList>
+#include <cstdio>
+
+namespace {
+class AnswerYes : public Questions {
+public:
+    Answer ask(const MessageQuestion&) override { return Answer::Yes; }
+    QString choosePath(const FileQuestion&) override { return {}; }
+};
+} // namespace
+
+int main(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    const QStringList a = app.arguments().mid(1);
+    if (a.size() < 2) {
+        std::fputs("usage: lodrex-fileop OPERATION ARGS\n", stderr);
+        return 2;
+    }
+    AnswerYes yes;
+    try {
+        const QString& op = a[0];
+        if (op == QLatin1String("move"))
+            Lodrex::Fs::moveFile(a.at(1), a.at(2));
+        else if (op == QLatin1String("copy"))
+            Lodrex::Fs::copyFile(a.at(1), a.at(2));
+        else if (op == QLatin1String("set-move"))
+            LodrexFileset(a.at(1)).Move(a.at(2), yes);
+        else if (op == QLatin1String("set-copy"))
+            LodrexFileset(a.at(1)).Copy(a.at(2), yes);
+        else if (op == QLatin1String("set-text"))
+            LodrexFileset(a.at(1)).SetText(a.at(2));
+        else if (op == QLatin1String("set-delete"))
+            LodrexFileset(a.at(1)).Delete();
+        else
+            return 2;
+    } catch (const LodrexError& e) {
+        std::fprintf(stdout, "%s\n", qPrintable(e.userText()));
+        return 1;
+    }
+    return 0;
+}

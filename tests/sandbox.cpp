@@ -1,0 +1,100 @@
+#include "sandbox.h"
+
+#include <QDir>
+#include <QFile>
+#include <QtEndian>
+#include <stdexcept>
+
+#include <exiv2/exiv2.hpp>
+
+SandboxDir::SandboxDir(const QString& under)
+    : dir_(under.isEmpty() ? QDir::tempPath() + QStringLiteral("/lodrex-XXXXXX")
+                           : under + QStringLiteral("/lodrex-XXXXXX")) {
+    if (!dir_.isValid())
+        throw std::runtime_error("cannot create the sandbox folder");
+}
+
+QString SandboxDir::makePicture(const QString& name, const Picture& picture) {
+    QImage image(picture.size, QImage::Format_RGB32);
+    image.fill(picture.color);
+    const QString path = file(name);
+    if (!image.save(path, picture.format))
+        throw std::runtime_error("cannot write test picture " + name.toStdString());
+    if (picture.exifDate || picture.orientation)
+        writeExif(path, picture.exifDate, picture.orientation);
+    return path;
+}
+
+QString SandboxDir::writeFile(const QString& name, const QByteArray& content) {
+    QFile f(file(name));
+    if (!f.open(QIODevice::WriteOnly) || f.write(content) != content.size())
+        throw std::runtime_error("cannot write test file " + name.toStdString());
+    return f.fileName();
+}
+
+QByteArray SandboxDir::readFile(const QString& name) const {
+    QFile f(file(name));
+    if (!f.open(QIODevice::ReadOnly))
+        return {};
+    return f.readAll();
+}
+
+bool SandboxDir::exists(const QString& name) const { return QFileInfo::exists(file(name)); }
+
+QStringList SandboxDir::entries() const {
+    QStringList names = QDir(path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    names.sort();
+    return names;
+}
+
+quint32 crc32(const QByteArray& bytes) {
+    quint32 crc = 0xFFFFFFFFu;
+    for (const char byte : bytes) {
+        crc ^= quint8(byte);
+        for (int k = 0; k < 8; ++k)
+            crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
+    }
+    return ~crc;
+}
+
+namespace {
+Exiv2::ExifData exifData(const std::optional<QString>& date, const std::optional<quint16>& orientation) {
+    Exiv2::ExifData data;
+    if (date)
+        data["Exif.Photo.DateTimeOriginal"] = date->toStdString();
+    if (orientation)
+        data["Exif.Image.Orientation"] = *orientation;
+    return data;
+}
+} // namespace
+
+void writeExif(const QString& path, const std::optional<QString>& date, const std::optional<quint16>& orientation) {
+    auto image = Exiv2::ImageFactory::open(QFile::encodeName(path).toStdString());
+    image->readMetadata();
+    image->setExifData(exifData(date, orientation));
+    image->writeMetadata();
+}
+
+void writePngExifChunk(const QString& path, const std::optional<QString>& date,
+                       const std::optional<quint16>& orientation) {
+    Exiv2::Blob blob;
+    Exiv2::ExifParser::encode(blob, Exiv2::littleEndian, exifData(date, orientation));
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        throw std::runtime_error("cannot read PNG");
+    QByteArray png = f.readAll();
+    f.close();
+    // The chunk goes right after IHDR (8-byte signature, then 25 bytes of IHDR).
+    QByteArray chunk("eXIf");
+    chunk.append(reinterpret_cast<const char*>(blob.data()), qsizetype(blob.size()));
+    const quint32 crc = crc32(chunk);
+    QByteArray whole(4, '\0');
+    qToBigEndian(quint32(blob.size()), whole.data());
+    whole += chunk;
+    QByteArray crcBytes(4, '\0');
+    qToBigEndian(crc, crcBytes.data());
+    whole += crcBytes;
+    png.insert(8 + 25, whole);
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate) || f.write(png) != png.size())
+        throw std::runtime_error("cannot write PNG");
+}

@@ -1,0 +1,218 @@
+#include "crash/error.h"
+#include "files/exif.h"
+#include "files/lodrexfileset.h"
+#include "files/picturedecoder.h"
+#include "sandbox.h"
+
+#include <QtTest>
+#include <QtEndian>
+#include <future>
+
+using Lodrex::emptyDate;
+
+class TestPicture : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void exifDateParse_data();
+    void exifDateParse();
+    void exifFromEachFormat_data();
+    void exifFromEachFormat();
+    void orientation_data();
+    void orientation();
+    void thumbnailGeometry_data();
+    void thumbnailGeometry();
+    void thumbnailPixels();
+    void damagedPicture();
+    void cacheHandOver();
+    void lockedBusyFileset();
+    void largePictures();
+};
+
+void TestPicture::exifDateParse_data() {
+    QTest::addColumn<QByteArray>("raw");
+    QTest::addColumn<QDateTime>("date");
+    const QDateTime christmas(QDate(2005, 12, 24), QTime(18, 30, 5));
+    QTest::newRow("with terminating zero") << QByteArray("2005:12:24 18:30:05\0", 20) << christmas;
+    QTest::newRow("exactly 19") << QByteArray("2005:12:24 18:30:05") << christmas;
+    QTest::newRow("trailing text ignored") << QByteArray("2005:12:24 18:30:05.123") << christmas;
+    QTest::newRow("blanks and colons") << QByteArray("    :  :     :  :  \0", 20) << emptyDate();
+    QTest::newRow("too short") << QByteArray("2005:12:24 18:30") << emptyDate();
+    QTest::newRow("hour 24") << QByteArray("2005:12:24 24:00:00") << emptyDate();
+    QTest::newRow("month 13") << QByteArray("2005:13:24 18:30:05") << emptyDate();
+    QTest::newRow("dashes") << QByteArray("2005-12-24 18:30:05") << emptyDate();
+    QTest::newRow("one-digit day") << QByteArray("2005:12:4 18:30:05 ") << emptyDate();
+}
+
+void TestPicture::exifDateParse() {
+    QFETCH(QByteArray, raw);
+    QFETCH(QDateTime, date);
+    QCOMPARE(Lodrex::parseExifDate(raw), date);
+}
+
+void TestPicture::exifFromEachFormat_data() {
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<bool>("pngChunk");
+    QTest::newRow("jpeg") << "a.jpg" << false;
+    QTest::newRow("tiff") << "a.tif" << false;
+    QTest::newRow("png text chunk") << "a.png" << false;
+    QTest::newRow("png eXIf chunk") << "a.png" << true;
+}
+
+void TestPicture::exifFromEachFormat() {
+    QFETCH(QString, name);
+    QFETCH(bool, pngChunk);
+    SandboxDir box;
+    const QString path = box.makePicture(name, {.size = QSize(40, 30)});
+    if (pngChunk)
+        writePngExifChunk(path, QString("2005:12:24 18:30:05"), 6);
+    else
+        writeExif(path, QString("2005:12:24 18:30:05"), 6);
+    LodrexFileset set(path);
+    QCOMPARE(set.EXIFDateTimeNoWait(), emptyDate()); // not read yet
+    QCOMPARE(set.EXIFDateTime(), QDateTime(QDate(2005, 12, 24), QTime(18, 30, 5)));
+    QCOMPARE(set.EXIFDateTimeNoWait(), set.EXIFDateTime());
+    QCOMPARE(set.Picture().size(), QSize(30, 40));
+}
+
+void TestPicture::orientation_data() {
+    QTest::addColumn<int>("orientation");
+    QTest::addColumn<QSize>("size");
+    QTest::addColumn<QPoint>("redCorner"); // where the stored top-left pixel ends up
+    QTest::newRow("1 upright") << 1 << QSize(40, 30) << QPoint(0, 0);
+    QTest::newRow("2 mirrored stays") << 2 << QSize(40, 30) << QPoint(0, 0);
+    QTest::newRow("3 turned 180") << 3 << QSize(40, 30) << QPoint(39, 29);
+    QTest::newRow("5 mirrored stays") << 5 << QSize(40, 30) << QPoint(0, 0);
+    QTest::newRow("6 turned 90") << 6 << QSize(30, 40) << QPoint(29, 0);
+    QTest::newRow("8 turned 270") << 8 << QSize(30, 40) << QPoint(0, 39);
+    QTest::newRow("9 unknown") << 9 << QSize(40, 30) << QPoint(0, 0);
+}
+
+void TestPicture::orientation() {
+    QFETCH(int, orientation);
+    QFETCH(QSize, size);
+    QFETCH(QPoint, redCorner);
+    SandboxDir box;
+    // A blue picture with a red top-left block shows where the picture was turned to.
+    QImage image(40, 30, QImage::Format_RGB32);
+    image.fill(Qt::blue);
+    for (int y = 0; y < 8; ++y)
+        for (int x = 0; x < 8; ++x)
+            image.setPixel(x, y, qRgb(255, 0, 0));
+    const QString path = box.file("o.png");
+    QVERIFY(image.save(path));
+    writeExif(path, std::nullopt, quint16(orientation));
+    LodrexFileset set(path);
+    const QImage picture = set.Picture();
+    QCOMPARE(picture.size(), size);
+    QCOMPARE(picture.format(), QImage::Format_ARGB32_Premultiplied);
+    QCOMPARE(picture.pixel(redCorner), qRgb(255, 0, 0));
+}
+
+void TestPicture::thumbnailGeometry_data() {
+    QTest::addColumn<QSize>("upright");
+    QTest::addColumn<QRect>("drawn");
+    QTest::newRow("4000x3000 turned upright") << QSize(3000, 4000) << QRect(12, 0, 72, 96);
+    QTest::newRow("4000x3000") << QSize(4000, 3000) << QRect(0, 24, 96, 72);
+    QTest::newRow("1600x1200 keeps full width") << QSize(1600, 1200) << QRect(0, 24, 96, 72);
+    QTest::newRow("small: not enlarged") << QSize(40, 30) << QRect(28, 66, 40, 30);
+    QTest::newRow("square") << QSize(500, 500) << QRect(0, 0, 96, 96);
+    QTest::newRow("thin line") << QSize(10000, 10) << QRect(0, 96, 96, 0);
+}
+
+void TestPicture::thumbnailGeometry() {
+    QFETCH(QSize, upright);
+    QFETCH(QRect, drawn);
+    QCOMPARE(LodrexFileset::ThumbnailGeometry(upright), drawn);
+}
+
+void TestPicture::thumbnailPixels() {
+    SandboxDir box;
+    LodrexFileset set(box.makePicture("p.png", {.size = QSize(400, 300), .orientation = 6}));
+    for (const bool cached : {false, true}) {
+        if (cached)
+            set.LoadPicture();
+        const QImage t = set.Thumbnail();
+        QCOMPARE(t.size(), QSize(96, 96));
+        QCOMPARE(t.pixel(11, 50), qRgba(0, 0, 0, 0));
+        QCOMPARE(t.pixel(12, 0), qRgb(255, 0, 0));
+        QCOMPARE(t.pixel(83, 95), qRgb(255, 0, 0));
+        QCOMPARE(t.pixel(84, 50), qRgba(0, 0, 0, 0));
+        QCOMPARE(set.hasCachedPicture(), cached); // a thumbnail never takes or fills the cache
+    }
+}
+
+void TestPicture::damagedPicture() {
+    SandboxDir box;
+    const QString path = box.writeFile("bad.jpg", QByteArray("\xFF\xD8\xFF\xE0 this is not a picture"));
+    LodrexFileset set(path);
+    const QImage t = set.Thumbnail();
+    QCOMPARE(t.size(), QSize(96, 96));
+    QVERIFY(t.allGray() && qAlpha(t.pixel(48, 48)) == 0 && qAlpha(t.pixel(0, 95)) == 0);
+    QCOMPARE(set.EXIFDateTime(), emptyDate());
+    try {
+        set.Picture();
+        QFAIL("a damaged picture must not decode");
+    } catch (const LodrexError& e) {
+        QVERIFY2(e.message().startsWith("Cannot load the picture bad.jpg: "), qPrintable(e.message()));
+    }
+    QVERIFY(!set.hasCachedPicture());
+
+    LodrexFileset missing(box.file("gone.jpg"));
+    QCOMPARE(qAlpha(missing.Thumbnail().pixel(48, 90)), 0);
+    QVERIFY_THROWS_EXCEPTION(LodrexError, missing.LoadPicture());
+}
+
+void TestPicture::cacheHandOver() {
+    SandboxDir box;
+    LodrexFileset set(box.makePicture("p.jpg", {.size = QSize(40, 30)}));
+    set.LoadPicture();
+    QVERIFY(set.hasCachedPicture());
+    const QImage first = set.Picture();
+    QVERIFY(!set.hasCachedPicture());
+    const QImage second = set.Picture(); // decodes again
+    QCOMPARE(first.size(), second.size());
+    QVERIFY(first.constBits() != second.constBits());
+    set.LoadPicture();
+    set.ReleasePicture();
+    QVERIFY(!set.hasCachedPicture());
+}
+
+void TestPicture::lockedBusyFileset() {
+    SandboxDir box;
+    LodrexFileset set(box.makePicture("p.jpg", {.size = QSize(40, 30)}));
+    ObjectLock held(set); // this thread may still use every accessor
+    set.LoadPicture();
+    QVERIFY(!set.Thumbnail().isNull());
+    QVERIFY(!set.Picture().isNull());
+}
+
+void TestPicture::largePictures() {
+    SandboxDir box;
+    // Above Qt's default allocation limit (about 33 megapixels).
+    QImage big(8000, 5000, QImage::Format_RGB32);
+    big.fill(Qt::green);
+    QVERIFY(big.save(box.file("big.jpg"), nullptr, 50));
+    big = QImage();
+    LodrexFileset set(box.file("big.jpg"));
+    QCOMPARE(set.Picture().size(), QSize(8000, 5000));
+
+    // A picture whose header asks for more memory than any decode may take fails cleanly.
+    QImage tiny(1, 1, QImage::Format_RGB32);
+    tiny.fill(Qt::green);
+    QVERIFY(tiny.save(box.file("huge.png")));
+    QByteArray png = box.readFile("huge.png");
+    qToBigEndian(quint32(60000), png.data() + 16);
+    qToBigEndian(quint32(60000), png.data() + 20);
+    qToBigEndian(crc32(png.mid(12, 17)), png.data() + 29);
+    box.writeFile("huge.png", png);
+    try {
+        LodrexFileset(box.file("huge.png")).Picture();
+        QFAIL("the picture is too large to decode");
+    } catch (const LodrexError& e) {
+        QCOMPARE(e.message(), QString("Not enough memory to load the picture huge.png."));
+        QCOMPARE(e.kind(), QString("OutOfMemoryException"));
+    }
+}
+
+QTEST_GUILESS_MAIN(TestPicture)
+#include "tst_picture.moc"
