@@ -6,6 +6,7 @@
 #include "filehelpers.h"
 #include "fileops.h"
 #include "filetransaction.h"
+#include "picturebufferpool.h"
 #include "picturedecoder.h"
 
 #include <QDir>
@@ -285,8 +286,8 @@ QDateTime LodrexFileset::EXIFDateTimeNoWait() const {
     return propertiesLoaded ? DTOrig : Lodrex::emptyDate();
 }
 
-QImage LodrexFileset::DecodeUpright(const QString& path) {
-    QImage decoded = Lodrex::decodePictureFile(path);
+QImage LodrexFileset::DecodeUpright(const QString& path, PictureBufferPool* pool) {
+    QImage decoded = Lodrex::decodePictureFile(path, pool);
     bool loaded;
     {
         std::lock_guard guard(stateMutex_);
@@ -299,18 +300,22 @@ QImage LodrexFileset::DecodeUpright(const QString& path) {
         std::lock_guard guard(stateMutex_);
         degrees = changeOrientation ? Orientation : 0;
     }
-    if (degrees != 0)
-        decoded = Lodrex::turnPicture(decoded, degrees);
+    if (degrees != 0) {
+        QImage turned = Lodrex::turnPicture(decoded, degrees);
+        if (pool)
+            pool->give(std::move(decoded));
+        decoded = std::move(turned);
+    }
     return decoded;
 }
 
-void LodrexFileset::LoadPicture() {
+void LodrexFileset::LoadPicture(PictureBufferPool* pool) {
     ObjectLock lock(*this, ObjectLock::DefaultTimeout);
     if (!image.isNull())
         return;
     const QString path = FullName();
     try {
-        QImage decoded = DecodeUpright(path);
+        QImage decoded = DecodeUpright(path, pool);
         Lodrex::toCachedFormat(decoded, path);
         image = std::move(decoded);
     } catch (...) {

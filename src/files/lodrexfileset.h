@@ -10,6 +10,7 @@
 #include <mutex>
 #include <optional>
 
+class PictureBufferPool;
 class Questions;
 
 // One picture in a folder and its comment file (same base name, extension .txt). Renames, moves and
@@ -40,7 +41,8 @@ public:
     QDateTime EXIFDateTime();
     QDateTime EXIFDateTimeNoWait() const;
 
-    void LoadPicture();
+    // With a pool, the decode reuses a buffer the display let go of.
+    void LoadPicture(PictureBufferPool* pool = nullptr);
     void ReleasePicture();
     bool hasCachedPicture();
 
@@ -63,7 +65,7 @@ private:
     void MoveOrCopy(bool move, const QString& toFile, Questions& questions);
     void LoadPropertyItems();
     void ApplyPropertyItems(const QString& path);
-    QImage DecodeUpright(const QString& path);
+    QImage DecodeUpright(const QString& path, PictureBufferPool* pool = nullptr);
 
     mutable std::mutex infoMutex_; // fileInfo can change (a move) while workers read the name
     QFileInfo fileInfo;

@@ -1,6 +1,7 @@
 #include "picturedecoder.h"
 
 #include "crash/error.h"
+#include "picturebufferpool.h"
 
 #include <QFileInfo>
 #include <QImageReader>
@@ -24,12 +25,18 @@ void initialiseDecoding() {
 
 } // namespace
 
-QImage decodePictureFile(const QString& path) {
+QImage decodePictureFile(const QString& path, PictureBufferPool* pool) {
     initialiseDecoding();
     QImageReader reader(path);
     reader.setAutoTransform(false);
     const QSize size = reader.size(); // from the header, before a refused read forgets it
     QImage picture;
+    // The decoder writes into an image of the right size and format instead of allocating one.
+    if (pool && size.isValid()) {
+        const QImage::Format format = reader.imageFormat();
+        if (format == QImage::Format_RGB32 || format == QImage::Format_ARGB32)
+            picture = pool->take(size, format);
+    }
     if (!reader.read(&picture)) {
         if (reader.error() != QImageReader::FileNotFoundError && size.isValid() &&
             qint64(size.width()) * size.height() * 4 > qint64(DecodeLimitMB) * 1024 * 1024)
@@ -55,6 +62,11 @@ QImage turnPicture(const QImage& picture, int degrees) {
 void toCachedFormat(QImage& picture, const QString& path) {
     if (picture.format() == QImage::Format_ARGB32_Premultiplied)
         return;
+    if (picture.format() == QImage::Format_RGB32) {
+        // 0xffRRGGBB is already premultiplied ARGB.
+        picture.reinterpretAsFormat(QImage::Format_ARGB32_Premultiplied);
+        return;
+    }
     picture.convertTo(QImage::Format_ARGB32_Premultiplied);
     if (picture.isNull())
         outOfMemory(path);

@@ -3,18 +3,21 @@
 #include <QImage>
 #include <QString>
 
+class PictureBufferPool;
+
 namespace Lodrex {
 
 // Decodes a picture file as it is stored: no automatic turning, since the program turns pictures
 // by their EXIF orientation itself and never mirrors them. Raises a LodrexError that names the
-// file when it cannot be read, is damaged, or is too large for the memory available.
-QImage decodePictureFile(const QString& path);
+// file when it cannot be read, is damaged, or is too large for the memory available. With a pool,
+// the picture is decoded into a kept buffer of its size when there is one.
+QImage decodePictureFile(const QString& path, PictureBufferPool* pool = nullptr);
 
 // Turns a picture clockwise by 90, 180 or 270 degrees.
 QImage turnPicture(const QImage& picture, int degrees);
 
-// Brings a decoded picture into the cached form (32-bit premultiplied ARGB), in place where the
-// formats allow it.
+// Brings a decoded picture into the cached form (32-bit premultiplied ARGB) in place. Opaque 32-bit
+// pictures already are in that form bit for bit and only change their label.
 void toCachedFormat(QImage& picture, const QString& path);
 
 // The largest picture the decoder accepts, in megabytes of decoded pixels: beyond 200 megapixels.
