@@ -1,6 +1,7 @@
 #include "crash/error.h"
 #include "files/exif.h"
 #include "files/lodrexfileset.h"
+#include "files/picturebufferpool.h"
 #include "files/picturedecoder.h"
 #include "sandbox.h"
 
@@ -175,6 +176,18 @@ void TestPicture::cacheHandOver() {
     set.LoadPicture();
     set.ReleasePicture();
     QVERIFY(!set.hasCachedPicture());
+
+    // A buffer handed back is decoded into again, with the right pixels.
+    PictureBufferPool pool;
+    QImage released = set.Picture();
+    const uchar* bits = released.constBits();
+    pool.give(std::move(released));
+    set.LoadPicture(&pool);
+    const QImage reused = set.Picture();
+    QCOMPARE(reused.constBits(), bits);
+    QCOMPARE(reused.format(), QImage::Format_ARGB32_Premultiplied);
+    QCOMPARE(reused, first);
+    QCOMPARE(pool.count(), 0);
 }
 
 void TestPicture::lockedBusyFileset() {
