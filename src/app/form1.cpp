@@ -1,0 +1,541 @@
+#include "form1.h"
+
+#include "app/helpviewer.h"
+#include "app/questions.h"
+#include "crash/error.h"
+#include "files/lodrexdirectory.h"
+#include "files/lodrexfileset.h"
+#include "files/objectlock.h"
+#include "files/picturebufferpool.h"
+#include "files/filewatch.h"
+#include "view/picturepanel.h"
+
+#include <QAction>
+#include <QActionGroup>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QDir>
+#include <QFuture>
+#include <QFileInfo>
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenuBar>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QShortcut>
+#include <QSplitter>
+#include <QStatusBar>
+#include <QTreeView>
+#include <QListView>
+#include <QVBoxLayout>
+
+namespace Lodrex {
+
+namespace {
+
+QPushButton* makeButton(const QString& text, QSize size, const QString& toolTip, QWidget* parent) {
+    auto* b = new QPushButton(text, parent);
+    b->setFixedSize(size);
+    b->setToolTip(toolTip);
+    // Enter on a focused button presses that button, as on the desktop this window came from.
+    b->setAutoDefault(true);
+    return b;
+}
+
+QLabel* statusPanel(QStatusBar* bar, const QString& text, Qt::Alignment align, int width, bool sunken,
+                    bool fitsText, const QString& toolTip = {}, int stretch = 0) {
+    auto* label = new QLabel(text, bar);
+    label->setAlignment(align | Qt::AlignVCenter);
+    if (sunken)
+        label->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    // Panels that fit their text grow with it from their designed width; the others keep it.
+    if (fitsText)
+        label->setMinimumWidth(width);
+    else if (stretch == 0)
+        label->setFixedWidth(width);
+    else
+        label->setMinimumWidth(width);
+    label->setToolTip(toolTip);
+    bar->addWidget(label, stretch);
+    return label;
+}
+
+} // namespace
+
+Form1::Form1(Questions& questions, QString commandLine, QWidget* parent)
+    : QMainWindow(parent)
+    , questions(questions)
+    , commandLine(std::move(commandLine))
+    , fileOperationLock(std::make_shared<LockObject>())
+    , nextFileLock(std::make_shared<LockObject>())
+    , pictureBuffers(std::make_shared<PictureBufferPool>()) {
+    setWindowTitle(QStringLiteral("Lodrex"));
+    setWindowIcon(QIcon(QStringLiteral(":/lodrex.png")));
+    BuildControls();
+    BuildStatusBar();
+    BuildMenus();
+    setMinimumSize(592, 337);
+    resize(640, 333 + menuBar()->sizeHint().height() + statusBar1->sizeHint().height());
+    windowbounds = geometry();
+}
+
+Form1::~Form1() {
+    // The look-ahead worker reads NextImage: it must be done before the window goes.
+    for (QFuture<void>& running : lookAheads)
+        running.waitForFinished();
+    DisableFSWatch();
+}
+
+void Form1::BuildControls() {
+    pnlMain = new QSplitter(Qt::Horizontal, this); // splitter1
+    pnlMain->setHandleWidth(3);
+    pnlMain->setChildrenCollapsible(false);
+    setCentralWidget(pnlMain);
+
+    // The folder pane.
+    pnlDir = new QFrame(pnlMain);
+    pnlDir->setFrameStyle(QFrame::Box | QFrame::Plain);
+    pnlDir->setMinimumWidth(5);
+    btnOpenFolder = makeButton(QStringLiteral("Open Folder..."), {88, 23}, QStringLiteral("Open a folder to view pictures"), pnlDir);
+    btnPrev = makeButton(QStringLiteral("Prev"), {40, 23}, QStringLiteral("Move to the previous folder"), pnlDir);
+    btnNext = makeButton(QStringLiteral("Next"), {40, 23}, QStringLiteral("Move to the next folder"), pnlDir);
+    btnRefresh = makeButton(QStringLiteral("Refresh"), {88, 23}, QStringLiteral("Reload the list of files"), pnlDir);
+    lbxPictures = new PictureList(pnlDir);
+    QFont listFont(QStringLiteral("Arial"));
+    listFont.setPointSizeF(8.25);
+    lbxPictures->setFont(listFont);
+    for (int column = 0; column < ColumnCount; ++column)
+        lbxPictures->setColumnWidth(column, column == Size ? 60 : 120);
+    lbxPictures->setContextMenuPolicy(Qt::CustomContextMenu);
+    ItemCount = new QLabel(pnlDir);
+
+    auto* dirLayout = new QVBoxLayout(pnlDir);
+    dirLayout->setContentsMargins(4, 4, 4, 4);
+    dirLayout->setSpacing(4);
+    dirLayout->addWidget(btnOpenFolder);
+    auto* prevNext = new QHBoxLayout;
+    prevNext->setSpacing(8);
+    prevNext->addWidget(btnPrev);
+    prevNext->addWidget(btnNext);
+    prevNext->addStretch();
+    dirLayout->addLayout(prevNext);
+    dirLayout->addWidget(btnRefresh);
+    dirLayout->addWidget(lbxPictures, 1);
+    dirLayout->addWidget(ItemCount);
+
+    // The rename pane.
+    pnlRename = new QFrame(pnlMain);
+    pnlRename->setFrameStyle(QFrame::Box | QFrame::Plain);
+    pnlRename->setMinimumWidth(400);
+    lbNewName = new QLabel(QStringLiteral("New name:"), pnlRename);
+    tbxNewname = new QComboBox(pnlRename);
+    tbxNewname->setEditable(true);
+    tbxNewname->setInsertPolicy(QComboBox::NoInsert);
+    tbxNewname->setMaxCount(100);
+    QFont nameFont(QStringLiteral("Courier New"));
+    nameFont.setStyleHint(QFont::Monospace);
+    nameFont.setPointSize(9);
+    tbxNewname->setFont(nameFont);
+    tbxNewname->setToolTip(QStringLiteral("The new name for the file - without the extension"));
+    tbxNewname->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    extension = new QLabel(pnlRename);
+    extension->setFixedWidth(32);
+    btnOK = makeButton(QStringLiteral("OK"), {72, 24},
+                       QStringLiteral("If a new name has been entered, rename this file.\nMove to the next file."), pnlRename);
+    btnCancel = makeButton(QStringLiteral("Cancel"), {72, 24}, QStringLiteral("Reset the new name"), pnlRename);
+    PrevPic = makeButton(QStringLiteral("<"), {24, 23}, QStringLiteral("Previous Image"), pnlRename);
+    NextPic = makeButton(QStringLiteral(">"), {24, 23}, QStringLiteral("Next Image"), pnlRename);
+
+    pnlPicInfo = new QSplitter(Qt::Vertical, pnlRename); // split by splitter2
+    pnlPicInfo->setHandleWidth(4);
+    pnlPicInfo->setChildrenCollapsible(false);
+    pnlPic = new Lodrex1::PicturePanel(questions, pnlPicInfo);
+    pnlPic->setFocusPolicy(Qt::ClickFocus); // not reachable with Tab
+    pnlPic->setMinimumHeight(100);
+    pnlPic->setFit(FitType::FitWindow);
+    pnlText = new QFrame(pnlPicInfo);
+    pnlText->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    pnlText->setMinimumHeight(25);
+    label1 = new QLabel(QStringLiteral("Text:"), pnlText);
+    tbxInfo = new QPlainTextEdit(pnlText);
+    tbxInfo->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    tbxInfo->setTabChangesFocus(true);
+    QFont commentFont(QStringLiteral("Microsoft Sans Serif"));
+    commentFont.setStyleHint(QFont::SansSerif);
+    commentFont.setPointSizeF(9.75);
+    tbxInfo->setFont(commentFont);
+    auto* textLayout = new QHBoxLayout(pnlText);
+    textLayout->setContentsMargins(2, 2, 2, 2);
+    textLayout->addWidget(label1, 0, Qt::AlignTop);
+    textLayout->addWidget(tbxInfo, 1);
+    pnlPicInfo->addWidget(pnlPic);
+    pnlPicInfo->addWidget(pnlText);
+    pnlPicInfo->setStretchFactor(0, 1);
+    pnlPicInfo->setStretchFactor(1, 0);
+
+    auto* top = new QHBoxLayout;
+    top->setSpacing(4);
+    top->addWidget(lbNewName);
+    top->addWidget(tbxNewname, 1);
+    top->addWidget(extension);
+    top->addWidget(btnOK);
+    top->addWidget(btnCancel);
+    top->addWidget(PrevPic);
+    top->addWidget(NextPic);
+    auto* renameLayout = new QVBoxLayout(pnlRename);
+    renameLayout->setContentsMargins(4, 4, 4, 4);
+    renameLayout->addLayout(top);
+    renameLayout->addWidget(pnlPicInfo, 1);
+
+    pnlMain->addWidget(pnlDir);
+    pnlMain->addWidget(pnlRename);
+    pnlMain->setStretchFactor(0, 0);
+    pnlMain->setStretchFactor(1, 1);
+    pnlMain->setSizes({136, 500});
+
+    SetPictureControlsEnabled(false);
+    SetDirectoryControlsEnabled(false);
+
+    connect(btnOpenFolder, &QPushButton::clicked, this, &Form1::OpenDirectory);
+    connect(btnPrev, &QPushButton::clicked, this, &Form1::OnClickPrev);
+    connect(btnNext, &QPushButton::clicked, this, &Form1::OnClickNext);
+    connect(btnRefresh, &QPushButton::clicked, this, &Form1::ReloadList);
+    connect(PrevPic, &QPushButton::clicked, this, [this] { ClickChangePic(false); });
+    connect(NextPic, &QPushButton::clicked, this, [this] { ClickChangePic(true); });
+    connect(lbxPictures, &PictureList::selectionChanged, this, &Form1::FileSelected);
+    connect(lbxPictures, &PictureList::mouseMoved, this, &Form1::OnLbxPicturesMouseMove);
+    connect(lbxPictures, &PictureList::columnClicked, this, &Form1::LbxColumnClick);
+    // Pictures the panel lets go of give their buffers to the next decode.
+    pnlPic->setPictureReleaser([pool = pictureBuffers](QImage&& picture) { pool->give(std::move(picture)); });
+    connect(pnlPicInfo, &QSplitter::splitterMoved, this, &Form1::OnSplitter2Move);
+
+    // Keys the window acts on when they are released, whichever of these controls has the focus.
+    for (QObject* control : std::initializer_list<QObject*>{
+             tbxNewname, tbxNewname->lineEdit(), btnOK, btnCancel, btnRefresh, btnOpenFolder, btnPrev, btnNext,
+             lbxPictures->detailsView(), lbxPictures->iconView(), tbxInfo})
+        control->installEventFilter(this);
+}
+
+void Form1::BuildStatusBar() {
+    statusBar1 = new QStatusBar(this);
+    statusBar1->setFixedHeight(24);
+    statusBar1->setSizeGripEnabled(true);
+    setStatusBar(statusBar1);
+    const auto L = Qt::AlignLeft, R = Qt::AlignRight, C = Qt::AlignHCenter;
+    statusBarCurrentStatus = statusPanel(statusBar1, {}, L, 50, true, false, {}, 1);
+    statusBarDate = statusPanel(statusBar1, {}, L, 30, true, true);
+    statusBarSizeLabel = statusPanel(statusBar1, QStringLiteral("File Size:"), R, 75, false, false);
+    statusBarSize = statusPanel(statusBar1, {}, C, 50, true, true);
+    statusBarImageLabel = statusPanel(statusBar1, QStringLiteral("Image Size:"), R, 74, false, true,
+                                      QStringLiteral("Full size image dimensions"));
+    statusBarImageWidth = statusPanel(statusBar1, {}, C, 40, true, true);
+    statusBarImageHeight = statusPanel(statusBar1, {}, C, 40, true, true);
+    statusBarDisplayLabel = statusPanel(statusBar1, QStringLiteral("Displaying:"), R, 70, false, true,
+                                        QStringLiteral("Dimensions of image on screen"));
+    statusBarDisplayWidth = statusPanel(statusBar1, {}, C, 40, true, true);
+    statusBarDisplayHeight = statusPanel(statusBar1, {}, C, 40, true, true);
+    statusBarSpacer1 = statusPanel(statusBar1, {}, L, 10, false, false);
+    statusBarDisplayPercent = statusPanel(statusBar1, {}, C, 10, true, true);
+    statusBarSpacer2 = statusPanel(statusBar1, {}, L, 15, false, false);
+}
+
+QAction* Form1::AddItem(QMenu* menu, const QString& text, void (Form1::*handler)(), const QKeySequence& shortcut,
+                        bool shortcutShown) {
+    // A shown shortcut is written after a tab, where the menu lines key names up; a hidden one is
+    // already named in the text. Either way the key goes through a window shortcut, so the menu's
+    // enable rule runs before the item acts and a disabled item's key does nothing.
+    QString label = text;
+    if (!shortcut.isEmpty() && shortcutShown)
+        label += QLatin1Char('\t') + shortcut.toString(QKeySequence::NativeText);
+    auto* action = menu->addAction(label);
+    if (handler)
+        connect(action, &QAction::triggered, this, handler);
+    if (!shortcut.isEmpty()) {
+        auto* key = new QShortcut(shortcut, this);
+        connect(key, &QShortcut::activated, this, [menu, action] {
+            Q_EMIT menu->aboutToShow();
+            if (action->isEnabled())
+                action->trigger();
+        });
+    }
+    return action;
+}
+
+void Form1::BuildMenus() {
+    QMenuBar* menuMain = menuBar();
+
+    mFile = menuMain->addMenu(QStringLiteral("&File"));
+    mOpenFolder = AddItem(mFile, QStringLiteral("&Open Folder...           Ctrl+O"), &Form1::OpenDirectory,
+                          QKeySequence(Qt::CTRL | Qt::Key_O), false);
+    mRefresh = AddItem(mFile, QStringLiteral("&Refresh                      F5"), &Form1::ReloadList,
+                       QKeySequence(Qt::Key_F5), false);
+    mNext = AddItem(mFile, QStringLiteral("&Next Folder                Alt+Right"), &Form1::OnClickNext);
+    mPrevious = AddItem(mFile, QStringLiteral("&Previous Folder          Alt+Left"), &Form1::OnClickPrev);
+    MenuNextPic = AddItem(mFile, QStringLiteral("Next Picture               Alt+Down"), &Form1::OnClickNextPic);
+    MenuPreviousPic = AddItem(mFile, QStringLiteral("Previous Picture         Alt+Up"), &Form1::OnClickPreviousPic);
+    mNewWindow = AddItem(mFile, QStringLiteral("View in New &Window  Ctrl+N"), &Form1::NotYetAvailable,
+                         QKeySequence(Qt::CTRL | Qt::Key_N), false);
+    Exit = AddItem(mFile, QStringLiteral("E&xit"), &Form1::CloseApp);
+    connect(mFile, &QMenu::aboutToShow, this, &Form1::OnFileMenuPopup);
+
+    menuItem6 = menuMain->addMenu(QStringLiteral("&Edit"));
+    EditUndo = AddItem(menuItem6, QStringLiteral("&Undo"), &Form1::NotYetAvailable, QKeySequence(Qt::CTRL | Qt::Key_Z));
+    menuItem6->addSeparator();
+    EditCut = AddItem(menuItem6, QStringLiteral("Cu&t"), &Form1::NotYetAvailable, QKeySequence(Qt::CTRL | Qt::Key_X));
+    EditCopy = AddItem(menuItem6, QStringLiteral("&Copy"), &Form1::NotYetAvailable, QKeySequence(Qt::CTRL | Qt::Key_C));
+    EditPaste = AddItem(menuItem6, QStringLiteral("&Paste"), &Form1::NotYetAvailable, QKeySequence(Qt::CTRL | Qt::Key_V));
+    Retrieve = AddItem(menuItem6, QStringLiteral("&Retrieve"), &Form1::NotYetAvailable, QKeySequence(Qt::CTRL | Qt::Key_Y));
+    InsertTemplate = AddItem(menuItem6, QStringLiteral("&Insert Template..."), &Form1::NotYetAvailable,
+                             QKeySequence(Qt::CTRL | Qt::Key_I));
+    menuItem6->addSeparator();
+    mEditPhoto = AddItem(menuItem6, QStringLiteral("&Edit Image (External Editor)"), &Form1::NotYetAvailable,
+                         QKeySequence(Qt::CTRL | Qt::Key_E));
+    menuItem6->addSeparator();
+    mConfigEditor = AddItem(menuItem6, QStringLiteral("Configure External Editor..."), &Form1::NotYetAvailable);
+
+    ViewMenu = menuMain->addMenu(QStringLiteral("&View"));
+    DetailView = AddItem(ViewMenu, QStringLiteral("&Details"), &Form1::OnDetailViewClick);
+    ThumbnailView = AddItem(ViewMenu, QStringLiteral("&Thumbnails"), &Form1::OnThumbnailViewClick);
+    auto* views = new QActionGroup(this);
+    for (QAction* a : {DetailView, ThumbnailView}) {
+        a->setCheckable(true);
+        views->addAction(a);
+    }
+    connect(ViewMenu, &QMenu::aboutToShow, this, &Form1::OnViewPopup);
+
+    menuItem3 = menuMain->addMenu(QStringLiteral("&Checked"));
+    ToggleFile = AddItem(menuItem3, QStringLiteral("&Toggle File"), &Form1::NotYetAvailable, QKeySequence(Qt::CTRL | Qt::Key_T));
+    TagAll = AddItem(menuItem3, QStringLiteral("Check &All"), &Form1::NotYetAvailable, QKeySequence(Qt::CTRL | Qt::Key_A));
+    UntagAll = AddItem(menuItem3, QStringLiteral("&Uncheck All"), &Form1::NotYetAvailable, QKeySequence(Qt::CTRL | Qt::Key_U));
+    MoveTagged = AddItem(menuItem3, QStringLiteral("&Move Checked..."), &Form1::NotYetAvailable);
+    CopyTagged = AddItem(menuItem3, QStringLiteral("&Copy Checked..."), &Form1::NotYetAvailable);
+    DeleteTagged = AddItem(menuItem3, QStringLiteral("&Delete Checked..."), &Form1::NotYetAvailable);
+    MenuBulkRename = AddItem(menuItem3, QStringLiteral("&Bulk Rename..."), &Form1::NotYetAvailable);
+
+    ImageMenu = menuMain->addMenu(QStringLiteral("&Image"));
+
+    mTools = menuMain->addMenu(QStringLiteral("&Tools"));
+    mFont = AddItem(mTools, QStringLiteral("Comments &Font..."), &Form1::NotYetAvailable);
+    mClearHistory = AddItem(mTools, QStringLiteral("Clear &History..."), &Form1::NotYetAvailable);
+
+    menuItem4 = menuMain->addMenu(QStringLiteral("&Help"));
+    menuItem12 = AddItem(menuItem4, QStringLiteral("&Help Topics"), &Form1::OpenHelp, QKeySequence(Qt::Key_F1));
+    menuItem7 = AddItem(menuItem4, QStringLiteral("View &Readme"), &Form1::OpenReadme);
+    menuItem13 = AddItem(menuItem4, QStringLiteral("&About"), &Form1::NotYetAvailable);
+
+    listBoxMenu = new QMenu(this);
+    mOpenNewWindow = AddItem(listBoxMenu, QStringLiteral("Open in New &Window"), &Form1::NotYetAvailable);
+    cmEditImage = AddItem(listBoxMenu, QStringLiteral("&Edit Image (External Editor)"), &Form1::NotYetAvailable);
+    connect(listBoxMenu, &QMenu::aboutToShow, this, &Form1::OnListBoxMenuPopup);
+    connect(lbxPictures, &QWidget::customContextMenuRequested, this,
+            [this](const QPoint& pos) { listBoxMenu->popup(lbxPictures->mapToGlobal(pos)); });
+}
+
+void Form1::NotYetAvailable() {
+    questions.inform(QStringLiteral("This command is not available yet."), QStringLiteral("Lodrex"));
+}
+
+// ---- Enable rules ----
+
+void Form1::OnFileMenuPopup() {
+    const bool haveFolder = currentdirectory != nullptr;
+    for (QAction* a : {mRefresh, mNext, mPrevious})
+        a->setEnabled(haveFolder);
+    const int selected = lbxPictures->selectedIndex();
+    const bool picture = haveFolder && selected >= 0;
+    mNewWindow->setEnabled(picture);
+    MenuNextPic->setEnabled(picture && selected < lbxPictures->count() - 1);
+    MenuPreviousPic->setEnabled(picture && selected > 0);
+}
+
+void Form1::OnViewPopup() {
+    DetailView->setChecked(lbxPictures->isDetails());
+    ThumbnailView->setChecked(!lbxPictures->isDetails());
+}
+
+void Form1::OnListBoxMenuPopup() {
+    mOpenNewWindow->setEnabled(lbxPictures->selectedIndex() >= 0);
+    cmEditImage->setEnabled(CurrentFile != nullptr);
+}
+
+void Form1::SetDirectoryControlsEnabled(bool value) {
+    for (QWidget* w : {static_cast<QWidget*>(btnRefresh), static_cast<QWidget*>(btnPrev), static_cast<QWidget*>(btnNext)})
+        w->setEnabled(value);
+}
+
+void Form1::SetPictureControlsEnabled(bool value) {
+    for (QWidget* w : {static_cast<QWidget*>(btnOK), static_cast<QWidget*>(btnCancel), static_cast<QWidget*>(tbxInfo),
+                       static_cast<QWidget*>(tbxNewname)})
+        w->setEnabled(value);
+}
+
+// ---- Load, close and the window's own commands ----
+
+void Form1::OnLoad() {
+    if (loaded)
+        return;
+    loaded = true;
+    RestoreSettings();
+
+    QString argument = commandLine;
+    // Double quotes around the argument are removed from both ends.
+    while (argument.startsWith(QLatin1Char('"')))
+        argument.remove(0, 1);
+    while (argument.endsWith(QLatin1Char('"')))
+        argument.chop(1);
+    if (!argument.isEmpty()) {
+        const QFileInfo info(argument);
+        if (info.isDir()) {
+            LoadDirectory(std::make_shared<LodrexDirectory>(info.absoluteFilePath()));
+            return;
+        }
+        if (info.exists()) {
+            // A bare file name is taken in the working folder, where the user named it.
+            LoadDirectory(std::make_shared<LodrexDirectory>(info.absolutePath()));
+            const QString wanted = info.completeBaseName().isEmpty() ? info.fileName() : info.fileName().left(
+                                                                                            info.fileName().lastIndexOf(QLatin1Char('.')));
+            for (int row = 0; row < lbxPictures->count(); ++row) {
+                const QString name = lbxPictures->item(row)->text;
+                const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
+                if ((dot < 0 ? name : name.left(dot)) == wanted) {
+                    lbxPictures->select(row);
+                    return;
+                }
+            }
+            questions.inform(QStringLiteral("No image file was found for file ") + argument,
+                             QStringLiteral("No Image Found"));
+            return;
+        }
+    }
+    OpenDirectory();
+}
+
+void Form1::closeEvent(QCloseEvent* event) {
+    if (!SaveSettings()) {
+        event->ignore();
+        return;
+    }
+    event->accept();
+    QMainWindow::closeEvent(event);
+}
+
+void Form1::CloseApp() { close(); }
+
+void Form1::OpenHelp() {
+    if (const QString error = Help::open(); !error.isEmpty())
+        ShowError(error, QStringLiteral("Error"));
+}
+
+void Form1::OpenReadme() {
+    if (const QString error = Help::openReadme(); !error.isEmpty())
+        ShowError(error, QStringLiteral("Error"));
+}
+
+void Form1::ShowError(const QString& text, const QString& caption) {
+    questions.ask({text, caption, Buttons::Ok, MessageIcon::Error, Answer::None});
+}
+
+// ---- Keys ----
+
+void Form1::keyPressEvent(QKeyEvent* event) {
+    // The window's accept and cancel buttons: Enter anywhere (the comment box keeps its line breaks,
+    // it never passes Enter on) and Escape.
+    if (event->modifiers() == Qt::NoModifier || event->modifiers() == Qt::KeypadModifier) {
+        if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && btnOK->isEnabled()) {
+            btnOK->click();
+            return;
+        }
+        if (event->key() == Qt::Key_Escape && btnCancel->isEnabled()) {
+            btnCancel->click();
+            return;
+        }
+    }
+    QMainWindow::keyPressEvent(event);
+}
+
+void Form1::keyReleaseEvent(QKeyEvent* event) {
+    if (!OnKeyUp(event, this))
+        QMainWindow::keyReleaseEvent(event);
+}
+
+namespace {
+bool isWindowKey(const QKeyEvent* e) {
+    const auto mods = e->modifiers() & ~Qt::KeypadModifier;
+    switch (e->key()) {
+    case Qt::Key_Left:
+    case Qt::Key_Right:
+    case Qt::Key_Up:
+    case Qt::Key_Down:
+        return mods == Qt::AltModifier;
+    default:
+        return false;
+    }
+}
+} // namespace
+
+bool Form1::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::KeyPress) {
+        // The window acts on these when they are released; the controls must not act on the press
+        // too (the list would move its selection, the new-name box would open its list).
+        if (isWindowKey(static_cast<QKeyEvent*>(event)))
+            return true;
+    } else if (event->type() == QEvent::KeyRelease) {
+        if (OnKeyUp(static_cast<QKeyEvent*>(event), watched))
+            return true;
+    }
+    return QMainWindow::eventFilter(watched, event);
+}
+
+bool Form1::OnKeyUp(QKeyEvent* event, QObject* source) {
+    if (event->isAutoRepeat())
+        return false;
+    const auto mods = event->modifiers() & ~Qt::KeypadModifier;
+    const int key = event->key();
+    if (mods == Qt::AltModifier) {
+        switch (key) {
+        case Qt::Key_Left:
+            if (btnPrev->isEnabled())
+                OnClickPrev();
+            return true;
+        case Qt::Key_Right:
+            if (btnNext->isEnabled())
+                OnClickNext();
+            return true;
+        case Qt::Key_Up:
+        case Qt::Key_Down: {
+            const int selected = lbxPictures->selectedIndex();
+            if (selected < 0)
+                return true;
+            if (key == Qt::Key_Up && selected > 0)
+                lbxPictures->select(selected - 1);
+            else if (key == Qt::Key_Down && selected < lbxPictures->count() - 1)
+                lbxPictures->select(selected + 1);
+            if (source != lbxPictures->detailsView() && source != lbxPictures->iconView()) {
+                tbxNewname->setFocus();
+                tbxNewname->lineEdit()->selectAll();
+            }
+            return true;
+        }
+        default:
+            return false;
+        }
+    }
+    if (mods == Qt::ControlModifier && (key == Qt::Key_Plus || key == Qt::Key_Equal)) {
+        pnlPic->Zoom(1.25);
+        return true;
+    }
+    if (mods == Qt::ControlModifier && key == Qt::Key_Minus) {
+        pnlPic->Zoom(0.8);
+        return true;
+    }
+    if (mods == (Qt::ControlModifier | Qt::ShiftModifier | Qt::AltModifier) &&
+        (key == Qt::Key_1 || key == Qt::Key_Exclam))
+        throw ApplicationException(QStringLiteral("Test exception for bug reporting"));
+    return false;
+}
+
+} // namespace Lodrex

@@ -1,0 +1,241 @@
+#pragma once
+
+#include "listsorting.h"
+#include "picturelist.h"
+
+#include <QFuture>
+#include <QMainWindow>
+#include <QPointer>
+#include <QRect>
+#include <functional>
+#include <memory>
+
+class LockObject;
+class LodrexDirectory;
+class LodrexFileset;
+class PictureBufferPool;
+class Questions;
+class QAction;
+class QComboBox;
+class QFrame;
+class QLabel;
+class QMenu;
+class QPlainTextEdit;
+class QPushButton;
+class QSplitter;
+class QStatusBar;
+namespace Lodrex1 {
+class PicturePanel;
+}
+
+namespace Lodrex {
+
+class FileWatch;
+
+// The main window: the picture list on the left, the picture on the right, the new-name box above it
+// and the comment box below. Its behaviour is split by concern over several files: this one builds
+// the window and its menus; form1_settings.cpp restores and saves its appearance; form1_browse.cpp
+// fills the list and steps between folders and pictures.
+class Form1 : public QMainWindow {
+    Q_OBJECT
+public:
+    // commandLine: the optional folder or file argument, as given.
+    Form1(Questions& questions, QString commandLine = {}, QWidget* parent = nullptr);
+    ~Form1() override;
+
+    // Runs once before the window first shows: restores the settings and opens the folder or file
+    // named on the command line, or asks for a folder.
+    void OnLoad();
+
+    // ---- Browsing (form1_browse.cpp) ----
+    void LoadDirectory(std::shared_ptr<LodrexDirectory> directory);
+    bool LoadPicture(const std::shared_ptr<LodrexFileset>& file, const PictureItemPtr& item);
+    void ClearPicture();
+    void ClearStatusBar();
+    int CurrentIndex() const;
+    void UpdateList(int index, const LodrexFileset& file);
+    void OpenDirectory();
+    void ReloadList();
+    void OnClickNext();
+    void OnClickPrev();
+    void OnClickNextPic();
+    void OnClickPreviousPic();
+    void ClickChangePic(bool forward);
+    void OnDetailViewClick();
+    void OnThumbnailViewClick();
+    void DisableFSWatch();
+    // Reloads the current picture whenever its file is saved (the external editor sets this up).
+    void WatchCurrentFile();
+    void OnWatchedFileChanged();
+    void LoadThumbNails();
+
+    // ---- Sorting (listsorting.cpp) ----
+    void LbxColumnClick(int clicked);
+    void SetColumnHeaders(int sortColumn, SortOrder order);
+
+    // Stand-ins the rename and comment work completes.
+    bool CheckAndSave(bool AllowCancel = true);
+    void LoadCommentText();
+
+    void SetDirectoryControlsEnabled(bool value);
+    void SetPictureControlsEnabled(bool value);
+
+    // ---- Settings (form1_settings.cpp) ----
+    void RestoreSettings();
+    // The splitters and columns, once the window has its final size.
+    void RestoreLayout();
+    bool HaveCommentText() const;
+    void SetTbxInfoSize();
+    // False when the closing must be cancelled.
+    bool SaveSettings();
+
+    // ---- What tests and other windows look at ----
+    const std::shared_ptr<LodrexDirectory>& currentDirectory() const { return currentdirectory; }
+    const std::shared_ptr<LodrexFileset>& currentFile() const { return CurrentFile; }
+    const PictureItemPtr& currentItem() const { return CurrentItem; }
+    std::shared_ptr<LockObject> fileLock() const { return fileOperationLock; }
+    QString openFolderStart() const { return folderBrowserStart; }
+    QRect windowBounds() const { return windowbounds; }
+    int commentSplit() const { return cySplit; }
+    // Waits (processing events) until no look-ahead decode is running; for tests and benchmarks.
+    void waitForLookAhead();
+
+    // Controls, named as the window's designer named them.
+    QStatusBar* statusBar1;
+    QLabel* statusBarCurrentStatus;
+    QLabel* statusBarDate;
+    QLabel* statusBarSizeLabel;
+    QLabel* statusBarSize;
+    QLabel* statusBarImageLabel;
+    QLabel* statusBarImageWidth;
+    QLabel* statusBarImageHeight;
+    QLabel* statusBarDisplayLabel;
+    QLabel* statusBarDisplayWidth;
+    QLabel* statusBarDisplayHeight;
+    QLabel* statusBarSpacer1;
+    QLabel* statusBarDisplayPercent;
+    QLabel* statusBarSpacer2;
+
+    QSplitter* pnlMain; // split by splitter1
+    QFrame* pnlDir;
+    QPushButton* btnOpenFolder;
+    QPushButton* btnPrev;
+    QPushButton* btnNext;
+    QPushButton* btnRefresh;
+    PictureList* lbxPictures;
+    QLabel* ItemCount;
+    QFrame* pnlRename;
+    QLabel* lbNewName;
+    QComboBox* tbxNewname;
+    QLabel* extension;
+    QPushButton* btnOK;
+    QPushButton* btnCancel;
+    QPushButton* PrevPic;
+    QPushButton* NextPic;
+    QSplitter* pnlPicInfo; // split by splitter2
+    Lodrex1::PicturePanel* pnlPic;
+    QFrame* pnlText;
+    QLabel* label1;
+    QPlainTextEdit* tbxInfo;
+
+    QMenu* mFile;
+    QMenu* menuItem6; // Edit
+    QMenu* ViewMenu;
+    QMenu* menuItem3; // Checked
+    QMenu* ImageMenu;
+    QMenu* mTools;
+    QMenu* menuItem4; // Help
+    QMenu* listBoxMenu;
+
+    QAction* mOpenFolder;
+    QAction* mRefresh;
+    QAction* mNext;
+    QAction* mPrevious;
+    QAction* MenuNextPic;
+    QAction* MenuPreviousPic;
+    QAction* mNewWindow;
+    QAction* Exit;
+    QAction* EditUndo;
+    QAction* EditCut;
+    QAction* EditCopy;
+    QAction* EditPaste;
+    QAction* Retrieve;
+    QAction* InsertTemplate;
+    QAction* mEditPhoto;
+    QAction* mConfigEditor;
+    QAction* DetailView;
+    QAction* ThumbnailView;
+    QAction* ToggleFile;
+    QAction* TagAll;
+    QAction* UntagAll;
+    QAction* MoveTagged;
+    QAction* CopyTagged;
+    QAction* DeleteTagged;
+    QAction* MenuBulkRename;
+    QAction* mFont;
+    QAction* mClearHistory;
+    QAction* menuItem12; // Help Topics
+    QAction* menuItem7;  // View Readme
+    QAction* menuItem13; // About
+    QAction* mOpenNewWindow;
+    QAction* cmEditImage;
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void moveEvent(QMoveEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void keyReleaseEvent(QKeyEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void BuildControls();
+    void BuildStatusBar();
+    void BuildMenus();
+    QAction* AddItem(QMenu* menu, const QString& text, void (Form1::*handler)(), const QKeySequence& shortcut = {},
+                     bool shortcutShown = true);
+    void OnFileMenuPopup();
+    void OnViewPopup();
+    void OnListBoxMenuPopup();
+    void CloseApp();
+    void OpenHelp();
+    void OpenReadme();
+    bool OnKeyUp(QKeyEvent* event, QObject* source);
+    void FileSelected();
+    void OnLbxPicturesMouseMove(const QPoint& pos);
+    void OnFormResize();
+    void OnFormMove();
+    void OnSplitter2Move();
+    void StartLookAhead(const std::shared_ptr<LodrexFileset>& next);
+    void ShowError(const QString& text, const QString& caption);
+    void NotYetAvailable();
+
+    Questions& questions;
+    QString commandLine;
+    bool loaded = false;
+    bool settingsRestored = false;
+    bool pendingLayout = false;
+
+    std::shared_ptr<LodrexDirectory> currentdirectory;
+    std::shared_ptr<LodrexFileset> CurrentFile;
+    PictureItemPtr CurrentItem;
+    std::shared_ptr<LodrexFileset> NextImage;
+    std::shared_ptr<LockObject> fileOperationLock;
+    std::shared_ptr<LockObject> nextFileLock;
+    std::shared_ptr<PictureBufferPool> pictureBuffers;
+    QString folderBrowserStart; // the Open Folder dialog's starting folder
+    QRect windowbounds;
+    int cySplit = 100;
+    PictureItem* MouseCurrentItem = nullptr;
+    std::unique_ptr<FileWatch> fsWatch;
+    // Decodes of NextImage on worker threads; an older one may still wait for its lock.
+    QList<QFuture<void>> lookAheads;
+    // The last sort, kept for the whole run.
+    int column = -1;
+    SortOrder order = SortOrder::Ascending;
+
+    friend class Form1Test;
+};
+
+} // namespace Lodrex

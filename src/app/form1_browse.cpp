@@ -1,0 +1,371 @@
+// Browsing: filling the list from a folder, showing the selected picture with the next one decoded
+// ahead, and the commands that step between folders and pictures.
+#include "form1.h"
+
+#include "app/questions.h"
+#include "crash/error.h"
+#include "files/exif.h"
+#include "files/filehelpers.h"
+#include "files/filewatch.h"
+#include "files/lodrexdirectory.h"
+#include "files/lodrexfileset.h"
+#include "files/objectlock.h"
+#include "files/picturebufferpool.h"
+#include "listsorting.h"
+#include "view/picturepanel.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QFuture>
+#include <QLabel>
+#include <QLineEdit>
+#include <QLocale>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTimer>
+#include <QtConcurrent>
+
+namespace Lodrex {
+
+namespace {
+
+// Shows the wait cursor for the extent of a scope.
+class WaitCursor {
+public:
+    WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+    ~WaitCursor() { QApplication::restoreOverrideCursor(); }
+    WaitCursor(const WaitCursor&) = delete;
+    WaitCursor& operator=(const WaitCursor&) = delete;
+};
+
+constexpr qint64 LookAheadPixelLimit = 25000000;
+
+QString baseNameOf(const QString& name) {
+    const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
+    return dot < 0 ? name : name.left(dot);
+}
+
+QString extensionOf(const QString& name) {
+    const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
+    return dot < 0 ? QString() : name.mid(dot);
+}
+
+} // namespace
+
+void Form1::LoadDirectory(std::shared_ptr<LodrexDirectory> directory) {
+    SetDirectoryControlsEnabled(false);
+    ClearPicture();
+    ClearStatusBar();
+    CurrentFile.reset();
+    CurrentItem.reset();
+    MouseCurrentItem = nullptr;
+    currentdirectory = std::move(directory);
+    setWindowTitle(QStringLiteral("Lodrex: ") + currentdirectory->FullName());
+    WaitCursor wait;
+
+    std::vector<PictureItemPtr> items;
+    try {
+        QList<QFileInfo> files = currentdirectory->FileList();
+        FileNameCompare::Sort(files);
+        items.reserve(size_t(files.size()));
+        for (const QFileInfo& info : std::as_const(files)) {
+            auto item = std::make_shared<PictureItem>();
+            item->text = info.fileName();
+            item->file = std::make_shared<LodrexFileset>(info);
+            item->sizeText = SizeText(info.size());
+            item->modifiedText = FormatDateTime(info.lastModified());
+            items.push_back(std::move(item));
+        }
+    } catch (const LodrexError&) {
+        // Whatever could not be listed, the folder stays current and the buttons work again.
+        questions.ask({QStringLiteral("An I/O error occurred trying to read the directory"), QStringLiteral("I/O Error"),
+                       Buttons::Ok, MessageIcon::Error, Answer::None});
+    }
+    SetColumnHeaders(0, SortOrder::None);
+    lbxPictures->model()->setItems(std::move(items));
+
+    const int count = lbxPictures->count();
+    ItemCount->setText(QString::number(count) + (count == 1 ? QStringLiteral(" Image") : QStringLiteral(" Images")));
+    SetDirectoryControlsEnabled(true);
+    if (count > 0) {
+        pnlPic->setPictureMessage(std::nullopt);
+        lbxPictures->select(0);
+        lbxPictures->setFocus();
+        LoadThumbNails();
+    } else {
+        pnlPic->setPictureMessage(QStringLiteral("No images were found in this folder"));
+    }
+}
+
+void Form1::FileSelected() {
+    const int selected = lbxPictures->selectedIndex();
+    if (selected < 0)
+        return;
+    lbxPictures->ensureVisible(selected);
+    const PictureItemPtr item = lbxPictures->item(selected);
+    if (item->file == CurrentFile)
+        return;
+    if (!CheckAndSave(false))
+        return;
+    tbxNewname->setEditText(QString());
+    extension->clear();
+    tbxInfo->clear();
+    tbxInfo->setEnabled(false);
+    tbxNewname->setEnabled(false);
+    WaitCursor wait;
+    LoadPicture(item->file, item);
+}
+
+bool Form1::LoadPicture(const std::shared_ptr<LodrexFileset>& file, const PictureItemPtr& item) {
+    ClearStatusBar();
+    std::optional<ObjectLock> lock;
+    auto failed = [&] {
+        pnlPic->ClearImage();
+        CurrentItem = item;
+        CurrentFile = file;
+        SetPictureControlsEnabled(false);
+        questions.ask({QStringLiteral("An error occurred loading image ") + file->Name(),
+                       QStringLiteral("Error loading image"), Buttons::Ok, MessageIcon::Error, Answer::None});
+        statusBarCurrentStatus->setText(QStringLiteral("Could not load image"));
+        return false;
+    };
+    try {
+        lock.emplace(*nextFileLock, ObjectLock::DefaultTimeout);
+        const QString name = file->Name();
+        statusBarSize->setText(SizeText(file->Length()));
+        statusBarCurrentStatus->setText(QStringLiteral("Loading ") + name + QStringLiteral("..."));
+        // If the look-ahead is still decoding this very file, this waits for it through the file
+        // set's own lock and takes its result.
+        pnlPic->setImage(file->Picture());
+        CurrentItem = item;
+        CurrentFile = file;
+        tbxNewname->setEditText(baseNameOf(name));
+        extension->setText(extensionOf(name));
+        SetPictureControlsEnabled(true);
+        statusBarCurrentStatus->setText(name);
+        const QDateTime taken = file->EXIFDateTime();
+        if (!isEmptyDate(taken))
+            statusBarDate->setText(QLocale::system().toString(taken, QLocale::ShortFormat));
+        LoadCommentText();
+    } catch (const LodrexError&) {
+        // A lock not had in time counts as a picture not loaded, like a damaged file.
+        return failed();
+    }
+
+    if (NextImage)
+        NextImage->ReleasePicture();
+    const int selected = lbxPictures->selectedIndex();
+    const QSize size = pnlPic->ImageSize();
+    if (pnlPic->HaveImage() && qint64(size.width()) * size.height() < LookAheadPixelLimit && selected >= 0 &&
+        selected < lbxPictures->count() - 1)
+        StartLookAhead(lbxPictures->item(selected + 1)->file);
+    return true;
+}
+
+void Form1::StartLookAhead(const std::shared_ptr<LodrexFileset>& next) {
+    NextImage = next;
+    // The worker touches nothing but the lock, NextImage's file set and the buffer pool, which it
+    // holds shares of; the file set stays alive however the list changes meanwhile.
+    lookAheads.removeIf([](const QFuture<void>& f) { return f.isFinished(); });
+    lookAheads.append(QtConcurrent::run([lock = nextFileLock, pool = pictureBuffers, this] {
+        try {
+            std::shared_ptr<LodrexFileset> file;
+            std::optional<ObjectLock> fileLock;
+            {
+                ObjectLock handOver(*lock, ObjectLock::DefaultTimeout);
+                file = NextImage;
+                if (!file)
+                    return;
+                fileLock.emplace(*file, ObjectLock::DefaultTimeout);
+            }
+            file->LoadPicture(pool.get());
+        } catch (...) {
+            // The picture is decoded on demand when it is shown.
+        }
+    }));
+}
+
+void Form1::waitForLookAhead() {
+    for (QFuture<void>& running : lookAheads)
+        while (!running.isFinished())
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+}
+
+void Form1::ClearPicture() {
+    pnlPic->ClearImage();
+    SetPictureControlsEnabled(false);
+    tbxNewname->setEditText(QString());
+    extension->clear();
+    tbxInfo->clear();
+    tbxInfo->document()->clearUndoRedoStacks();
+    DisableFSWatch();
+}
+
+void Form1::ClearStatusBar() {
+    for (QLabel* panel : {statusBarImageWidth, statusBarImageHeight, statusBarDisplayWidth, statusBarDisplayHeight,
+                          statusBarDisplayPercent, statusBarCurrentStatus, statusBarDate, statusBarSize})
+        panel->clear();
+}
+
+int Form1::CurrentIndex() const { return CurrentItem ? lbxPictures->model()->rowOf(CurrentItem.get()) : -1; }
+
+void Form1::UpdateList(int index, const LodrexFileset& file) {
+    if (index < 0 || index >= lbxPictures->count())
+        return;
+    lbxPictures->item(index)->text = file.Name();
+    lbxPictures->model()->itemChanged(index);
+}
+
+// ---- Folder commands ----
+
+void Form1::OpenDirectory() {
+    if (!CheckAndSave())
+        return;
+    folderBrowserStart = VerifyDirectory(folderBrowserStart);
+    const QString chosen =
+        questions.choosePath({FileDialogKind::Folder, QStringLiteral("Select a folder to open:"), folderBrowserStart, {}});
+    if (chosen.isEmpty())
+        return;
+    folderBrowserStart = chosen;
+    LoadDirectory(std::make_shared<LodrexDirectory>(chosen));
+}
+
+void Form1::ReloadList() {
+    if (!currentdirectory || !CheckAndSave())
+        return;
+    LoadDirectory(currentdirectory);
+}
+
+void Form1::OnClickNext() {
+    if (!currentdirectory || !CheckAndSave())
+        return;
+    try {
+        std::shared_ptr<LodrexDirectory> next = currentdirectory->NextDirectory();
+        if (!next) {
+            questions.inform(QStringLiteral("This is the last folder"), QStringLiteral("Last Folder"));
+            return;
+        }
+        folderBrowserStart = next->FullName();
+        LoadDirectory(std::move(next));
+        // Enter or the space bar then walk on through folders without pictures.
+        if (!btnOK->isEnabled())
+            btnNext->setFocus();
+    } catch (const LodrexError& e) {
+        ShowError(e.userText(), QStringLiteral("Error"));
+    }
+}
+
+void Form1::OnClickPrev() {
+    if (!currentdirectory || !CheckAndSave())
+        return;
+    try {
+        std::shared_ptr<LodrexDirectory> previous = currentdirectory->PrevDirectory();
+        if (!previous) {
+            questions.inform(QStringLiteral("This is the first folder"), QStringLiteral("First Folder"));
+            return;
+        }
+        folderBrowserStart = previous->FullName();
+        LoadDirectory(std::move(previous));
+    } catch (const LodrexError& e) {
+        ShowError(e.userText(), QStringLiteral("Error"));
+    }
+}
+
+// ---- Picture stepping ----
+
+void Form1::OnClickNextPic() {
+    const int selected = lbxPictures->selectedIndex();
+    if (selected >= 0 && selected < lbxPictures->count() - 1)
+        lbxPictures->select(selected + 1);
+}
+
+void Form1::OnClickPreviousPic() {
+    const int selected = lbxPictures->selectedIndex();
+    if (selected > 0)
+        lbxPictures->select(selected - 1);
+}
+
+void Form1::ClickChangePic(bool forward) {
+    const int selected = lbxPictures->selectedIndex();
+    if (selected < 0)
+        return;
+    if (forward)
+        OnClickNextPic();
+    else
+        OnClickPreviousPic();
+    tbxNewname->setFocus();
+    tbxNewname->lineEdit()->selectAll();
+}
+
+// ---- Views and the comment tool tip ----
+
+void Form1::OnDetailViewClick() { lbxPictures->setDetails(true); }
+
+void Form1::OnThumbnailViewClick() { lbxPictures->setDetails(false); }
+
+void Form1::OnLbxPicturesMouseMove(const QPoint& pos) {
+    const int row = lbxPictures->rowAt(pos);
+    PictureItem* item = row < 0 ? nullptr : lbxPictures->item(row).get();
+    if (item == MouseCurrentItem)
+        return;
+    MouseCurrentItem = item;
+    if (!item)
+        return;
+    std::optional<QString> comment;
+    try {
+        comment = item->file->Text();
+    } catch (const LodrexError&) {
+        // An unreadable comment shows as none.
+    }
+    if (comment && comment->size() > 255)
+        comment = comment->left(255) + QStringLiteral("...");
+    lbxPictures->setToolTipText(comment.value_or(QString()));
+}
+
+// ---- Reloading a picture an editor changed ----
+
+void Form1::WatchCurrentFile() {
+    DisableFSWatch();
+    if (!CurrentFile)
+        return;
+    fsWatch = std::make_unique<FileWatch>(CurrentFile->FullName());
+    connect(fsWatch.get(), &FileWatch::changed, this, &Form1::OnWatchedFileChanged);
+}
+
+void Form1::DisableFSWatch() {
+    if (fsWatch)
+        fsWatch->stop();
+}
+
+void Form1::OnWatchedFileChanged() {
+    // An editor writes in several steps; the reload waits for it to finish, without holding up the
+    // window meanwhile.
+    QTimer::singleShot(1000, this, [this] {
+        if (!CurrentFile || !CurrentItem)
+            return; // the picture was left for a folder without pictures
+        const std::shared_ptr<LodrexFileset> file = CurrentFile;
+        const PictureItemPtr item = CurrentItem;
+        LoadPicture(file, item);
+        item->thumbnail = file->Thumbnail();
+        lbxPictures->model()->itemChanged(lbxPictures->model()->rowOf(item.get()));
+    });
+}
+
+// ---- Stand-ins for the rename and comment work ----
+
+bool Form1::CheckAndSave(bool) {
+    DisableFSWatch();
+    return true;
+}
+
+void Form1::LoadCommentText() {
+    if (!CurrentFile)
+        return;
+    if (const std::optional<QString> text = CurrentFile->Text())
+        tbxInfo->setPlainText(*text);
+    tbxInfo->document()->setModified(false);
+}
+
+void Form1::LoadThumbNails() {}
+
+} // namespace Lodrex

@@ -1,0 +1,235 @@
+// The main window's appearance between runs: restored when it loads, saved when it closes.
+#include "form1.h"
+
+#include "app/questions.h"
+#include "crash/error.h"
+#include "settings/settingsstore.h"
+#include "view/picturepanel.h"
+
+#include <QComboBox>
+#include <QGuiApplication>
+#include <QLocale>
+#include <QPlainTextEdit>
+#include <QScreen>
+#include <QShowEvent>
+#include <QSplitter>
+#include <QFrame>
+
+namespace Lodrex {
+
+namespace {
+
+constexpr int MinimumWidth = 592;
+constexpr int MinimumHeight = 337;
+constexpr int MinimumFolderPane = 104;
+constexpr int RightPaneReserve = 400;
+constexpr int MinimumColumn = 20;
+
+enum FontStyleBits { Bold = 1, Italic = 2, Underline = 4, Strikeout = 8 };
+
+QRect workArea() {
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    return screen ? screen->availableGeometry() : QRect(0, 0, 1024, 768);
+}
+
+} // namespace
+
+void Form1::RestoreSettings() {
+    if (settingsRestored)
+        return;
+    settingsRestored = true;
+    SettingsStore store;
+
+    // The window's bounds, as one block.
+    try {
+        const int X = store.value(Settings::X), Y = store.value(Settings::Y);
+        const int H = store.value(Settings::H), W = store.value(Settings::W);
+        const QRect area = workArea();
+        int width = std::min(std::max(W, MinimumWidth), area.width());
+        int height = std::min(std::max(H, MinimumHeight), area.height());
+        int x = std::max(X, 0), y = std::max(Y, 0);
+        if (x + width > area.x() + area.width())
+            x -= x + width - (area.x() + area.width());
+        if (y + height > area.y() + area.height())
+            y -= y + height - (area.y() + area.height());
+        setGeometry(x, y, width, height);
+        windowbounds = QRect(x, y, width, height);
+    } catch (const SettingTypeError&) {
+        // The designed bounds stay.
+    }
+
+    try {
+        if (const std::optional<QString> folder = store.find(Settings::Folder))
+            folderBrowserStart = *folder;
+    } catch (const SettingTypeError&) {
+    }
+
+    try {
+        const QString fit = store.value(Settings::Fit);
+        if (fit == QLatin1String("Full"))
+            pnlPic->setFit(FitType::FullSize);
+        else if (fit == QLatin1String("Width"))
+            pnlPic->setFit(FitType::FitWidth);
+        else if (fit == QLatin1String("Height"))
+            pnlPic->setFit(FitType::FitHeight);
+    } catch (const SettingTypeError&) {
+    }
+
+    // The comment font, only when all three values are there; anything odd keeps the designed font.
+    try {
+        const auto family = store.find(Settings::Font);
+        const auto size = store.find(Settings::FontSize);
+        const auto style = store.find(Settings::FontStyle);
+        if (family && size && style) {
+            bool ok = false;
+            const double points = QLocale::system().toDouble(*size, &ok);
+            if (ok && points > 0) {
+                QFont font(*family);
+                font.setPointSizeF(points);
+                font.setBold(*style & Bold);
+                font.setItalic(*style & Italic);
+                font.setUnderline(*style & Underline);
+                font.setStrikeOut(*style & Strikeout);
+                tbxInfo->setFont(font);
+            }
+        }
+    } catch (const SettingTypeError&) {
+    }
+
+    try {
+        if (store.value(Settings::Window) == QLatin1String("Maximized"))
+            setWindowState(windowState() | Qt::WindowMaximized);
+    } catch (const SettingTypeError&) {
+    }
+
+    // Splitters and columns depend on the size the window finally has.
+    pendingLayout = true;
+    if (isVisible())
+        RestoreLayout();
+
+    try {
+        lbxPictures->setDetails(store.value(Settings::View) == QLatin1String("Details"));
+    } catch (const SettingTypeError&) {
+        lbxPictures->setDetails(false);
+    }
+
+    SetTbxInfoSize();
+
+    try {
+        tbxNewname->clear();
+        tbxNewname->addItems(store.readHistory(Settings::NameHistory));
+        tbxNewname->setCurrentIndex(-1);
+    } catch (const SettingTypeError&) {
+        // A history entry of the wrong type ends the history there.
+    }
+}
+
+void Form1::RestoreLayout() {
+    if (!pendingLayout)
+        return;
+    pendingLayout = false;
+    SettingsStore store;
+    const int windowWidth = width();
+    const int minimum = pnlText->minimumHeight();
+
+    try {
+        const int split = store.value(Settings::Split);
+        const int pane = std::min(std::max(split, MinimumFolderPane), windowWidth - RightPaneReserve);
+        const int total = pnlMain->width() - pnlMain->handleWidth();
+        pnlMain->setSizes({pane, std::max(0, total - pane)});
+        const int ySplit = store.value(Settings::YSplit, 4 * minimum);
+        cySplit = std::min(std::max(ySplit, minimum), pnlPicInfo->height() / 2);
+    } catch (const SettingTypeError&) {
+        cySplit = 4 * minimum;
+    }
+
+    // The comment panel starts collapsed; a picture with a comment opens it to cySplit.
+    const int total = pnlPicInfo->height() - pnlPicInfo->handleWidth();
+    pnlPicInfo->setSizes({std::max(0, total - minimum), minimum});
+
+    try {
+        int widths[ColumnCount];
+        const Settings::IntSetting* keys[ColumnCount] = {&Settings::Col0, &Settings::Col1, &Settings::Col2,
+                                                         &Settings::Col3};
+        for (int c = 0; c < ColumnCount; ++c)
+            widths[c] = std::min(std::max(store.value(*keys[c]), MinimumColumn), windowWidth);
+        for (int c = 0; c < ColumnCount; ++c)
+            lbxPictures->setColumnWidth(c, widths[c]);
+    } catch (const SettingTypeError&) {
+        // The designed widths stay.
+    }
+}
+
+void Form1::showEvent(QShowEvent* event) {
+    QMainWindow::showEvent(event);
+    RestoreLayout();
+}
+
+bool Form1::SaveSettings() {
+    if (!CheckAndSave())
+        return false;
+    try {
+        SettingsStore store;
+        store.write(Settings::Window, isMaximized() ? QStringLiteral("Maximized") : QStringLiteral("Normal"));
+        store.write(Settings::X, windowbounds.x());
+        store.write(Settings::Y, windowbounds.y());
+        store.write(Settings::H, windowbounds.height());
+        store.write(Settings::W, windowbounds.width());
+        store.write(Settings::Col0, lbxPictures->columnWidth(Filename));
+        store.write(Settings::Col1, lbxPictures->columnWidth(Size));
+        store.write(Settings::Col2, lbxPictures->columnWidth(Modified));
+        store.write(Settings::Col3, lbxPictures->columnWidth(Date));
+        store.write(Settings::Split, pnlDir->width());
+        store.write(Settings::YSplit, cySplit);
+        store.write(Settings::Folder, folderBrowserStart);
+        static const char* const fits[] = {"Full", "Fit", "Width", "Height"};
+        store.write(Settings::Fit, QLatin1String(fits[int(pnlPic->Fit())]));
+        const QFont font = tbxInfo->font();
+        store.write(Settings::Font, font.family());
+        store.write(Settings::FontSize, QLocale::system().toString(font.pointSizeF()));
+        store.write(Settings::FontStyle, (font.bold() ? Bold : 0) | (font.italic() ? Italic : 0) |
+                                             (font.underline() ? Underline : 0) | (font.strikeOut() ? Strikeout : 0));
+        store.write(Settings::View, lbxPictures->isDetails() ? QStringLiteral("Details") : QStringLiteral("Thumbnail"));
+        QStringList names;
+        for (int i = 0; i < tbxNewname->count(); ++i)
+            names.append(tbxNewname->itemText(i));
+        store.writeHistory(Settings::NameHistory, names);
+        store.sync();
+    } catch (const LodrexError& e) {
+        // The window still closes: its settings are not worth keeping the user from quitting.
+        questions.ask({QStringLiteral("The settings could not be saved.\n") + e.userText(),
+                       QStringLiteral("Error"), Buttons::Ok, MessageIcon::Error, Answer::None});
+    }
+    return true;
+}
+
+void Form1::OnFormResize() {
+    if (windowState() == Qt::WindowNoState && isVisible())
+        windowbounds = geometry();
+}
+
+void Form1::OnFormMove() {
+    if (windowState() == Qt::WindowNoState && isVisible())
+        windowbounds = geometry();
+}
+
+void Form1::resizeEvent(QResizeEvent* event) {
+    QMainWindow::resizeEvent(event);
+    OnFormResize();
+}
+
+void Form1::moveEvent(QMoveEvent* event) {
+    QMainWindow::moveEvent(event);
+    OnFormMove();
+}
+
+bool Form1::HaveCommentText() const { return !tbxInfo->toPlainText().trimmed().isEmpty(); }
+
+void Form1::OnSplitter2Move() {
+    if (HaveCommentText())
+        cySplit = pnlText->height();
+}
+
+void Form1::SetTbxInfoSize() {}
+
+} // namespace Lodrex

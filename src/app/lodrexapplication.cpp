@@ -1,0 +1,44 @@
+#include "lodrexapplication.h"
+
+#include "crash/error.h"
+
+#include <QMessageBox>
+#include <cstdlib>
+
+LodrexApplication::LodrexApplication(int& argc, char** argv) : QApplication(argc, argv) {
+    setApplicationName(QStringLiteral("Lodrex"));
+    setOrganizationName(QStringLiteral("Tamsey"));
+    setApplicationVersion(QStringLiteral(LODREX_VERSION));
+    // Until a crash report can be offered, the error is shown and the program ends at once,
+    // without closing handlers: its state can no longer be trusted.
+    handler_ = [](const LodrexError& e) {
+        QMessageBox::critical(nullptr, QStringLiteral("Error"), e.userText());
+        std::_Exit(EXIT_FAILURE);
+    };
+}
+
+bool LodrexApplication::notify(QObject* receiver, QEvent* event) {
+    try {
+        return QApplication::notify(receiver, event);
+    } catch (...) {
+        handleEscaped(std::current_exception());
+        return false;
+    }
+}
+
+void LodrexApplication::handleEscaped(std::exception_ptr error) {
+    try {
+        std::rethrow_exception(error);
+    } catch (...) {
+        const LodrexError e = errorFromCurrentException();
+        if (handler_)
+            handler_(e);
+    }
+}
+
+void LodrexApplication::reportEscapedError(std::exception_ptr error) {
+    auto* app = qobject_cast<LodrexApplication*>(QCoreApplication::instance());
+    if (!app)
+        std::rethrow_exception(error);
+    QMetaObject::invokeMethod(app, [app, error] { app->handleEscaped(error); }, Qt::QueuedConnection);
+}

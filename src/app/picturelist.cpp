@@ -1,0 +1,254 @@
+#include "picturelist.h"
+
+#include <QEvent>
+#include <QHeaderView>
+#include <QListView>
+#include <QMouseEvent>
+#include <QStackedWidget>
+#include <QTreeView>
+#include <QVBoxLayout>
+#include <algorithm>
+
+// ---- Model ----
+
+int PictureListModel::rowCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : int(items_.size());
+}
+
+int PictureListModel::columnCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : ColumnCount; }
+
+QString PictureListModel::plainHeader(int column) {
+    static const QString texts[ColumnCount] = {QStringLiteral("Filename"), QStringLiteral("Size"),
+                                               QStringLiteral("Modified"), QStringLiteral("Date")};
+    return texts[column];
+}
+
+QVariant PictureListModel::data(const QModelIndex& index, int role) const {
+    if (!index.isValid() || index.row() >= rowCount())
+        return {};
+    const PictureItem& it = *items_[size_t(index.row())];
+    switch (role) {
+    case Qt::DisplayRole:
+        switch (index.column()) {
+        case Filename:
+            return it.text;
+        case Size:
+            return it.sizeText;
+        case Modified:
+            return it.modifiedText;
+        case Date:
+            return it.dateText;
+        }
+        return {};
+    case Qt::CheckStateRole:
+        if (index.column() == Filename)
+            return it.checked ? Qt::Checked : Qt::Unchecked;
+        return {};
+    case Qt::DecorationRole:
+        if (showThumbnails_ && index.column() == Filename && !it.thumbnail.isNull()) {
+            if (it.thumbnailPixmap.isNull())
+                it.thumbnailPixmap = QPixmap::fromImage(it.thumbnail);
+            return it.thumbnailPixmap;
+        }
+        return {};
+    default:
+        return {};
+    }
+}
+
+bool PictureListModel::setData(const QModelIndex& index, const QVariant& value, int role) {
+    if (!index.isValid() || role != Qt::CheckStateRole || index.column() != Filename)
+        return false;
+    items_[size_t(index.row())]->checked = value.toInt() == Qt::Checked;
+    Q_EMIT dataChanged(index, index, {Qt::CheckStateRole});
+    return true;
+}
+
+Qt::ItemFlags PictureListModel::flags(const QModelIndex& index) const {
+    Qt::ItemFlags f = Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemNeverHasChildren;
+    if (index.column() == Filename)
+        f |= Qt::ItemIsUserCheckable;
+    return f;
+}
+
+QVariant PictureListModel::headerData(int section, Qt::Orientation orientation, int role) const {
+    if (orientation == Qt::Horizontal && role == Qt::DisplayRole && section >= 0 && section < ColumnCount)
+        return headers_[section];
+    return {};
+}
+
+void PictureListModel::setItems(std::vector<PictureItemPtr> items) {
+    beginResetModel();
+    items_ = std::move(items);
+    indexRows();
+    endResetModel();
+}
+
+void PictureListModel::indexRows() {
+    rows_.clear();
+    rows_.reserve(items_.size());
+    for (size_t row = 0; row < items_.size(); ++row)
+        rows_.emplace(items_[row].get(), int(row));
+}
+
+int PictureListModel::rowOf(const PictureItem* item) const {
+    const auto it = rows_.find(item);
+    return it == rows_.end() ? -1 : it->second;
+}
+
+void PictureListModel::itemChanged(int row) {
+    if (row < 0 || row >= rowCount())
+        return;
+    items_[size_t(row)]->thumbnailPixmap = QPixmap();
+    Q_EMIT dataChanged(index(row, 0), index(row, ColumnCount - 1));
+}
+
+void PictureListModel::reorder(const std::function<bool(const PictureItemPtr&, const PictureItemPtr&)>& less) {
+    Q_EMIT layoutAboutToBeChanged();
+    const QModelIndexList before = persistentIndexList();
+    std::vector<const PictureItem*> held;
+    held.reserve(size_t(before.size()));
+    for (const QModelIndex& i : before)
+        held.push_back(items_[size_t(i.row())].get());
+    std::stable_sort(items_.begin(), items_.end(), less);
+    indexRows();
+    QModelIndexList after;
+    after.reserve(before.size());
+    for (qsizetype k = 0; k < before.size(); ++k)
+        after.append(index(rowOf(held[size_t(k)]), before[k].column()));
+    changePersistentIndexList(before, after);
+    Q_EMIT layoutChanged();
+}
+
+void PictureListModel::setHeaderText(int column, const QString& text) {
+    if (headers_[column] == text)
+        return;
+    headers_[column] = text;
+    Q_EMIT headerDataChanged(Qt::Horizontal, column, column);
+}
+
+void PictureListModel::setShowThumbnails(bool show) {
+    if (showThumbnails_ == show)
+        return;
+    showThumbnails_ = show;
+    if (rowCount() > 0)
+        Q_EMIT dataChanged(index(0, 0), index(rowCount() - 1, 0), {Qt::DecorationRole});
+}
+
+// ---- Control ----
+
+PictureList::PictureList(QWidget* parent)
+    : QWidget(parent)
+    , model_(new PictureListModel(this))
+    , selection_(new QItemSelectionModel(model_, this))
+    , stack_(new QStackedWidget(this))
+    , details_(new QTreeView)
+    , icons_(new QListView) {
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(stack_);
+
+    details_->setModel(model_);
+    details_->setSelectionModel(selection_);
+    details_->setRootIsDecorated(false);
+    details_->setUniformRowHeights(true);
+    details_->setItemsExpandable(false);
+    details_->setAllColumnsShowFocus(true);
+    details_->setSelectionMode(QAbstractItemView::SingleSelection);
+    details_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    details_->header()->setSectionsMovable(true);
+    details_->header()->setStretchLastSection(false);
+    details_->header()->setSectionsClickable(true);
+    details_->header()->setSortIndicatorShown(false);
+    details_->setSortingEnabled(false);
+
+    icons_->setModel(model_);
+    icons_->setSelectionModel(selection_);
+    icons_->setViewMode(QListView::IconMode);
+    icons_->setIconSize(QSize(96, 96));
+    icons_->setResizeMode(QListView::Adjust);
+    icons_->setMovement(QListView::Static);
+    icons_->setLayoutMode(QListView::Batched);
+    icons_->setUniformItemSizes(true);
+    icons_->setWordWrap(true);
+    icons_->setSelectionMode(QAbstractItemView::SingleSelection);
+    icons_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    icons_->setGridSize(QSize(128, 128));
+
+    stack_->addWidget(details_);
+    stack_->addWidget(icons_);
+    for (QAbstractItemView* view : {static_cast<QAbstractItemView*>(details_), static_cast<QAbstractItemView*>(icons_)}) {
+        view->setMouseTracking(true);
+        view->viewport()->installEventFilter(this);
+    }
+    setFocusProxy(details_);
+
+    connect(selection_, &QItemSelectionModel::selectionChanged, this, &PictureList::selectionChanged);
+    connect(details_->header(), &QHeaderView::sectionClicked, this, &PictureList::columnClicked);
+}
+
+int PictureList::selectedIndex() const {
+    const QModelIndexList rows = selection_->selectedRows();
+    return rows.isEmpty() ? -1 : rows.first().row();
+}
+
+PictureItemPtr PictureList::selectedItem() const {
+    const int row = selectedIndex();
+    return row < 0 ? nullptr : model_->item(row);
+}
+
+void PictureList::select(int row) {
+    if (row < 0 || row >= count()) {
+        selection_->clearSelection();
+        return;
+    }
+    const QModelIndex index = model_->index(row, 0);
+    selection_->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+}
+
+void PictureList::ensureVisible(int row) {
+    if (row < 0 || row >= count())
+        return;
+    const QModelIndex index = model_->index(row, 0);
+    details_->scrollTo(index);
+    icons_->scrollTo(index);
+}
+
+int PictureList::rowAt(const QPoint& viewportPos) const {
+    const QModelIndex index = isDetails() ? details_->indexAt(viewportPos) : icons_->indexAt(viewportPos);
+    return index.isValid() ? index.row() : -1;
+}
+
+bool PictureList::isDetails() const { return stack_->currentWidget() == details_; }
+
+void PictureList::setDetails(bool details) {
+    const bool hadFocus = currentView()->hasFocus();
+    model_->setShowThumbnails(!details);
+    stack_->setCurrentWidget(details ? static_cast<QWidget*>(details_) : icons_);
+    setFocusProxy(currentView());
+    const int row = selectedIndex();
+    if (row >= 0)
+        ensureVisible(row);
+    if (hadFocus)
+        currentView()->setFocus();
+}
+
+QWidget* PictureList::currentView() const { return stack_->currentWidget(); }
+
+QHeaderView* PictureList::header() const { return details_->header(); }
+
+int PictureList::columnWidth(int column) const { return details_->header()->sectionSize(column); }
+
+void PictureList::setColumnWidth(int column, int width) { details_->header()->resizeSection(column, width); }
+
+void PictureList::setToolTipText(const QString& text) {
+    details_->viewport()->setToolTip(text);
+    icons_->viewport()->setToolTip(text);
+}
+
+bool PictureList::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::MouseMove &&
+        (watched == details_->viewport() || watched == icons_->viewport()))
+        Q_EMIT mouseMoved(static_cast<QMouseEvent*>(event)->position().toPoint());
+    return QWidget::eventFilter(watched, event);
+}

@@ -1,0 +1,28 @@
+#pragma once
+
+#include "questions.h"
+
+#include <QObject>
+#include <QPointer>
+#include <QWidget>
+
+// Asks the user with real dialogs on the window thread. A worker thread that asks waits while the
+// window thread shows the dialog, so a worker never touches a widget itself.
+class WidgetQuestions : public QObject, public Questions {
+    Q_OBJECT
+public:
+    explicit WidgetQuestions(QObject* parent = nullptr);
+
+    // The window the dialogs belong to; the active window when none is set.
+    void setOwner(QWidget* owner) { owner_ = owner; }
+
+    Answer ask(const MessageQuestion& question) override;
+    QString choosePath(const FileQuestion& question) override;
+
+private:
+    Answer askHere(const MessageQuestion& question);
+    QString choosePathHere(const FileQuestion& question);
+    QWidget* owner() const;
+
+    QPointer<QWidget> owner_;
+};
