@@ -80,7 +80,7 @@ Form1::Form1(Questions& questions, QString commandLine, QWidget* parent)
     BuildMenus();
     setMinimumSize(592, 337);
     resize(640, 333 + menuBar()->sizeHint().height() + statusBar1->sizeHint().height());
-    windowbounds = geometry();
+    windowbounds = QRect(pos(), size());
 }
 
 Form1::~Form1() {

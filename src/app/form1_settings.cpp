@@ -52,7 +52,9 @@ void Form1::RestoreSettings() {
             x -= x + width - (area.x() + area.width());
         if (y + height > area.y() + area.height())
             y -= y + height - (area.y() + area.height());
-        setGeometry(x, y, width, height);
+        // The position is the window's outer corner on the desktop, the size its inside.
+        move(x, y);
+        resize(width, height);
         windowbounds = QRect(x, y, width, height);
     } catch (const SettingTypeError&) {
         // The designed bounds stay.
@@ -205,12 +207,12 @@ bool Form1::SaveSettings() {
 
 void Form1::OnFormResize() {
     if (windowState() == Qt::WindowNoState && isVisible())
-        windowbounds = geometry();
+        windowbounds = QRect(pos(), size());
 }
 
 void Form1::OnFormMove() {
     if (windowState() == Qt::WindowNoState && isVisible())
-        windowbounds = geometry();
+        windowbounds = QRect(pos(), size());
 }
 
 void Form1::resizeEvent(QResizeEvent* event) {

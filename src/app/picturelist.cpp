@@ -158,6 +158,7 @@ PictureList::PictureList(QWidget* parent)
     details_->setEditTriggers(QAbstractItemView::NoEditTriggers);
     details_->header()->setSectionsMovable(true);
     details_->header()->setStretchLastSection(false);
+    details_->header()->setMinimumSectionSize(20);
     details_->header()->setSectionsClickable(true);
     details_->header()->setSortIndicatorShown(false);
     details_->setSortingEnabled(false);

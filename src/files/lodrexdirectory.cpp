@@ -1,0 +1,320 @@
+#include "lodrexdirectory.h"
+
+#include "crash/error.h"
+
+#include <QCollator>
+#include <QDir>
+#include <QFile>
+#include <QLocale>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <dirent.h>
+#include <fcntl.h>
+#include <numeric>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+const QString NotFoundInParent = QStringLiteral("Error retrieving current directory information!");
+
+QByteArray native(const QString& path) {
+    return QFile::encodeName(path);
+}
+
+QString reason(int err) {
+    switch (err) {
+    case ENOENT:
+        return QStringLiteral("the folder does not exist");
+    case ENOTDIR:
+        return QStringLiteral("it is not a folder");
+    case EACCES:
+    case EPERM:
+        return QStringLiteral("access is denied");
+    case EIO:
+        return QStringLiteral("the disk reported an input/output error");
+    case ELOOP:
+        return QStringLiteral("too many levels of symbolic links");
+    case ENAMETOOLONG:
+        return QStringLiteral("the name is too long");
+    default:
+        return QString::fromLocal8Bit(std::strerror(err));
+    }
+}
+
+[[noreturn]] void failFolder(const QString& folder, int err) {
+    throw FileSystemError(QStringLiteral("Cannot read folder ") + QDir::toNativeSeparators(folder) +
+                              QStringLiteral(": ") + reason(err),
+                          err);
+}
+
+QString childPath(const QString& folder, const QString& name) {
+    return folder.endsWith(QLatin1Char('/')) ? folder + name : folder + QLatin1Char('/') + name;
+}
+QString childPath(const QString& folder, const char* name) {
+    return childPath(folder, QFile::decodeName(name));
+}
+
+QString parentOf(const QString& folder) {
+    const qsizetype slash = folder.lastIndexOf(QLatin1Char('/'));
+    if (slash <= 0)
+        return QStringLiteral("/");
+    return folder.left(slash);
+}
+
+// An open folder, read one entry at a time; every failure names the folder.
+class FolderReader {
+public:
+    explicit FolderReader(const QString& folder)
+        : folder_(folder) {
+        const int fd = ::open(native(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        if (fd < 0)
+            failFolder(folder, errno);
+        if (::fstat(fd, &own_) != 0 || !(dir_ = ::fdopendir(fd))) {
+            const int err = errno;
+            ::close(fd);
+            failFolder(folder, err);
+        }
+    }
+    FolderReader(const FolderReader&) = delete;
+    FolderReader& operator=(const FolderReader&) = delete;
+    ~FolderReader() { ::closedir(dir_); }
+
+    // The next entry other than "." and "..", or null at the end.
+    const dirent* next() {
+        for (;;) {
+            errno = 0;
+            const dirent* entry = ::readdir(dir_);
+            if (!entry) {
+                if (errno != 0)
+                    failFolder(folder_, errno);
+                return nullptr;
+            }
+            if (std::strcmp(entry->d_name, ".") != 0 && std::strcmp(entry->d_name, "..") != 0)
+                return entry;
+        }
+    }
+
+    // A subfolder of the walk: a real folder (not a link to one) on this folder's file system.
+    bool isWalkedSubfolder(const dirent& entry) const {
+        if (entry.d_type != DT_DIR && entry.d_type != DT_UNKNOWN)
+            return false;
+        struct stat st;
+        // No automount: stepping through folders must not mount network shares.
+        if (::fstatat(::dirfd(dir_), entry.d_name, &st, AT_SYMLINK_NOFOLLOW | AT_NO_AUTOMOUNT) != 0) {
+            if (errno == ENOENT) // removed since it was listed
+                return false;
+            failFolder(childPath(folder_, entry.d_name), errno);
+        }
+        return S_ISDIR(st.st_mode) && st.st_dev == own_.st_dev;
+    }
+
+private:
+    QString folder_;
+    DIR* dir_ = nullptr;
+    struct stat own_ {};
+};
+
+// The folder's subfolders in the walk's sibling order.
+QStringList sortedSubfolders(const QString& folder) {
+    QStringList subfolders;
+    FolderReader reader(folder);
+    while (const dirent* entry = reader.next()) {
+        if (reader.isWalkedSubfolder(*entry))
+            subfolders.append(childPath(folder, entry->d_name));
+    }
+    Lodrex::TextOrder::Sort(subfolders, [](const QString& path) { return path; });
+    return subfolders;
+}
+
+// The position of the folder among its sorted siblings, or -1.
+qsizetype findSibling(const QStringList& siblings, const QString& folder) {
+    const auto it =
+        std::lower_bound(siblings.cbegin(), siblings.cend(), folder, [](const QString& a, const QString& b) {
+            return Lodrex::DirectoryCompare()(a, b) < 0;
+        });
+    return it != siblings.cend() && *it == folder ? it - siblings.cbegin() : -1;
+}
+
+// A root is where the walk's file system is mounted: "/" or a folder whose parent lies on another
+// device. A folder that cannot be examined (gone) is no root: its parent decides what follows.
+bool isRoot(const QString& folder) {
+    if (folder == QLatin1String("/"))
+        return true;
+    struct stat self, parent;
+    if (::stat(native(folder).constData(), &self) != 0 ||
+        ::stat(native(parentOf(folder)).constData(), &parent) != 0)
+        return false;
+    return self.st_dev != parent.st_dev;
+}
+
+// Where the folder really lies. A folder opened through a symbolic link is not a subfolder of the
+// link's folder in the walk, so the walk goes on from the folder's real place.
+QString realLocation(const QString& folder) {
+    const QString canonical = QFileInfo(folder).canonicalFilePath();
+    if (!canonical.isEmpty())
+        return canonical;
+    // Gone: keep its name under the real parent, so that the parent tells what happened to it.
+    const QString parent = QFileInfo(parentOf(folder)).canonicalFilePath();
+    if (parent.isEmpty() || folder == QLatin1String("/"))
+        return folder;
+    return childPath(parent, QFileInfo(folder).fileName());
+}
+
+std::shared_ptr<LodrexDirectory> make(const QString& folder) {
+    return std::make_shared<LodrexDirectory>(folder);
+}
+
+QCollator& collator() {
+    // One collator per thread: QCollator is not safe to share, and building one per comparison is
+    // slow. English rules rather than the user's locale keep the order the same everywhere.
+    thread_local QCollator instance = [] {
+        QCollator c{QLocale(QLocale::English)};
+        c.setCaseSensitivity(Qt::CaseSensitive);
+        c.setNumericMode(false);
+        c.setIgnorePunctuation(false);
+        return c;
+    }();
+    return instance;
+}
+
+int sign(int value) {
+    return (value > 0) - (value < 0);
+}
+
+} // namespace
+
+// ---------------------------------------------------------------------------------------------------
+
+LodrexDirectory::LodrexDirectory(const QString& path) {
+    if (path.isEmpty())
+        throw ArgumentError(QStringLiteral("The folder path is empty."));
+    directory = QDir::cleanPath(QFileInfo(path).absoluteFilePath());
+}
+
+LodrexDirectory::LodrexDirectory(const QFileInfo& entry)
+    : LodrexDirectory(entry.filePath()) {}
+
+QString LodrexDirectory::Name() const {
+    if (directory == QLatin1String("/"))
+        return directory;
+    return directory.mid(directory.lastIndexOf(QLatin1Char('/')) + 1);
+}
+
+QString LodrexDirectory::FullName() const {
+    return directory;
+}
+
+int LodrexDirectory::PicturePosition(QStringView fileName) {
+    const qsizetype dot = fileName.lastIndexOf(QLatin1Char('.'));
+    if (dot < 0)
+        return -1;
+    const QStringView extension = fileName.mid(dot);
+    for (std::size_t i = 0; i < PictureExtensions.size(); ++i) {
+        if (extension.compare(PictureExtensions[i], Qt::CaseInsensitive) == 0)
+            return static_cast<int>(i);
+    }
+    return -1;
+}
+
+QList<QFileInfo> LodrexDirectory::FileList() const {
+    // One pass over the folder sorted into one group per extension gives the same result as one
+    // listing per extension, at a fraction of the cost on a big folder.
+    std::array<QList<QFileInfo>, PictureExtensions.size()> groups;
+    FolderReader reader(directory);
+    while (const dirent* entry = reader.next()) {
+        if (entry->d_type != DT_REG && entry->d_type != DT_LNK && entry->d_type != DT_UNKNOWN)
+            continue;
+        const QString name = QFile::decodeName(entry->d_name);
+        const int position = PicturePosition(name);
+        if (position < 0)
+            continue;
+        QFileInfo info(childPath(directory, name));
+        // The one stat per picture: it settles links and unknown entry types, and QFileInfo keeps
+        // the size and times it read for the list.
+        if (info.isFile())
+            groups[std::size_t(position)].append(std::move(info));
+    }
+    QList<QFileInfo> result;
+    result.reserve(std::accumulate(groups.cbegin(), groups.cend(), qsizetype(0),
+                                   [](qsizetype n, const QList<QFileInfo>& g) { return n + g.size(); }));
+    for (QList<QFileInfo>& group : groups)
+        result.append(std::move(group));
+    return result;
+}
+
+std::shared_ptr<LodrexDirectory> LodrexDirectory::NextDirectory() const {
+    const QString here = realLocation(directory);
+    const QStringList subfolders = sortedSubfolders(here);
+    if (!subfolders.isEmpty())
+        return make(subfolders.first());
+    return MoveUpDirectory(here);
+}
+
+std::shared_ptr<LodrexDirectory> LodrexDirectory::PrevDirectory() const {
+    const QString here = realLocation(directory);
+    if (isRoot(here))
+        return nullptr;
+    const QString parent = parentOf(here);
+    const QStringList siblings = sortedSubfolders(parent);
+    const qsizetype position = findSibling(siblings, here);
+    // Not among its siblings (gone, renamed): no step, since any guess could land on a wrong folder.
+    if (position < 0)
+        throw ApplicationException(NotFoundInParent);
+    if (position == 0)
+        return make(parent);
+    return DescendPreviousDirectory(siblings[position - 1]);
+}
+
+std::shared_ptr<LodrexDirectory> LodrexDirectory::DescendPreviousDirectory(const QString& folder) {
+    QString deepest = folder;
+    for (QStringList subfolders = sortedSubfolders(deepest); !subfolders.isEmpty();
+         subfolders = sortedSubfolders(deepest))
+        deepest = subfolders.last();
+    return make(deepest);
+}
+
+std::shared_ptr<LodrexDirectory> LodrexDirectory::MoveUpDirectory(const QString& folder) {
+    for (QString current = folder; !isRoot(current); current = parentOf(current)) {
+        const QStringList siblings = sortedSubfolders(parentOf(current));
+        // A parent left without any subfolder lost this one meanwhile; the walk climbs on.
+        if (siblings.isEmpty())
+            continue;
+        const qsizetype position = findSibling(siblings, current);
+        if (position < 0)
+            throw ApplicationException(NotFoundInParent);
+        if (position + 1 < siblings.size())
+            return make(siblings[position + 1]);
+    }
+    return nullptr;
+}
+
+// ---------------------------------------------------------------------------------------------------
+
+namespace Lodrex {
+
+int TextOrder::Compare(QStringView a, QStringView b) {
+    if (const int byCollation = collator().compare(a, b))
+        return sign(byCollation);
+    return sign(a.compare(b, Qt::CaseSensitive));
+}
+
+std::vector<qsizetype> TextOrder::SortedPositions(const QStringList& texts) {
+    std::vector<QCollatorSortKey> keys;
+    keys.reserve(std::size_t(texts.size()));
+    const QCollator& c = collator();
+    for (const QString& text : texts)
+        keys.push_back(c.sortKey(text));
+    std::vector<qsizetype> positions(std::size_t(texts.size()));
+    std::iota(positions.begin(), positions.end(), qsizetype(0));
+    std::stable_sort(positions.begin(), positions.end(), [&](qsizetype a, qsizetype b) {
+        if (const int byKey = keys[std::size_t(a)].compare(keys[std::size_t(b)]))
+            return byKey < 0;
+        return texts[a].compare(texts[b], Qt::CaseSensitive) < 0;
+    });
+    return positions;
+}
+
+} // namespace Lodrex

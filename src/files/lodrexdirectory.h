@@ -1,0 +1,110 @@
+#pragma once
+
+#include <QFileInfo>
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <QStringView>
+
+#include <array>
+#include <memory>
+#include <utility>
+#include <vector>
+
+// One folder of the file system: its picture files, and the folders before and after it in the
+// depth-first walk over the file system it lives on. Holds no cache: every call reads the disk
+// again, so changes made between two calls are seen. Immutable; another folder is another object.
+//
+// The walk covers one mounted file system. Its root is the folder where that file system is
+// mounted (or "/"); mount points of other file systems and symbolic links to folders are not
+// entered, so the walk neither wanders into /proc nor loops through a link cycle.
+class LodrexDirectory {
+public:
+    // Neither constructor touches the disk: a missing folder is an error of the first call that
+    // reads it.
+    explicit LodrexDirectory(const QString& path);
+    explicit LodrexDirectory(const QFileInfo& entry);
+
+    // The folder's own name (last path component; "/" for the top folder).
+    QString Name() const;
+    // The absolute path, without a trailing separator.
+    QString FullName() const;
+
+    // The folder's picture files, grouped by extension in the order of PictureExtensions and within
+    // a group in the order the folder lists them. Each entry already carries its size and
+    // last-write time. The caller sorts.
+    QList<QFileInfo> FileList() const;
+
+    // The folder after this one in the walk, or null after the last folder.
+    std::shared_ptr<LodrexDirectory> NextDirectory() const;
+    // The folder before this one in the walk, or null at the root.
+    std::shared_ptr<LodrexDirectory> PrevDirectory() const;
+
+    // The picture extensions, in the order FileList groups them. A file is a picture when the text
+    // from the last dot of its name equals one of them, case ignored.
+    static constexpr std::array<QLatin1String, 8> PictureExtensions{
+        QLatin1String(".jpg"), QLatin1String(".jpeg"), QLatin1String(".gif"), QLatin1String(".bmp"),
+        QLatin1String(".tif"), QLatin1String(".tiff"), QLatin1String(".png"), QLatin1String(".jpe")};
+    // The position of the file name's extension in PictureExtensions, or -1 when it is no picture.
+    static int PicturePosition(QStringView fileName);
+
+private:
+    // The deepest last descendant of the folder (the folder itself when it has no subfolders).
+    static std::shared_ptr<LodrexDirectory> DescendPreviousDirectory(const QString& folder);
+    // The next sibling of the folder, or of the nearest ancestor that has one below the root.
+    static std::shared_ptr<LodrexDirectory> MoveUpDirectory(const QString& folder);
+
+    QString directory;
+};
+
+namespace Lodrex {
+
+// The one order of names in the folder walk and the picture list: linguistic and case-sensitive,
+// the same on every machine whatever the user's locale. Letters compare alphabetically regardless of
+// case, lower case first among otherwise equal texts; digits compare as characters (img10 before
+// img9). Texts the collation holds equal but that differ fall back to their code units, so two
+// different names never compare equal.
+class TextOrder {
+public:
+    static int Compare(QStringView a, QStringView b);
+
+    // The positions of the texts in sorted order. Builds one collation key per text, which is far
+    // cheaper than a collation per comparison on big folders.
+    static std::vector<qsizetype> SortedPositions(const QStringList& texts);
+
+    // Sorts the items by textOf(item), stably.
+    template <class T, class TextOf> static void Sort(QList<T>& items, TextOf textOf) {
+        QStringList texts;
+        texts.reserve(items.size());
+        for (const T& item : std::as_const(items))
+            texts.append(textOf(item));
+        QList<T> sorted;
+        sorted.reserve(items.size());
+        for (const qsizetype position : SortedPositions(texts))
+            sorted.append(std::move(items[position]));
+        items = std::move(sorted);
+    }
+};
+
+// Three-way comparer of folders by their full paths: the sibling order of the walk.
+struct DirectoryCompare {
+    int operator()(const LodrexDirectory& a, const LodrexDirectory& b) const {
+        return TextOrder::Compare(a.FullName(), b.FullName());
+    }
+    int operator()(const QString& pathA, const QString& pathB) const {
+        return TextOrder::Compare(pathA, pathB);
+    }
+};
+
+// Three-way comparer of file entries by their names (with extension, without folder).
+struct FileNameCompare {
+    int operator()(const QFileInfo& a, const QFileInfo& b) const {
+        return TextOrder::Compare(a.fileName(), b.fileName());
+    }
+    // The same order for a whole list at once.
+    static void Sort(QList<QFileInfo>& files) {
+        TextOrder::Sort(files, [](const QFileInfo& f) { return f.fileName(); });
+    }
+};
+
+} // namespace Lodrex

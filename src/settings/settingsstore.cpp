@@ -1,0 +1,225 @@
+#include "settingsstore.h"
+
+#include "settings/settingsbackend.h"
+
+#include <QDir>
+#include <QMutex>
+#include <QtDebug>
+
+namespace Lodrex {
+namespace {
+
+QMutex overrideMutex;
+QString overridePath;
+
+QString currentOverride() {
+    const QMutexLocker lock(&overrideMutex);
+    return overridePath;
+}
+
+QString typeName(StoredValue::Type type) {
+    switch (type) {
+    case StoredValue::Type::Text:
+        return QStringLiteral("text");
+    case StoredValue::Type::Integer:
+        return QStringLiteral("a 32-bit number");
+    case StoredValue::Type::Other:
+        break;
+    }
+    return QStringLiteral("neither text nor a 32-bit number");
+}
+
+[[noreturn]] void mismatch(const QString& name, const StoredValue& stored, StoredValue::Type wanted) {
+    throw SettingTypeError(QStringLiteral("The setting ") + name + QStringLiteral(" is ") +
+                           typeName(stored.type) + QStringLiteral(", not ") + typeName(wanted) +
+                           QLatin1Char('.'));
+}
+
+QString historyName(const Settings::HistorySetting& h, int index) {
+    return QLatin1String(h.prefix) + QString::number(index);
+}
+
+} // namespace
+
+struct SettingsStore::State {
+    std::unique_ptr<SettingsBackend> backend;
+    StoredValues values; // as read at opening or at the last sync
+    StoredChanges changes;
+};
+
+SettingsStore::SettingsStore()
+    : d_(std::make_unique<State>()) {
+    d_->backend = openSettingsBackend(currentOverride());
+    reload();
+}
+
+SettingsStore::~SettingsStore() {
+    if (d_->changes.isEmpty())
+        return;
+    try {
+        sync();
+    } catch (const LodrexError& e) {
+        qWarning().noquote() << e.userText();
+    } catch (...) {
+        qWarning().noquote() << errorFromCurrentException().userText();
+    }
+}
+
+const StoredValue* SettingsStore::lookup(const QString& name) const {
+    if (const auto c = d_->changes.constFind(name); c != d_->changes.cend())
+        return c.value() ? &*c.value() : nullptr;
+    const auto v = d_->values.constFind(name);
+    return v == d_->values.cend() ? nullptr : &v.value();
+}
+
+void SettingsStore::put(const QString& name, std::optional<StoredValue> value) {
+    d_->changes.insert(name, std::move(value));
+}
+
+std::optional<SettingValue> SettingsStore::read(const QString& name) const {
+    const StoredValue* v = lookup(name);
+    if (!v)
+        return std::nullopt;
+    switch (v->type) {
+    case StoredValue::Type::Text:
+        return SettingValue(v->text);
+    case StoredValue::Type::Integer:
+        return SettingValue(v->number);
+    case StoredValue::Type::Other:
+        break;
+    }
+    throw SettingTypeError(QStringLiteral("The setting ") + name + QStringLiteral(" is ") +
+                           typeName(v->type) + QLatin1Char('.'));
+}
+
+std::optional<QString> SettingsStore::readText(const QString& name) const {
+    const StoredValue* v = lookup(name);
+    if (!v)
+        return std::nullopt;
+    if (v->type != StoredValue::Type::Text)
+        mismatch(name, *v, StoredValue::Type::Text);
+    return v->text;
+}
+
+QString SettingsStore::readText(const QString& name, const QString& fallback) const {
+    return readText(name).value_or(fallback);
+}
+
+std::optional<qint32> SettingsStore::readInt(const QString& name) const {
+    const StoredValue* v = lookup(name);
+    if (!v)
+        return std::nullopt;
+    if (v->type != StoredValue::Type::Integer)
+        mismatch(name, *v, StoredValue::Type::Integer);
+    return v->number;
+}
+
+qint32 SettingsStore::readInt(const QString& name, qint32 fallback) const {
+    return readInt(name).value_or(fallback);
+}
+
+void SettingsStore::writeText(const QString& name, const QString& value) {
+    put(name, StoredValue::ofText(value));
+}
+void SettingsStore::writeInt(const QString& name, qint32 value) {
+    put(name, StoredValue::ofInteger(value));
+}
+void SettingsStore::remove(const QString& name) {
+    put(name, std::nullopt);
+}
+
+QString SettingsStore::value(const Settings::TextSetting& s) const {
+    return readText(QLatin1String(s.name), QString::fromUtf8(s.defaultValue));
+}
+qint32 SettingsStore::value(const Settings::IntSetting& s) const {
+    return readInt(QLatin1String(s.name), s.defaultValue);
+}
+qint32 SettingsStore::value(const Settings::IntSetting& s, qint32 fallback) const {
+    return readInt(QLatin1String(s.name), fallback);
+}
+std::optional<QString> SettingsStore::find(const Settings::TextSetting& s) const {
+    return readText(QLatin1String(s.name));
+}
+std::optional<qint32> SettingsStore::find(const Settings::IntSetting& s) const {
+    return readInt(QLatin1String(s.name));
+}
+void SettingsStore::write(const Settings::TextSetting& s, const QString& value) {
+    writeText(QLatin1String(s.name), value);
+}
+void SettingsStore::write(const Settings::IntSetting& s, qint32 value) {
+    writeInt(QLatin1String(s.name), value);
+}
+void SettingsStore::remove(const Settings::TextSetting& s) {
+    remove(QLatin1String(s.name));
+}
+void SettingsStore::remove(const Settings::IntSetting& s) {
+    remove(QLatin1String(s.name));
+}
+
+QStringList SettingsStore::readHistory(const Settings::HistorySetting& h) const {
+    QStringList entries;
+    for (int i = 0;; ++i) {
+        auto entry = readText(historyName(h, i));
+        if (!entry)
+            return entries;
+        entries.append(std::move(*entry));
+    }
+}
+
+void SettingsStore::writeHistory(const Settings::HistorySetting& h, const QStringList& entries) {
+    for (int i = 0; i < entries.size(); ++i)
+        writeText(historyName(h, i), entries[i]);
+}
+
+void SettingsStore::removeHistory(const Settings::HistorySetting& h) {
+    for (int i = 0;; ++i) {
+        const QString name = historyName(h, i);
+        if (!lookup(name))
+            return;
+        remove(name);
+    }
+}
+
+void SettingsStore::reload() {
+    try {
+        d_->values = d_->backend->load();
+    } catch (const LodrexError& e) {
+        throw ApplicationException(QStringLiteral("The settings could not be read from ") +
+                                       QDir::toNativeSeparators(d_->backend->location()) + QLatin1Char('.'),
+                                   e);
+    }
+}
+
+void SettingsStore::sync() {
+    if (d_->changes.isEmpty()) {
+        reload();
+        return;
+    }
+    try {
+        d_->values = d_->backend->save(d_->changes);
+    } catch (const LodrexError& e) {
+        throw ApplicationException(QStringLiteral("The settings could not be saved to ") +
+                                       QDir::toNativeSeparators(d_->backend->location()) + QLatin1Char('.'),
+                                   e);
+    }
+    d_->changes.clear();
+}
+
+bool SettingsStore::hasPendingChanges() const {
+    return !d_->changes.isEmpty();
+}
+
+QString SettingsStore::location() const {
+    return d_->backend->location();
+}
+
+void SettingsStore::setFileOverride(const QString& path) {
+    const QMutexLocker lock(&overrideMutex);
+    overridePath = path;
+}
+
+std::optional<qint32> runtimeServicePack() {
+    return readMachineServicePack();
+}
+
+} // namespace Lodrex

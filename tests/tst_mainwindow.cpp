@@ -1,0 +1,339 @@
+// Start-up and the main window's settings: what a first run shows, what a later run restores, and
+// what closing writes.
+#include "files/lodrexdirectory.h"
+#include "files/lodrexfileset.h"
+#include "sandbox.h"
+#include "view/picturepanel.h"
+#include "windowfixture.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QScreen>
+#include <QSplitter>
+#include <QtTest>
+
+using Lodrex::Form1;
+using Value = Lodrex::SettingValue;
+using Settings = QList<QPair<QString, Value>>;
+Q_DECLARE_METATYPE(Settings)
+
+class TestMainWindow : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void firstRun();
+    void restoreClamps_data();
+    void restoreClamps();
+    void exactWords_data();
+    void exactWords();
+    void historyStopsAtGap();
+    void closeWritesSettings();
+    void commentSplitterIgnoredWhileEmpty();
+    void commandLine_data();
+    void commandLine();
+    void noFolderDisablesFolderCommands();
+    void fileMenuPictureRules();
+    void layoutAndTexts();
+};
+
+namespace {
+QRect workArea() { return QGuiApplication::primaryScreen()->availableGeometry(); }
+} // namespace
+
+void TestMainWindow::firstRun() {
+    WindowFixture f;
+    f.questions.expectPath(QString()); // the Open Folder dialog, cancelled
+    Form1* w = f.start();
+    QVERIFY(w);
+    QVERIFY(w->windowState() & Qt::WindowMaximized);
+    QCOMPARE(w->windowBounds(), QRect(66, 66, 600, 380));
+    QCOMPARE(w->pnlDir->width(), 170);
+    QVERIFY(!w->lbxPictures->isDetails());
+    QCOMPARE(w->pnlPic->Fit(), FitType::FitWindow);
+    QCOMPARE(w->tbxInfo->font().family(), QString("Microsoft Sans Serif"));
+    QCOMPARE(w->tbxInfo->font().pointSizeF(), 9.75);
+    for (int c = 0; c < 4; ++c)
+        QCOMPARE(w->lbxPictures->columnWidth(c), c == 1 ? 60 : 120);
+    QCOMPARE(w->tbxNewname->count(), 0);
+    QCOMPARE(w->commentSplit(), 100);
+    QCOMPARE(f.questions.pathQuestions.size(), 1);
+    QCOMPARE(f.questions.pathQuestions.first().title, QString("Select a folder to open:"));
+}
+
+// Stored values and what the window makes of them. An expected bounds of null means "the designed
+// bounds"; a column list that is empty means "the designed widths".
+void TestMainWindow::restoreClamps_data() {
+    QTest::addColumn<Settings>("stored");
+    QTest::addColumn<QRect>("bounds");
+    QTest::addColumn<int>("folderPane"); // -1: the window width less 400
+    QTest::addColumn<QList<int>>("columns");
+    const QRect area = workArea();
+    const QList<int> designed{120, 60, 120, 120};
+    auto normal = [](Settings s) { return s << qMakePair(QString("Window"), Value(QString("Normal"))); };
+    QTest::newRow("tiny window grows to the minimum")
+        << normal({{"X", 10}, {"Y", 20}, {"W", 10}, {"H", 10}}) << QRect(10, 20, 592, 337) << 170 << designed;
+    QTest::newRow("negative position")
+        << normal({{"X", -50}, {"Y", -5}, {"W", 600}, {"H", 400}}) << QRect(0, 0, 600, 400) << 170 << designed;
+    QTest::newRow("beyond the right and bottom edges")
+        << normal({{"X", area.right() - 100}, {"Y", area.bottom() - 50}, {"W", 600}, {"H", 400}})
+        << QRect(area.x() + area.width() - 600, area.y() + area.height() - 400, 600, 400) << 170 << designed;
+    QTest::newRow("larger than the work area")
+        << normal({{"X", 0}, {"Y", 0}, {"W", 100000}, {"H", 100000}})
+        << QRect(area.x(), area.y(), area.width(), area.height()) << 170 << designed;
+    QTest::newRow("X stored as text keeps the designed bounds, not the rest")
+        << normal({{"X", QString("12")}, {"Split", 200}, {"Col1", 90}}) << QRect() << 200
+        << QList<int>{120, 90, 120, 120};
+    QTest::newRow("narrow folder pane") << normal({{"Split", 50}}) << QRect(66, 66, 600, 380) << 104 << designed;
+    QTest::newRow("wide folder pane") << normal({{"Split", 5000}}) << QRect(66, 66, 600, 380) << -1 << designed;
+    QTest::newRow("narrow column") << normal({{"Col1", 5}, {"Col3", 150}}) << QRect(66, 66, 600, 380) << 170
+                                   << QList<int>{120, 20, 120, 150};
+    QTest::newRow("one column stored as text")
+        << normal({{"Col0", 200}, {"Col2", QString("x")}}) << QRect(66, 66, 600, 380) << 170 << designed;
+}
+
+void TestMainWindow::restoreClamps() {
+    QFETCH(Settings, stored);
+    QFETCH(QRect, bounds);
+    QFETCH(int, folderPane);
+    QFETCH(QList<int>, columns);
+    WindowFixture f;
+    for (const auto& [name, value] : stored)
+        f.store(name, value);
+    f.questions.expectPath(QString());
+    Form1 designedWindow(f.questions);
+    const QRect designed(designedWindow.pos(), designedWindow.size());
+    Form1* w = f.start();
+    QVERIFY(w);
+    QVERIFY(!(w->windowState() & Qt::WindowMaximized));
+    QCOMPARE(QRect(w->pos(), w->size()), bounds.isNull() ? designed : bounds);
+    QCOMPARE(w->windowBounds(), bounds.isNull() ? designed : bounds);
+    // At most the window width less 400, less the splitter handle the right-hand pane keeps too.
+    if (folderPane < 0)
+        QVERIFY(w->pnlDir->width() <= w->width() - 400 && w->pnlDir->width() >= w->width() - 400 - 3);
+    else
+        QCOMPARE(w->pnlDir->width(), folderPane);
+    QList<int> widths;
+    for (int c = 0; c < 4; ++c)
+        widths << w->lbxPictures->columnWidth(c);
+    QCOMPARE(widths, columns);
+}
+
+void TestMainWindow::exactWords_data() {
+    QTest::addColumn<QString>("fit");
+    QTest::addColumn<QString>("view");
+    QTest::addColumn<QString>("state");
+    QTest::addColumn<FitType>("fitType");
+    QTest::addColumn<bool>("details");
+    QTest::addColumn<bool>("maximized");
+    QTest::newRow("all set") << "Full" << "Details" << "Maximized" << FitType::FullSize << true << true;
+    QTest::newRow("width") << "Width" << "Thumbnail" << "Normal" << FitType::FitWidth << false << false;
+    QTest::newRow("height") << "Height" << "Details" << "Normal" << FitType::FitHeight << true << false;
+    QTest::newRow("lower case words fall back") << "full" << "details" << "maximized" << FitType::FitWindow << false
+                                                << false;
+    QTest::newRow("unknown words") << "Zoomed" << "Icons" << "Minimized" << FitType::FitWindow << false << false;
+}
+
+void TestMainWindow::exactWords() {
+    QFETCH(QString, fit);
+    QFETCH(QString, view);
+    QFETCH(QString, state);
+    QFETCH(FitType, fitType);
+    QFETCH(bool, details);
+    QFETCH(bool, maximized);
+    WindowFixture f;
+    f.store("Fit", fit);
+    f.store("View", view);
+    f.store("Window", state);
+    f.questions.expectPath(QString());
+    Form1* w = f.start();
+    QVERIFY(w);
+    QCOMPARE(w->pnlPic->Fit(), fitType);
+    QCOMPARE(w->lbxPictures->isDetails(), details);
+    QCOMPARE(bool(w->windowState() & Qt::WindowMaximized), maximized);
+}
+
+void TestMainWindow::historyStopsAtGap() {
+    WindowFixture f;
+    f.store("Name0", QString("Beach"));
+    f.store("Name1", QString("Mountains"));
+    f.store("Name3", QString("Lost"));
+    f.store("Font", QString("DejaVu Serif"));
+    f.store("FontSize", QLocale::system().toString(12.5));
+    f.store("FontStyle", 3);
+    f.questions.expectPath(QString());
+    Form1* w = f.start();
+    QVERIFY(w);
+    QCOMPARE(w->tbxNewname->count(), 2);
+    QCOMPARE(w->tbxNewname->itemText(1), QString("Mountains"));
+    QCOMPARE(w->tbxInfo->font().family(), QString("DejaVu Serif"));
+    QCOMPARE(w->tbxInfo->font().pointSizeF(), 12.5);
+    QVERIFY(w->tbxInfo->font().bold() && w->tbxInfo->font().italic() && !w->tbxInfo->font().underline());
+}
+
+void TestMainWindow::closeWritesSettings() {
+    WindowFixture f;
+    SandboxDir pictures;
+    pictures.makePicture("a.jpg");
+    f.store("Window", QString("Normal"));
+    f.store("X", 30);
+    f.store("Y", 40);
+    f.questions.expectPath(pictures.path());
+    Form1* w = f.start();
+    QVERIFY(w);
+    w->showMaximized();
+    w->lbxPictures->setColumnWidth(2, 77);
+    w->tbxNewname->addItem("Holiday");
+    w->pnlPic->setFit(FitType::FitHeight);
+    w->OnDetailViewClick();
+    QVERIFY(w->close());
+
+    Lodrex::SettingsStore s;
+    QCOMPARE(s.readText("Window"), std::optional<QString>("Maximized"));
+    QCOMPARE(s.readInt("X"), std::optional<qint32>(30)); // the bounds before it was maximized
+    QCOMPARE(s.readInt("Y"), std::optional<qint32>(40));
+    QCOMPARE(s.readInt("W"), std::optional<qint32>(600));
+    QCOMPARE(s.readInt("Col2"), std::optional<qint32>(77));
+    QCOMPARE(s.readText("Fit"), std::optional<QString>("Height"));
+    QCOMPARE(s.readText("View"), std::optional<QString>("Details"));
+    QCOMPARE(s.readText("Folder"), std::optional<QString>(pictures.path()));
+    QCOMPARE(s.readText("Name0"), std::optional<QString>("Holiday"));
+    QCOMPARE(s.readText("Font"), std::optional<QString>(w->tbxInfo->font().family()));
+    QCOMPARE(s.readInt("FontStyle"), std::optional<qint32>(0));
+    QCOMPARE(s.readInt("Split"), std::optional<qint32>(w->pnlDir->width()));
+}
+
+void TestMainWindow::commentSplitterIgnoredWhileEmpty() {
+    WindowFixture f;
+    f.store("YSplit", 120);
+    f.questions.expectPath(QString());
+    Form1* w = f.start();
+    QVERIFY(w);
+    const int before = w->commentSplit();
+    QCOMPARE(before, std::min(120, w->pnlPicInfo->height() / 2));
+    w->tbxInfo->setPlainText("  \n ");
+    w->pnlPicInfo->setSizes({100, 150});
+    Q_EMIT w->pnlPicInfo->splitterMoved(100, 1);
+    QCOMPARE(w->commentSplit(), before);
+    w->tbxInfo->setPlainText("a comment");
+    Q_EMIT w->pnlPicInfo->splitterMoved(100, 1);
+    QCOMPARE(w->commentSplit(), w->pnlText->height());
+}
+
+// The argument on the command line: what is shown and what is asked.
+void TestMainWindow::commandLine_data() {
+    QTest::addColumn<QString>("argument"); // %1 stands for the sandbox folder
+    QTest::addColumn<QString>("selected");
+    QTest::addColumn<QString>("message");
+    QTest::addColumn<bool>("asksForFolder");
+    QTest::newRow("quoted folder") << "\"%1\"" << "a.jpg" << "" << false;
+    QTest::newRow("picture") << "%1/b.png" << "b.png" << "" << false;
+    QTest::newRow("comment of a picture") << "%1/b.txt" << "b.png" << "" << false;
+    QTest::newRow("text without a picture")
+        << "%1/notes.txt" << "a.jpg" << "No image file was found for file %1/notes.txt" << false;
+    QTest::newRow("missing path") << "%1/gone" << "" << "" << true;
+}
+
+void TestMainWindow::commandLine() {
+    QFETCH(QString, argument);
+    QFETCH(QString, selected);
+    QFETCH(QString, message);
+    QFETCH(bool, asksForFolder);
+    SandboxDir box;
+    box.makePicture("a.jpg");
+    box.makePicture("b.png");
+    box.writeFile("b.txt", "comment of b");
+    box.writeFile("notes.txt", "no picture");
+    WindowFixture f;
+    if (asksForFolder)
+        f.questions.expectPath(QString());
+    else if (!message.isEmpty())
+        f.questions.expect(Answer::Ok);
+    Form1* w = f.start(argument.arg(box.path()));
+    QVERIFY(w);
+    QCOMPARE(f.questions.pathQuestions.size(), asksForFolder ? 1 : 0);
+    if (selected.isEmpty()) {
+        QVERIFY(!w->currentDirectory());
+    } else {
+        QCOMPARE(w->currentItem()->text, selected);
+        QCOMPARE(w->lbxPictures->selectedItem()->text, selected);
+    }
+    if (!message.isEmpty()) {
+        QCOMPARE(f.questions.asked.size(), 1);
+        QCOMPARE(f.questions.asked.first().text, message.arg(box.path()));
+        QCOMPARE(f.questions.asked.first().caption, QString("No Image Found"));
+    }
+    QCOMPARE(f.questions.unexpected, 0);
+}
+
+void TestMainWindow::noFolderDisablesFolderCommands() {
+    WindowFixture f;
+    f.questions.expectPath(QString());
+    Form1* w = f.start();
+    QVERIFY(w);
+    Q_EMIT w->mFile->aboutToShow();
+    for (QAction* a : {w->mRefresh, w->mNext, w->mPrevious, w->MenuNextPic, w->MenuPreviousPic, w->mNewWindow})
+        QVERIFY2(!a->isEnabled(), qPrintable(a->text()));
+    QVERIFY(w->mOpenFolder->isEnabled() && w->Exit->isEnabled());
+    for (QPushButton* b : {w->btnPrev, w->btnNext, w->btnRefresh, w->btnOK, w->btnCancel})
+        QVERIFY(!b->isEnabled());
+    QVERIFY(w->btnOpenFolder->isEnabled() && w->PrevPic->isEnabled() && w->NextPic->isEnabled());
+    // Keys of disabled commands do nothing: no question, no folder.
+    QTest::keyClick(w, Qt::Key_F5);
+    QTest::keyClick(w->btnOpenFolder, Qt::Key_Right, Qt::AltModifier);
+    QTest::keyClick(w->btnOpenFolder, Qt::Key_Left, Qt::AltModifier);
+    QCOMPARE(f.questions.asked.size(), 0);
+    QCOMPARE(f.questions.unexpected, 0);
+    QVERIFY(!w->currentDirectory());
+}
+
+void TestMainWindow::fileMenuPictureRules() {
+    SandboxDir box;
+    for (const char* name : {"a.jpg", "b.jpg", "c.jpg"})
+        box.makePicture(name);
+    WindowFixture f;
+    Form1* w = f.start(box.path());
+    QVERIFY(w);
+    auto rules = [&] {
+        Q_EMIT w->mFile->aboutToShow();
+        return QList<bool>{w->MenuPreviousPic->isEnabled(), w->MenuNextPic->isEnabled(), w->mNewWindow->isEnabled(),
+                           w->mRefresh->isEnabled()};
+    };
+    QCOMPARE(rules(), (QList<bool>{false, true, true, true}));
+    w->lbxPictures->select(1);
+    QCOMPARE(rules(), (QList<bool>{true, true, true, true}));
+    w->lbxPictures->select(2);
+    QCOMPARE(rules(), (QList<bool>{true, false, true, true}));
+    w->lbxPictures->select(-1);
+    QCOMPARE(rules(), (QList<bool>{false, false, false, true}));
+}
+
+void TestMainWindow::layoutAndTexts() {
+    WindowFixture f;
+    f.questions.expectPath(QString());
+    Form1* w = f.start();
+    QVERIFY(w);
+    QStringList menus;
+    for (QAction* a : w->menuBar()->actions())
+        menus << a->text();
+    QCOMPARE(menus, (QStringList{"&File", "&Edit", "&View", "&Checked", "&Image", "&Tools", "&Help"}));
+    QCOMPARE(w->mOpenFolder->text(), QString("&Open Folder...           Ctrl+O"));
+    QCOMPARE(w->mRefresh->text(), QString("&Refresh                      F5"));
+    QCOMPARE(w->MenuPreviousPic->text(), QString("Previous Picture         Alt+Up"));
+    QVERIFY(w->EditUndo->text().startsWith("&Undo\t"));
+    QCOMPARE(w->statusBarSizeLabel->text(), QString("File Size:"));
+    QCOMPARE(w->statusBarImageLabel->toolTip(), QString("Full size image dimensions"));
+    QCOMPARE(w->btnOK->toolTip(), QString("If a new name has been entered, rename this file.\nMove to the next file."));
+    QCOMPARE(w->btnOK->size(), QSize(72, 24));
+    QCOMPARE(w->btnOpenFolder->size(), QSize(88, 23));
+    QCOMPARE(w->minimumSize(), QSize(592, 337));
+    QCOMPARE(w->windowTitle(), QString("Lodrex"));
+    QCOMPARE(w->lbxPictures->model()->headerData(3, Qt::Horizontal, Qt::DisplayRole).toString(), QString("Date"));
+}
+
+QTEST_MAIN(TestMainWindow)
+#include "tst_mainwindow.moc"

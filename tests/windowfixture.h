@@ -1,0 +1,42 @@
+#pragma once
+
+#include "app/form1.h"
+#include "scriptedquestions.h"
+#include "settingssandbox.h"
+#include "settings/settingsstore.h"
+
+#include <QTest>
+#include <memory>
+
+// A main window over a private settings file, answering its questions from a script. start() runs
+// what the program's start-up runs: restore the settings, show the window, load.
+struct WindowFixture {
+    SettingsSandbox settings;
+    ScriptedQuestions questions;
+    std::unique_ptr<Lodrex::Form1> window;
+
+    Lodrex::Form1* start(const QString& commandLine = {}) {
+        window = std::make_unique<Lodrex::Form1>(questions, commandLine);
+        window->RestoreSettings();
+        window->show();
+        if (!QTest::qWaitForWindowExposed(window.get()))
+            return nullptr;
+        window->OnLoad();
+        return window.get();
+    }
+
+    // Opens a folder through the Open Folder command, as the user would.
+    void openFolder(const QString& path) {
+        questions.expectPath(path);
+        window->OpenDirectory();
+    }
+
+    static void store(const QString& name, const Lodrex::SettingValue& value) {
+        Lodrex::SettingsStore s;
+        if (const auto* text = std::get_if<QString>(&value))
+            s.writeText(name, *text);
+        else
+            s.writeInt(name, std::get<qint32>(value));
+        s.sync();
+    }
+};
