@@ -22,6 +22,7 @@ private Q_SLOTS:
     void orientation();
     void thumbnailGeometry_data();
     void thumbnailGeometry();
+    void thumbnailPixels_data();
     void thumbnailPixels();
     void damagedPicture();
     void cacheHandOver();
@@ -126,17 +127,25 @@ void TestPicture::thumbnailGeometry() {
     QCOMPARE(LodrexFileset::ThumbnailGeometry(upright), drawn);
 }
 
+void TestPicture::thumbnailPixels_data() {
+    QTest::addColumn<QString>("name");
+    QTest::newRow("png") << "p.png";
+    QTest::newRow("jpeg, scaled while decoding") << "p.jpg";
+}
+
 void TestPicture::thumbnailPixels() {
+    QFETCH(QString, name);
     SandboxDir box;
-    LodrexFileset set(box.makePicture("p.png", {.size = QSize(400, 300), .orientation = 6}));
+    LodrexFileset set(box.makePicture(name, {.size = QSize(1600, 1200), .orientation = 6}));
+    auto red = [](QRgb p) { return qAlpha(p) == 255 && qRed(p) > 240 && qGreen(p) < 16 && qBlue(p) < 16; };
     for (const bool cached : {false, true}) {
         if (cached)
             set.LoadPicture();
         const QImage t = set.Thumbnail();
         QCOMPARE(t.size(), QSize(96, 96));
         QCOMPARE(t.pixel(11, 50), qRgba(0, 0, 0, 0));
-        QCOMPARE(t.pixel(12, 0), qRgb(255, 0, 0));
-        QCOMPARE(t.pixel(83, 95), qRgb(255, 0, 0));
+        QVERIFY(red(t.pixel(12, 0)));
+        QVERIFY(red(t.pixel(83, 95)));
         QCOMPARE(t.pixel(84, 50), qRgba(0, 0, 0, 0));
         QCOMPARE(set.hasCachedPicture(), cached); // a thumbnail never takes or fills the cache
     }

@@ -353,24 +353,57 @@ QRect LodrexFileset::ThumbnailGeometry(QSize upright) {
     return QRect((ThumbnailSize - w) / 2, ThumbnailSize - h, w, h);
 }
 
+QImage LodrexFileset::DecodeForThumbnail(const QString& path) {
+    bool loaded;
+    {
+        std::lock_guard guard(stateMutex_);
+        loaded = propertiesLoaded;
+    }
+    if (!loaded)
+        ApplyPropertyItems(path);
+    int degrees;
+    {
+        std::lock_guard guard(stateMutex_);
+        degrees = changeOrientation ? Orientation : 0;
+    }
+    const QSize stored = Lodrex::storedPictureSize(path);
+    if (!stored.isValid())
+        return DecodeUpright(path); // raises the decoder's own error
+    const bool quarter = degrees == 90 || degrees == 270;
+    const QRect where = ThumbnailGeometry(quarter ? stored.transposed() : stored);
+    if (where.isEmpty())
+        return {};
+    // Decoded straight at the drawn size (as stored, then turned): the same pixels as drawing the
+    // full picture smoothly into the thumbnail, for a fraction of the work.
+    QImage picture = Lodrex::decodePictureFileScaled(path, quarter ? where.size().transposed() : where.size());
+    if (degrees != 0)
+        picture = Lodrex::turnPicture(picture, degrees);
+    return picture;
+}
+
 QImage LodrexFileset::Thumbnail() {
     QImage result = transparentThumbnail();
     try {
         auto draw = [&result](const QImage& source) {
+            if (source.isNull())
+                return;
             const QRect where = ThumbnailGeometry(source.size());
             if (where.isEmpty())
                 return;
-            const QImage scaled =
-                source.scaled(where.size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
             QPainter painter(&result);
-            painter.drawImage(where.topLeft(), scaled);
+            if (source.size() == where.size()) {
+                painter.drawImage(where.topLeft(), source);
+            } else {
+                painter.drawImage(where.topLeft(),
+                                  source.scaled(where.size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
+            }
         };
         ObjectLock lock(*this, ObjectLock::DefaultTimeout);
         if (!image.isNull()) {
             draw(image);
         } else {
             lock.UnLock();
-            draw(DecodeUpright(FullName()));
+            draw(DecodeForThumbnail(FullName()));
         }
     } catch (...) {
         result = transparentThumbnail();

@@ -66,6 +66,7 @@ private:
     void LoadPropertyItems();
     void ApplyPropertyItems(const QString& path);
     QImage DecodeUpright(const QString& path, PictureBufferPool* pool = nullptr);
+    QImage DecodeForThumbnail(const QString& path);
 
     mutable std::mutex infoMutex_; // fileInfo can change (a move) while workers read the name
     QFileInfo fileInfo;

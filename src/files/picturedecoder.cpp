@@ -51,6 +51,26 @@ QImage decodePictureFile(const QString& path, PictureBufferPool* pool) {
     return picture;
 }
 
+QSize storedPictureSize(const QString& path) {
+    initialiseDecoding();
+    QImageReader reader(path);
+    reader.setAutoTransform(false);
+    return reader.size();
+}
+
+QImage decodePictureFileScaled(const QString& path, QSize size) {
+    initialiseDecoding();
+    QImageReader reader(path);
+    reader.setAutoTransform(false);
+    reader.setScaledSize(size);
+    QImage picture;
+    if (!reader.read(&picture))
+        throw LodrexError(QStringLiteral("Cannot load the picture %1: %2")
+                              .arg(QFileInfo(path).fileName(), reader.errorString()),
+                          QStringLiteral("ImageFormatException"));
+    return picture;
+}
+
 QImage turnPicture(const QImage& picture, int degrees) {
     QImage turned = picture.transformed(QTransform().rotate(degrees));
     if (turned.isNull() && !picture.isNull())
