@@ -21,6 +21,11 @@ public:
         std::lock_guard g(mutex_);
         paths_.push_back(p);
     }
+    // The font dialog's answer; none stands for Cancel.
+    void expectFont(const std::optional<QFont>& f) {
+        std::lock_guard g(mutex_);
+        fonts_.push_back(f);
+    }
 
     Answer ask(const MessageQuestion& q) override {
         std::lock_guard g(mutex_);
@@ -44,17 +49,30 @@ public:
         paths_.pop_front();
         return p;
     }
+    std::optional<QFont> chooseFont(const QFont& initial) override {
+        std::lock_guard g(mutex_);
+        fontQuestions.append(initial);
+        if (fonts_.empty()) {
+            ++unexpected;
+            return std::nullopt;
+        }
+        const std::optional<QFont> f = fonts_.front();
+        fonts_.pop_front();
+        return f;
+    }
     int pendingAnswers() const {
         std::lock_guard g(mutex_);
-        return int(answers_.size() + paths_.size());
+        return int(answers_.size() + paths_.size() + fonts_.size());
     }
 
     QList<MessageQuestion> asked;
     QList<FileQuestion> pathQuestions;
+    QList<QFont> fontQuestions; // the font each dialog started from
     int unexpected = 0;
 
 private:
     mutable std::mutex mutex_;
     std::deque<Answer> answers_;
     std::deque<QString> paths_;
+    std::deque<std::optional<QFont>> fonts_;
 };

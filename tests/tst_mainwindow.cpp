@@ -188,6 +188,7 @@ void TestMainWindow::closeWritesSettings() {
     w->showMaximized();
     w->lbxPictures->setColumnWidth(2, 77);
     w->tbxNewname->addItem("Holiday");
+    w->btnCancelClick(); // the first entry of an empty list shows in the box; the name stays the picture's
     w->pnlPic->setFit(FitType::FitHeight);
     w->OnDetailViewClick();
     QVERIFY(w->close());

@@ -8,6 +8,7 @@
 #include "files/objectlock.h"
 #include "files/picturebufferpool.h"
 #include "files/filewatch.h"
+#include "rename/commentbox.h"
 #include "view/picturepanel.h"
 
 #include <QAction>
@@ -72,7 +73,8 @@ Form1::Form1(Questions& questions, QString commandLine, QWidget* parent)
     , commandLine(std::move(commandLine))
     , fileOperationLock(std::make_shared<LockObject>())
     , nextFileLock(std::make_shared<LockObject>())
-    , pictureBuffers(std::make_shared<PictureBufferPool>()) {
+    // One kept buffer is enough: the shown picture's goes to the decode of the next one.
+    , pictureBuffers(std::make_shared<PictureBufferPool>(1)) {
     setWindowTitle(QStringLiteral("Lodrex"));
     setWindowIcon(QIcon(QStringLiteral(":/lodrex.png")));
     BuildControls();
@@ -84,6 +86,9 @@ Form1::Form1(Questions& questions, QString commandLine, QWidget* parent)
 }
 
 Form1::~Form1() {
+    closing = true;
+    // A thumbnail worker may be waiting for this thread to take its thumbnail.
+    waitForThumbnails();
     // The look-ahead worker reads NextImage: it must be done before the window goes.
     for (QFuture<void>& running : lookAheads)
         running.waitForFinished();
@@ -161,7 +166,7 @@ void Form1::BuildControls() {
     pnlText->setFrameStyle(QFrame::Panel | QFrame::Sunken);
     pnlText->setMinimumHeight(25);
     label1 = new QLabel(QStringLiteral("Text:"), pnlText);
-    tbxInfo = new QPlainTextEdit(pnlText);
+    tbxInfo = new CommentBox(pnlText);
     tbxInfo->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     tbxInfo->setTabChangesFocus(true);
     QFont commentFont(QStringLiteral("Microsoft Sans Serif"));
@@ -206,6 +211,8 @@ void Form1::BuildControls() {
     connect(btnRefresh, &QPushButton::clicked, this, &Form1::ReloadList);
     connect(PrevPic, &QPushButton::clicked, this, [this] { ClickChangePic(false); });
     connect(NextPic, &QPushButton::clicked, this, [this] { ClickChangePic(true); });
+    connect(btnOK, &QPushButton::clicked, this, &Form1::OnRenameClick);
+    connect(btnCancel, &QPushButton::clicked, this, &Form1::btnCancelClick);
     connect(lbxPictures, &PictureList::selectionChanged, this, &Form1::FileSelected);
     connect(lbxPictures, &PictureList::mouseMoved, this, &Form1::OnLbxPicturesMouseMove);
     connect(lbxPictures, &PictureList::columnClicked, this, &Form1::LbxColumnClick);
@@ -218,6 +225,7 @@ void Form1::BuildControls() {
              tbxNewname, tbxNewname->lineEdit(), btnOK, btnCancel, btnRefresh, btnOpenFolder, btnPrev, btnNext,
              lbxPictures->detailsView(), lbxPictures->iconView(), tbxInfo})
         control->installEventFilter(this);
+    WireRenameControls();
 }
 
 void Form1::BuildStatusBar() {
@@ -283,19 +291,22 @@ void Form1::BuildMenus() {
     connect(mFile, &QMenu::aboutToShow, this, &Form1::OnFileMenuPopup);
 
     menuItem6 = menuMain->addMenu(QStringLiteral("&Edit"));
-    EditUndo = AddItem(menuItem6, QStringLiteral("&Undo"), &Form1::NotYetAvailable, QKeySequence(Qt::CTRL | Qt::Key_Z));
+    EditUndo = AddItem(menuItem6, QStringLiteral("&Undo"), &Form1::UndoEdit, QKeySequence(Qt::CTRL | Qt::Key_Z));
     menuItem6->addSeparator();
-    EditCut = AddItem(menuItem6, QStringLiteral("Cu&t"), &Form1::NotYetAvailable, QKeySequence(Qt::CTRL | Qt::Key_X));
-    EditCopy = AddItem(menuItem6, QStringLiteral("&Copy"), &Form1::NotYetAvailable, QKeySequence(Qt::CTRL | Qt::Key_C));
-    EditPaste = AddItem(menuItem6, QStringLiteral("&Paste"), &Form1::NotYetAvailable, QKeySequence(Qt::CTRL | Qt::Key_V));
-    Retrieve = AddItem(menuItem6, QStringLiteral("&Retrieve"), &Form1::NotYetAvailable, QKeySequence(Qt::CTRL | Qt::Key_Y));
-    InsertTemplate = AddItem(menuItem6, QStringLiteral("&Insert Template..."), &Form1::NotYetAvailable,
+    EditCut = AddItem(menuItem6, QStringLiteral("Cu&t"), nullptr, QKeySequence(Qt::CTRL | Qt::Key_X));
+    EditCopy = AddItem(menuItem6, QStringLiteral("&Copy"), nullptr, QKeySequence(Qt::CTRL | Qt::Key_C));
+    EditPaste = AddItem(menuItem6, QStringLiteral("&Paste"), nullptr, QKeySequence(Qt::CTRL | Qt::Key_V));
+    for (QAction* item : {EditCut, EditCopy, EditPaste})
+        connect(item, &QAction::triggered, this, [this, item] { CopyCutPaste(item); });
+    Retrieve = AddItem(menuItem6, QStringLiteral("&Retrieve"), &Form1::RetrieveValue, QKeySequence(Qt::CTRL | Qt::Key_Y));
+    InsertTemplate = AddItem(menuItem6, QStringLiteral("&Insert Template..."), &Form1::OnInsertTemplateClick,
                              QKeySequence(Qt::CTRL | Qt::Key_I));
     menuItem6->addSeparator();
     mEditPhoto = AddItem(menuItem6, QStringLiteral("&Edit Image (External Editor)"), &Form1::NotYetAvailable,
                          QKeySequence(Qt::CTRL | Qt::Key_E));
     menuItem6->addSeparator();
     mConfigEditor = AddItem(menuItem6, QStringLiteral("Configure External Editor..."), &Form1::NotYetAvailable);
+    connect(menuItem6, &QMenu::aboutToShow, this, &Form1::OnEditMenuPopup);
 
     ViewMenu = menuMain->addMenu(QStringLiteral("&View"));
     DetailView = AddItem(ViewMenu, QStringLiteral("&Details"), &Form1::OnDetailViewClick);
@@ -319,8 +330,8 @@ void Form1::BuildMenus() {
     ImageMenu = menuMain->addMenu(QStringLiteral("&Image"));
 
     mTools = menuMain->addMenu(QStringLiteral("&Tools"));
-    mFont = AddItem(mTools, QStringLiteral("Comments &Font..."), &Form1::NotYetAvailable);
-    mClearHistory = AddItem(mTools, QStringLiteral("Clear &History..."), &Form1::NotYetAvailable);
+    mFont = AddItem(mTools, QStringLiteral("Comments &Font..."), &Form1::FontSelect);
+    mClearHistory = AddItem(mTools, QStringLiteral("Clear &History..."), &Form1::ClearHistory);
 
     menuItem4 = menuMain->addMenu(QStringLiteral("&Help"));
     menuItem12 = AddItem(menuItem4, QStringLiteral("&Help Topics"), &Form1::OpenHelp, QKeySequence(Qt::Key_F1));

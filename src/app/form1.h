@@ -9,6 +9,7 @@
 #include <QRect>
 #include <functional>
 #include <memory>
+#include <optional>
 
 class LockObject;
 class LodrexDirectory;
@@ -67,15 +68,18 @@ public:
     // Reloads the current picture whenever its file is saved (the external editor sets this up).
     void WatchCurrentFile();
     void OnWatchedFileChanged();
+
+    // ---- Thumbnails (thumbnails.cpp) ----
     void LoadThumbNails();
+    void LoadThumbCallback(QFuture<std::shared_ptr<LodrexDirectory>> finished);
+    PictureItemPtr FindFirstItem() const;
+    // Waits (processing events) until the thumbnail chain has ended; for tests and benchmarks.
+    void waitForThumbnails();
+    bool thumbnailsRunning() const;
 
     // ---- Sorting (listsorting.cpp) ----
     void LbxColumnClick(int clicked);
     void SetColumnHeaders(int sortColumn, SortOrder order);
-
-    // Stand-ins the rename and comment work completes.
-    bool CheckAndSave(bool AllowCancel = true);
-    void LoadCommentText();
 
     void SetDirectoryControlsEnabled(bool value);
     void SetPictureControlsEnabled(bool value);
@@ -84,8 +88,6 @@ public:
     void RestoreSettings();
     // The splitters and columns, once the window has its final size.
     void RestoreLayout();
-    bool HaveCommentText() const;
-    void SetTbxInfoSize();
     // False when the closing must be cancelled.
     bool SaveSettings();
 
@@ -94,6 +96,7 @@ public:
     const std::shared_ptr<LodrexFileset>& currentFile() const { return CurrentFile; }
     const PictureItemPtr& currentItem() const { return CurrentItem; }
     std::shared_ptr<LockObject> fileLock() const { return fileOperationLock; }
+    const std::shared_ptr<LodrexFileset>& nextImage() const { return NextImage; }
     QString openFolderStart() const { return folderBrowserStart; }
     QRect windowBounds() const { return windowbounds; }
     int commentSplit() const { return cySplit; }
@@ -229,6 +232,13 @@ private:
     int cySplit = 100;
     PictureItem* MouseCurrentItem = nullptr;
     std::unique_ptr<FileWatch> fsWatch;
+    // The thumbnail chain's memory of the last step: the top visible item then, and where the scan
+    // stopped. An item of an earlier list never matches, since it has gone.
+    std::weak_ptr<PictureItem> previousTopItem;
+    int previousIxItem = 0;
+    // Thumbnail workers not yet handed back (one per chain; Refresh may leave two chains running).
+    int thumbnailWorkers = 0;
+    bool closing = false;
     // Decodes of NextImage on worker threads; an older one may still wait for its lock.
     QList<QFuture<void>> lookAheads;
     // The last sort, kept for the whole run.
@@ -236,6 +246,56 @@ private:
     SortOrder order = SortOrder::Ascending;
 
     friend class Form1Test;
+
+    // ---- Renaming and comments (form1_rename.cpp) ----
+public:
+    // OK and Enter: save the comment, rename, move on to the next picture.
+    void OnRenameClick();
+    // False when the rename failed (the user has been told).
+    bool Rename();
+    void btnCancelClick();
+    void RetrieveValue();
+    // The save check before the current picture is left: false when the caller must abandon its
+    // action. Without AllowCancel the questions offer only Yes and No.
+    bool CheckAndSave(bool AllowCancel = true);
+    // False when the user gave up saving the text elsewhere.
+    bool SaveComments();
+    bool AlternateSaveComments();
+    void LoadCommentText();
+    bool HaveCommentText() const;
+    void OnTbxInfoEnter();
+    void OnTbxInfoLeave();
+    void SetTbxInfoSize();
+    void FontSelect();
+    void OnEditMenuPopup();
+    void UndoEdit();
+    // item: EditCut, EditCopy or EditPaste.
+    void CopyCutPaste(const QAction* item);
+    void OnInsertTemplateClick();
+    void ClearHistory();
+
+    QString previousNewName() const { return previousnewname; }
+    // The comment box's current length limit.
+    int commentLimit() const;
+    // How long a rename waits for the file-operation lock; tests shorten it.
+    void setFileLockTimeout(int milliseconds) { fileLockTimeout = milliseconds; }
+
+private:
+    void WireRenameControls();
+    bool RenameControlsEvent(QObject* watched, QEvent* event);
+    // The control that has the keyboard focus, looking through the menu bar while the menus are
+    // worked from the keyboard.
+    QWidget* EditFocus() const;
+    // The comment box's text exactly as typed.
+    QString CommentText() const;
+    void SetCommentPaneHeight(int height);
+
+    QString previousnewname; // the last new name applied in this run
+    std::optional<int> fileLockTimeout; // none: the usual time-out
+    QPointer<QWidget> focusBeforeMenuBar;
+    // Sees the rename controls' events first. Declared last, so it goes before any control does.
+    std::unique_ptr<QObject> renameEvents;
+    // ---- end of renaming and comments ----
 };
 
 } // namespace Lodrex

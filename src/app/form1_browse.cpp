@@ -134,8 +134,12 @@ bool Form1::LoadPicture(const std::shared_ptr<LodrexFileset>& file, const Pictur
         const QString name = file->Name();
         statusBarSize->setText(SizeText(file->Length()));
         statusBarCurrentStatus->setText(QStringLiteral("Loading ") + name + QStringLiteral("..."));
+        // A picture decoded ahead for nothing gives its buffer to this decode.
+        if (NextImage && NextImage != file)
+            NextImage->ReleasePicture(pictureBuffers.get());
         // If the look-ahead is still decoding this very file, this waits for it through the file
         // set's own lock and takes its result.
+        file->LoadPicture(pictureBuffers.get());
         pnlPic->setImage(file->Picture());
         CurrentItem = item;
         CurrentFile = file;
@@ -153,7 +157,7 @@ bool Form1::LoadPicture(const std::shared_ptr<LodrexFileset>& file, const Pictur
     }
 
     if (NextImage)
-        NextImage->ReleasePicture();
+        NextImage->ReleasePicture(pictureBuffers.get());
     const int selected = lbxPictures->selectedIndex();
     const QSize size = pnlPic->ImageSize();
     if (pnlPic->HaveImage() && qint64(size.width()) * size.height() < LookAheadPixelLimit && selected >= 0 &&
@@ -350,22 +354,5 @@ void Form1::OnWatchedFileChanged() {
         lbxPictures->model()->itemChanged(lbxPictures->model()->rowOf(item.get()));
     });
 }
-
-// ---- Stand-ins for the rename and comment work ----
-
-bool Form1::CheckAndSave(bool) {
-    DisableFSWatch();
-    return true;
-}
-
-void Form1::LoadCommentText() {
-    if (!CurrentFile)
-        return;
-    if (const std::optional<QString> text = CurrentFile->Text())
-        tbxInfo->setPlainText(*text);
-    tbxInfo->document()->setModified(false);
-}
-
-void Form1::LoadThumbNails() {}
 
 } // namespace Lodrex

@@ -139,10 +139,12 @@ void Form1::RestoreLayout() {
         const int pane = std::min(std::max(split, MinimumFolderPane), windowWidth - RightPaneReserve);
         const int total = pnlMain->width() - pnlMain->handleWidth();
         pnlMain->setSizes({pane, std::max(0, total - pane)});
-        const int ySplit = store.value(Settings::YSplit, 4 * minimum);
+        // The default is four times the splitter's designed minimum: the comment font's real minimum is
+        // set after the splitters in a restore, although here the splitters wait for the window's size.
+        const int ySplit = store.value(Settings::YSplit);
         cySplit = std::min(std::max(ySplit, minimum), pnlPicInfo->height() / 2);
     } catch (const SettingTypeError&) {
-        cySplit = 4 * minimum;
+        cySplit = Settings::YSplit.defaultValue;
     }
 
     // The comment panel starts collapsed; a picture with a comment opens it to cySplit.
@@ -225,13 +227,9 @@ void Form1::moveEvent(QMoveEvent* event) {
     OnFormMove();
 }
 
-bool Form1::HaveCommentText() const { return !tbxInfo->toPlainText().trimmed().isEmpty(); }
-
 void Form1::OnSplitter2Move() {
     if (HaveCommentText())
         cySplit = pnlText->height();
 }
-
-void Form1::SetTbxInfoSize() {}
 
 } // namespace Lodrex

@@ -38,7 +38,13 @@ void LodrexApplication::handleEscaped(std::exception_ptr error) {
 
 void LodrexApplication::reportEscapedError(std::exception_ptr error) {
     auto* app = qobject_cast<LodrexApplication*>(QCoreApplication::instance());
-    if (!app)
-        std::rethrow_exception(error);
+    if (!app) {
+        // No handler to hand it to (a test program): an escaped error must not pass unseen.
+        try {
+            std::rethrow_exception(error);
+        } catch (...) {
+            qFatal("Unhandled error: %s", qPrintable(errorFromCurrentException().userText()));
+        }
+    }
     QMetaObject::invokeMethod(app, [app, error] { app->handleEscaped(error); }, Qt::QueuedConnection);
 }

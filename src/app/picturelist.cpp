@@ -156,12 +156,13 @@ PictureList::PictureList(QWidget* parent)
     details_->setAllColumnsShowFocus(true);
     details_->setSelectionMode(QAbstractItemView::SingleSelection);
     details_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    // Sorting is the window's own; turning Qt's off also makes the headers unclickable, so first.
+    details_->setSortingEnabled(false);
     details_->header()->setSectionsMovable(true);
     details_->header()->setStretchLastSection(false);
     details_->header()->setMinimumSectionSize(20);
     details_->header()->setSectionsClickable(true);
     details_->header()->setSortIndicatorShown(false);
-    details_->setSortingEnabled(false);
 
     icons_->setModel(model_);
     icons_->setSelectionModel(selection_);

@@ -1,8 +1,10 @@
 #pragma once
 
+#include <QFont>
 #include <QString>
 #include <QStringList>
 #include <functional>
+#include <optional>
 
 // The one seam through which the program asks the user anything. File operations, workers and
 // windows hold a Questions& and never open a dialog themselves: the desktop implementation shows
@@ -38,6 +40,12 @@ public:
     virtual Answer ask(const MessageQuestion& question) = 0;
     // The chosen path, or an empty text when the user cancelled.
     virtual QString choosePath(const FileQuestion& question) = 0;
+    // The font the user chose, starting from initial; none when the user cancelled. A seam that
+    // never offers a font answers as if cancelled.
+    virtual std::optional<QFont> chooseFont(const QFont& initial) {
+        Q_UNUSED(initial);
+        return std::nullopt;
+    }
 
     // Shorthands for the common shapes.
     void inform(const QString& text, const QString& caption, MessageIcon icon = MessageIcon::Information) {

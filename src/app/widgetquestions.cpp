@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QFileDialog>
+#include <QFontDialog>
 #include <QMessageBox>
 #include <QThread>
 
@@ -108,6 +109,15 @@ QString WidgetQuestions::choosePath(const FileQuestion& question) {
     return path;
 }
 
+std::optional<QFont> WidgetQuestions::chooseFont(const QFont& initial) {
+    if (QThread::currentThread() == thread())
+        return chooseFontHere(initial);
+    std::optional<QFont> font;
+    QMetaObject::invokeMethod(
+        this, [&] { font = chooseFontHere(initial); }, Qt::BlockingQueuedConnection);
+    return font;
+}
+
 Answer WidgetQuestions::askHere(const MessageQuestion& question) {
     QMessageBox box(messageIcon(question.icon), question.caption, question.text, standardButtons(question.buttons),
                     owner());
@@ -127,4 +137,12 @@ QString WidgetQuestions::choosePathHere(const FileQuestion& question) {
         return QFileDialog::getExistingDirectory(owner(), question.title, question.startPath);
     }
     return {};
+}
+
+std::optional<QFont> WidgetQuestions::chooseFontHere(const QFont& initial) {
+    bool ok = false;
+    const QFont font = QFontDialog::getFont(&ok, initial, owner());
+    if (!ok)
+        return std::nullopt;
+    return font;
 }

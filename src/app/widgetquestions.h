@@ -18,10 +18,12 @@ public:
 
     Answer ask(const MessageQuestion& question) override;
     QString choosePath(const FileQuestion& question) override;
+    std::optional<QFont> chooseFont(const QFont& initial) override;
 
 private:
     Answer askHere(const MessageQuestion& question);
     QString choosePathHere(const FileQuestion& question);
+    std::optional<QFont> chooseFontHere(const QFont& initial);
     QWidget* owner() const;
 
     QPointer<QWidget> owner_;

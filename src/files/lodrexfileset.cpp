@@ -331,9 +331,11 @@ QImage LodrexFileset::Picture() {
     return std::exchange(image, QImage());
 }
 
-void LodrexFileset::ReleasePicture() {
+void LodrexFileset::ReleasePicture(PictureBufferPool* pool) {
     ObjectLock lock(*this, ObjectLock::DefaultTimeout);
-    image = QImage();
+    QImage dropped = std::exchange(image, QImage());
+    if (pool)
+        pool->give(std::move(dropped));
 }
 
 bool LodrexFileset::hasCachedPicture() {
@@ -366,16 +368,24 @@ QImage LodrexFileset::DecodeForThumbnail(const QString& path) {
         std::lock_guard guard(stateMutex_);
         degrees = changeOrientation ? Orientation : 0;
     }
-    const QSize stored = Lodrex::storedPictureSize(path);
-    if (!stored.isValid())
-        return DecodeUpright(path); // raises the decoder's own error
     const bool quarter = degrees == 90 || degrees == 270;
-    const QRect where = ThumbnailGeometry(quarter ? stored.transposed() : stored);
-    if (where.isEmpty())
-        return {};
     // Decoded straight at the drawn size (as stored, then turned): the same pixels as drawing the
     // full picture smoothly into the thumbnail, for a fraction of the work.
-    QImage picture = Lodrex::decodePictureFileScaled(path, quarter ? where.size().transposed() : where.size());
+    QImage picture;
+    try {
+        picture = Lodrex::decodePictureFileScaled(path, [quarter](QSize stored) {
+            const QSize drawn = ThumbnailGeometry(quarter ? stored.transposed() : stored).size();
+            return quarter ? drawn.transposed() : drawn;
+        });
+    } catch (const LodrexError&) {
+        // A picture that cannot be decoded has no date, whatever its metadata say.
+        std::lock_guard guard(stateMutex_);
+        DTOrig = Lodrex::emptyDate();
+        changeOrientation = false;
+        throw;
+    }
+    if (picture.isNull())
+        return {};
     if (degrees != 0)
         picture = Lodrex::turnPicture(picture, degrees);
     return picture;
@@ -399,12 +409,11 @@ QImage LodrexFileset::Thumbnail() {
             }
         };
         ObjectLock lock(*this, ObjectLock::DefaultTimeout);
-        if (!image.isNull()) {
-            draw(image);
-        } else {
-            lock.UnLock();
-            draw(DecodeForThumbnail(FullName()));
-        }
+        // The cached picture is shared, not copied: the lock is needed only to take hold of it, and
+        // scaling it down never keeps the display waiting for the cache.
+        const QImage cached = image;
+        lock.UnLock();
+        draw(cached.isNull() ? DecodeForThumbnail(FullName()) : cached);
     } catch (...) {
         result = transparentThumbnail();
     }

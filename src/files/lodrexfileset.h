@@ -43,7 +43,8 @@ public:
 
     // With a pool, the decode reuses a buffer the display let go of.
     void LoadPicture(PictureBufferPool* pool = nullptr);
-    void ReleasePicture();
+    // With a pool, the dropped picture's buffer is kept for the next decode.
+    void ReleasePicture(PictureBufferPool* pool = nullptr);
     bool hasCachedPicture();
 
     void Move(QString ToFile, Questions& questions);

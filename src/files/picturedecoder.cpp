@@ -51,19 +51,18 @@ QImage decodePictureFile(const QString& path, PictureBufferPool* pool) {
     return picture;
 }
 
-QSize storedPictureSize(const QString& path) {
+QImage decodePictureFileScaled(const QString& path, const std::function<QSize(QSize stored)>& sizeFor) {
     initialiseDecoding();
     QImageReader reader(path);
     reader.setAutoTransform(false);
-    return reader.size();
-}
-
-QImage decodePictureFileScaled(const QString& path, QSize size) {
-    initialiseDecoding();
-    QImageReader reader(path);
-    reader.setAutoTransform(false);
-    reader.setScaledSize(size);
+    const QSize stored = reader.size();
     QImage picture;
+    if (stored.isValid()) {
+        const QSize size = sizeFor(stored);
+        if (size.isEmpty())
+            return {};
+        reader.setScaledSize(size);
+    }
     if (!reader.read(&picture))
         throw LodrexError(QStringLiteral("Cannot load the picture %1: %2")
                               .arg(QFileInfo(path).fileName(), reader.errorString()),

@@ -2,6 +2,7 @@
 
 #include <QImage>
 #include <QString>
+#include <functional>
 
 class PictureBufferPool;
 
@@ -13,12 +14,10 @@ namespace Lodrex {
 // the picture is decoded into a kept buffer of its size when there is one.
 QImage decodePictureFile(const QString& path, PictureBufferPool* pool = nullptr);
 
-// The stored size of a picture from its header, or an invalid size when it cannot be read.
-QSize storedPictureSize(const QString& path);
-
-// Decodes a picture as stored, scaled down to the given size while decoding where the format allows
-// it (JPEG decodes at a fraction of its size), which is far cheaper than decoding it whole.
-QImage decodePictureFileScaled(const QString& path, QSize size);
+// Decodes a picture as stored, scaled to the size sizeFor gives for its stored size, while decoding
+// where the format allows it (JPEG decodes at a fraction of its size): far cheaper than decoding it
+// whole. An empty size gives a null image.
+QImage decodePictureFileScaled(const QString& path, const std::function<QSize(QSize stored)>& sizeFor);
 
 // Turns a picture clockwise by 90, 180 or 270 degrees.
 QImage turnPicture(const QImage& picture, int degrees);

@@ -1,0 +1,206 @@
+// Browsing a folder of 12-megapixel JPEGs in the real main window (offscreen): stepping forward with
+// the look-ahead against a cold decode, peak memory while stepping, opening a folder of 20,000
+// pictures, and the thumbnail chain against vipsthumbnail, ImageMagick and libjpeg-turbo's own
+// 1/8-scale decode. A timed harness: it prints a table.
+#include "app/form1.h"
+#include "app/questions.h"
+#include "benchsupport.h"
+#include "files/lodrexdirectory.h"
+#include "files/lodrexfileset.h"
+#include "view/picturepanel.h"
+
+#include <QAbstractScrollArea>
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTest>
+#include <algorithm>
+#include <cstdio>
+#include <numeric>
+
+namespace {
+
+class Answers : public Questions {
+public:
+    QString folder;
+    Answer ask(const MessageQuestion&) override { return Answer::Ok; }
+    QString choosePath(const FileQuestion&) override { return folder; }
+};
+
+double median(std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    return v.empty() ? 0 : v[v.size() / 2];
+}
+
+void row(const char* what, double ms, const char* note = "") { std::printf("%-58s %9.1f ms  %s\n", what, ms, note); }
+
+// Time from the key to the new picture painted.
+double step(Lodrex::Form1& w, Qt::Key key) {
+    return Bench::timeMs([&] {
+        QTest::keyClick(w.lbxPictures->currentView(), key, Qt::AltModifier);
+        w.pnlPic->viewport()->repaint();
+    });
+}
+
+std::unique_ptr<Lodrex::Form1> openWindow(Answers& answers, const QString& folder, bool thumbnails) {
+    auto w = std::make_unique<Lodrex::Form1>(answers, folder);
+    w->resize(1280, 900);
+    w->show();
+    if (!QTest::qWaitForWindowExposed(w.get()))
+        std::fputs("the window did not show\n", stderr);
+    if (!thumbnails)
+        w->OnDetailViewClick();
+    w->OnLoad();
+    return w;
+}
+
+void resetPeakMemory() {
+    QFile clear(QStringLiteral("/proc/self/clear_refs"));
+    if (clear.open(QIODevice::WriteOnly))
+        clear.write("5");
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    std::setvbuf(stdout, nullptr, _IONBF, 0);
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QTemporaryDir config;
+    qputenv("XDG_CONFIG_HOME", config.path().toLocal8Bit());
+    QApplication app(argc, argv);
+    const int count = argc > 1 ? std::atoi(argv[1]) : 120;
+
+    QTemporaryDir dir;
+    QDir photos(dir.filePath(QStringLiteral("photos")));
+    photos.mkpath(QStringLiteral("."));
+    std::printf("Writing %d 12-megapixel JPEGs...\n", count);
+    const QString first = photos.filePath(QStringLiteral("IMG_0000.jpg"));
+    Bench::makePhoto(first);
+    for (int i = 1; i < count; ++i)
+        QFile::copy(first, photos.filePath(QStringLiteral("IMG_%1.jpg").arg(i, 4, 10, QLatin1Char('0'))));
+    const QByteArray jpeg = Bench::readFile(first);
+    std::printf("Each %.1f MB\n\n", jpeg.size() / 1048576.0);
+
+    // The floors: libjpeg-turbo decoding the same file from memory.
+    std::vector<unsigned char> buffer;
+    std::vector<double> full, eighth;
+    for (int i = 0; i < 8; ++i) {
+        full.push_back(Bench::timeMs([&] { Bench::libjpegDecode(jpeg, buffer, 1); }));
+        eighth.push_back(Bench::timeMs([&] { Bench::libjpegDecode(jpeg, buffer, 8); }));
+    }
+    row("libjpeg-turbo full decode (floor)", median(full));
+    row("libjpeg-turbo 1/8-scale decode (thumbnail floor)", median(eighth));
+
+    Answers answers;
+    {
+        // Stepping, once the thumbnails are all in.
+        const double before = Bench::residentMB();
+        resetPeakMemory();
+        auto w = openWindow(answers, photos.path(), false);
+        w->waitForThumbnails();
+        std::vector<double> ahead, cold;
+        const int steps = std::min(50, count - 1);
+        for (int i = 0; i < steps; ++i) {
+            w->waitForLookAhead(); // the user looks at the picture meanwhile
+            ahead.push_back(step(*w, Qt::Key_Down));
+        }
+        const double peak = Bench::peakResidentMB();
+        for (int i = 0; i < 10; ++i) {
+            w->waitForLookAhead();
+            cold.push_back(step(*w, Qt::Key_Up));
+        }
+        char note[128];
+        row("step forward, picture decoded ahead (median)", median(ahead));
+        std::snprintf(note, sizeof note, "look-ahead is %.0f %% of this", 100 * median(ahead) / median(cold));
+        row("step back, cold decode (median)", median(cold), note);
+        std::snprintf(note, sizeof note, "%.2f x libjpeg-turbo's decode", median(cold) / median(full));
+        row("  cold display against the floor", median(cold), note);
+        std::snprintf(note, sizeof note, "peak %.0f MB more than before the window = %.1f pictures of 45.8 MB", peak - before,
+                      (peak - before) / 45.8);
+        row("memory while stepping through pictures", 0, note);
+        w->close();
+    }
+    {
+        // Stepping while the thumbnail chain runs.
+        auto w = openWindow(answers, photos.path(), true);
+        std::vector<double> busy;
+        for (int i = 0; i < 10 && w->thumbnailsRunning(); ++i) {
+            w->waitForLookAhead();
+            busy.push_back(step(*w, Qt::Key_Down));
+        }
+        row("step forward while thumbnails load (median)", median(busy));
+        w->waitForThumbnails();
+        w->close();
+    }
+    {
+        // The thumbnail chain of a freshly opened folder, all items.
+        std::vector<double> loaderMs;
+        for (int run = 0; run < 2; ++run) {
+            std::unique_ptr<Lodrex::Form1> w;
+            loaderMs.push_back(Bench::timeMs([&] {
+                w = openWindow(answers, photos.path(), true);
+                w->waitForThumbnails();
+            }));
+            w->close();
+        }
+        char note[128];
+        std::snprintf(note, sizeof note, "%.2f x the 1/8-scale floor", median(loaderMs) / count / median(eighth));
+        row("thumbnail chain, per picture", median(loaderMs) / count, note);
+    }
+    if (const QString vips = QStandardPaths::findExecutable(QStringLiteral("vipsthumbnail")); !vips.isEmpty()) {
+        QTemporaryDir out;
+        QStringList args{QStringLiteral("-s"), QStringLiteral("96"), QStringLiteral("-o"), out.path() + QStringLiteral("/%s.jpg")};
+        for (const QString& name : photos.entryList({QStringLiteral("*.jpg")}))
+            args << photos.filePath(name);
+        QProcess p;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("VIPS_CONCURRENCY"), QStringLiteral("1"));
+        p.setProcessEnvironment(env);
+        const double ms = Bench::timeMs([&] {
+            p.start(vips, args);
+            p.waitForFinished(-1);
+        });
+        row("vipsthumbnail -s 96, one thread, per picture", ms / count);
+    }
+    if (const QString convert = QStandardPaths::findExecutable(QStringLiteral("convert")); !convert.isEmpty()) {
+        QTemporaryDir out;
+        const int n = std::min(count, 20);
+        const double ms = Bench::timeMs([&] {
+            for (int i = 0; i < n; ++i)
+                QProcess::execute(convert, {photos.filePath(QStringLiteral("IMG_%1.jpg").arg(i, 4, 10, QLatin1Char('0'))),
+                                            QStringLiteral("-thumbnail"), QStringLiteral("96x96"),
+                                            out.filePath(QStringLiteral("t.jpg"))});
+        });
+        row("ImageMagick convert -thumbnail 96x96, per picture", ms / n);
+    }
+    {
+        // Opening a folder of 20,000 small pictures.
+        QDir many(dir.filePath(QStringLiteral("many")));
+        many.mkpath(QStringLiteral("."));
+        QImage small(64, 48, QImage::Format_RGB32);
+        small.fill(Qt::darkCyan);
+        const QString seed = many.filePath(QStringLiteral("seed.jpg"));
+        small.save(seed);
+        for (int i = 0; i < 20000; ++i)
+            QFile::copy(seed, many.filePath(QStringLiteral("P%1.jpg").arg(i, 5, 10, QLatin1Char('0'))));
+        QFile::remove(seed);
+        const double listing = Bench::timeMs([&] {
+            QList<QFileInfo> files = LodrexDirectory(many.path()).FileList();
+            Lodrex::FileNameCompare::Sort(files);
+        });
+        auto w = openWindow(answers, QString(), false);
+        const double open = Bench::timeMs([&] {
+            w->LoadDirectory(std::make_shared<LodrexDirectory>(many.path()));
+            w->pnlPic->viewport()->repaint();
+        });
+        row("list and sort 20,000 pictures", listing);
+        char note[128];
+        std::snprintf(note, sizeof note, "%.1f x listing and sorting alone", open / listing);
+        row("open a folder of 20,000 pictures, first one shown", open, note);
+        w->close();
+    }
+    return 0;
+}

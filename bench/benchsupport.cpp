@@ -1,0 +1,72 @@
+#include "benchsupport.h"
+
+#include <QFile>
+#include <QImage>
+#include <QRandomGenerator>
+#include <cstdio>
+#include <cstring>
+#include <cstdlib>
+#include <jpeglib.h>
+
+namespace Bench {
+
+void makePhoto(const QString& path, int seed) {
+    QImage image(4000, 3000, QImage::Format_RGB32);
+    QRandomGenerator rng(seed);
+    for (int y = 0; y < image.height(); ++y) {
+        auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
+        for (int x = 0; x < image.width(); ++x) {
+            const int n = int(rng.bounded(24));
+            line[x] = qRgb((x / 16 + n + seed) & 255, (y / 12 + n) & 255, ((x + y) / 28 + n) & 255);
+        }
+    }
+    image.save(path, "JPEG", 90);
+}
+
+void libjpegDecode(const QByteArray& jpeg, std::vector<unsigned char>& buffer, int denominator) {
+    jpeg_decompress_struct info{};
+    jpeg_error_mgr err{};
+    info.err = jpeg_std_error(&err);
+    jpeg_create_decompress(&info);
+    jpeg_mem_src(&info, reinterpret_cast<const unsigned char*>(jpeg.constData()), jpeg.size());
+    jpeg_read_header(&info, TRUE);
+    info.out_color_space = JCS_EXT_BGRA;
+    info.scale_num = 1;
+    info.scale_denom = unsigned(denominator);
+    jpeg_start_decompress(&info);
+    const size_t stride = size_t(info.output_width) * 4;
+    buffer.resize(stride * info.output_height);
+    while (info.output_scanline < info.output_height) {
+        unsigned char* row = buffer.data() + stride * info.output_scanline;
+        jpeg_read_scanlines(&info, &row, 1);
+    }
+    jpeg_finish_decompress(&info);
+    jpeg_destroy_decompress(&info);
+}
+
+QByteArray readFile(const QString& path) {
+    QFile f(path);
+    f.open(QIODevice::ReadOnly);
+    return f.readAll();
+}
+
+namespace {
+double statusField(const char* field) {
+    FILE* f = std::fopen("/proc/self/status", "r");
+    if (!f)
+        return 0;
+    char line[256];
+    double kb = 0;
+    const size_t len = std::strlen(field);
+    while (std::fgets(line, sizeof line, f))
+        if (std::strncmp(line, field, len) == 0)
+            kb = std::atof(line + len);
+    std::fclose(f);
+    return kb / 1024.0;
+}
+} // namespace
+
+double peakResidentMB() { return statusField("VmHWM:"); }
+double residentMB() { return statusField("VmRSS:"); }
+
+} // namespace Bench

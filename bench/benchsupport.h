@@ -1,0 +1,36 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+#include <vector>
+
+// Inputs and floors shared by the benchmarks.
+namespace Bench {
+
+// Writes a photo-like 4000 x 3000 JPEG (quality 90): smooth gradients with noise, which compresses
+// and decodes like a camera picture.
+void makePhoto(const QString& path, int seed = 42);
+
+// libjpeg-turbo's own decode of a JPEG held in memory into a reused BGRA buffer, at 1/denominator
+// of its size: the floor a decode through Qt can be held against.
+void libjpegDecode(const QByteArray& jpeg, std::vector<unsigned char>& buffer, int denominator = 1);
+
+QByteArray readFile(const QString& path);
+
+// Wall-clock milliseconds of a callable.
+template <class F> double timeMs(F&& f);
+
+// The process's peak resident memory so far, in megabytes.
+double peakResidentMB();
+double residentMB();
+
+} // namespace Bench
+
+#include <QElapsedTimer>
+template <class F> double Bench::timeMs(F&& f) {
+    QElapsedTimer t;
+    t.start();
+    f();
+    return double(t.nsecsElapsed()) / 1e6;
+}

@@ -1,0 +1,160 @@
+#pragma once
+
+#include <QAbstractScrollArea>
+#include <QImage>
+#include <QPoint>
+#include <QSize>
+#include <QString>
+#include <functional>
+#include <optional>
+
+class QAction;
+class QMenu;
+class Questions;
+
+// How a picture panel scales its picture while it is not zoomed. Stored as a 32-bit value.
+enum class FitType : qint32 {
+    FullSize = 0,  // scale 1.0
+    FitWindow = 1, // whole picture visible
+    FitWidth = 2,  // picture width fills the panel
+    FitHeight = 3, // picture height fills the panel
+};
+
+// The direction of a quarter turn.
+enum class QuarterTurn { Clockwise, CounterClockwise };
+
+namespace Lodrex1 {
+
+// Shows one picture: fitted by a rule, zoomed in steps, turned by quarter turns, panned by dragging,
+// toggled between the fit and 100 % by a click, with an optional message drawn over it. The panel is
+// its own scroll surface: the sunken frame is the border, the viewport the client area.
+//
+// Scale arithmetic works in the outer size of the widget, its frame width and the scroll bar extents
+// the style reports, so the numbers hold on any style.
+class PicturePanel : public QAbstractScrollArea {
+    Q_OBJECT
+public:
+    // Receives each picture the panel lets go of (replaced, cleared, turned, or on destruction), so
+    // its owner can reuse the pixel buffer. The picture may still be shared with a copy handed out by
+    // Image(); check isDetached() before writing into its buffer. Without a releaser the picture is
+    // simply freed. The destructor calls it too: an owner whose releaser dies before the panel must
+    // reset it first.
+    using PictureReleaser = std::function<void(QImage&&)>;
+
+    explicit PicturePanel(Questions& questions, QWidget* parent = nullptr);
+    ~PicturePanel() override;
+
+    // A copy of the picture as currently turned (implicitly shared), or a null image.
+    QImage Image() const;
+    // Takes the picture over. The very picture already held changes nothing; a null image clears.
+    void setImage(QImage&& picture);
+    bool HaveImage() const { return !CurrentImage.isNull(); }
+    void ClearImage();
+
+    FitType Fit() const { return fitType; }
+    void setFit(FitType fit);
+
+    // Zooms around the centre of the view; 0 resets to the fit.
+    void Zoom(double ZoomFactor);
+    void Rotate(QuarterTurn rotation);
+
+    const std::optional<QString>& PictureMessage() const { return pictureMessage; }
+    void setPictureMessage(std::optional<QString> message);
+
+    bool Zooming() const { return bZoom; }
+    int PictureScale() const { return int(scale * 100); }
+    QSize ImageSize() const { return CurrentImage.size(); }
+    QSize DisplaySize() const;
+
+    void setPictureReleaser(PictureReleaser releaser) { releaser_ = std::move(releaser); }
+
+    // The largest scale a zoom step reaches: a picture pixel is then 64 screen pixels wide, more than
+    // anyone inspects, and a display side stays far below what 32-bit pixel counts can hold.
+    static constexpr double MaxZoomScale = 64.0;
+    // The largest display side in pixels a zoom step may produce (for very long panoramas).
+    static constexpr int MaxDisplaySide = 1 << 24;
+
+Q_SIGNALS:
+    // Raised at the end of every display sizing.
+    void OnSizePicture(Lodrex1::PicturePanel* sender);
+
+protected:
+    bool event(QEvent* e) override;
+    void paintEvent(QPaintEvent* e) override;
+    void mousePressEvent(QMouseEvent* e) override;
+    void mouseDoubleClickEvent(QMouseEvent* e) override;
+    void mouseMoveEvent(QMouseEvent* e) override;
+    void mouseReleaseEvent(QMouseEvent* e) override;
+    void contextMenuEvent(QContextMenuEvent* e) override;
+    void scrollContentsBy(int dx, int dy) override;
+
+private:
+    // System metrics of the scroll surface: border, scroll bar extents, drag rectangle.
+    struct Metrics {
+        int bw, bh; // sunken border
+        int vw, hh; // vertical scroll bar width, horizontal scroll bar height
+        int gw, gh; // drag rectangle
+    };
+    Metrics SurfaceMetrics() const;
+
+    void BuildMenu();
+    void DoZoom(double ZoomFactor);
+    QPoint CalcZoomCentre(int clickX, int clickY) const;
+    void SizePictureBox(int iwidth, int iheight);
+    void SizePictureBox() { SizePictureBox(CurrentImage.width(), CurrentImage.height()); }
+    double FitScale(int iwidth, int iheight) const;
+    double LimitZoomScale(double s) const;
+    void ApplyScrollRange();
+    QPoint ScrollPosition() const;
+    void SetScrollPosition(QPoint position);
+    QPoint ContentPoint(const QPointF& clientPoint) const;
+    void ReleasePicture(QImage&& picture);
+    void SetSurfaceEnabled(bool enabled);
+    // After running out of memory: no picture, and the surface disabled even if none was held.
+    void DropPicture();
+    void OutOfMemory(const QString& text, const QString& caption);
+
+    void OnImagePanelMouseDown(QMouseEvent* e);
+    void OnImagePanelMouseMove(QMouseEvent* e);
+    void OnImagePanelMouseUp(QMouseEvent* e);
+    void OnImagePanelPaint(QPaintEvent* e);
+    void OnScrollPanelLayout();
+    void ContextZoom(QAction* item);
+    void OnRotate(QAction* item);
+    void ChangeFit(QAction* item);
+    void OnZoomPopup();
+
+    QMenu* menuPicture = nullptr;
+    QAction* cmResetZoom = nullptr;
+    QAction* cmZoomX4 = nullptr;
+    QAction* cmZoomX2 = nullptr;
+    QAction* cmZoomX125 = nullptr;
+    QAction* cmZoomX08 = nullptr;
+    QAction* cmZoomX05 = nullptr;
+    QAction* cmZoomX025 = nullptr;
+    QAction* menuItem8 = nullptr;
+    QAction* cmRotateLeft = nullptr;
+    QAction* cmRotateRight = nullptr;
+    QAction* menuItem11 = nullptr;
+    QAction* cmFull = nullptr;
+    QAction* cmFit = nullptr;
+    QAction* cmWidth = nullptr;
+    QAction* cmHeight = nullptr;
+
+    QImage CurrentImage;
+    bool bZoom = false;
+    bool dragging = false;
+    double scale = 0.0;
+    QPoint offset;
+    QPoint clicklocation;
+    QPoint lastdragpoint;
+    QPoint position_before_zoom;
+    FitType fitType = FitType::FullSize;
+    std::optional<QString> pictureMessage;
+
+    QSize scrollRange; // the content size the surface scrolls over: always the display size
+    Questions& questions_;
+    PictureReleaser releaser_;
+};
+
+} // namespace Lodrex1

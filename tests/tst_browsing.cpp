@@ -1,0 +1,361 @@
+// Browsing in the main window: filling the list, showing pictures with the next one decoded ahead,
+// stepping between pictures and folders, the comment tool tip, sorting, and reloading an edited
+// picture.
+#include "faults.h"
+#include "files/lodrexdirectory.h"
+#include "files/lodrexfileset.h"
+#include "sandbox.h"
+#include "view/picturepanel.h"
+#include "windowfixture.h"
+
+#include <QComboBox>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTreeView>
+#include <QtTest>
+
+using Lodrex::Form1;
+
+class TestBrowsing : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void emptyFolder();
+    void onePicture();
+    void steppingUsesLookAhead();
+    void lookAheadPixelLimit_data();
+    void lookAheadPixelLimit();
+    void damagedThenGood();
+    void keysThatDoNothing_data();
+    void keysThatDoNothing();
+    void changePicButtonsFocusNewName();
+    void folderWalk();
+    void commentToolTip();
+    void sorting();
+    void reloadAfterEdit_data();
+    void reloadAfterEdit();
+};
+
+namespace {
+QStringList listedNames(Form1* w) {
+    QStringList names;
+    for (int row = 0; row < w->lbxPictures->count(); ++row)
+        names << w->lbxPictures->item(row)->text;
+    return names;
+}
+
+QWidget* listView(Form1* w) { return w->lbxPictures->currentView(); }
+} // namespace
+
+void TestBrowsing::emptyFolder() {
+    SandboxDir box;
+    box.writeFile("notes.txt", "not a picture");
+    WindowFixture f;
+    Form1* w = f.start(box.path());
+    QVERIFY(w);
+    QCOMPARE(w->lbxPictures->count(), 0);
+    QCOMPARE(w->ItemCount->text(), QString("0 Images"));
+    QCOMPARE(w->pnlPic->PictureMessage(), std::optional<QString>("No images were found in this folder"));
+    QCOMPARE(w->windowTitle(), "Lodrex: " + box.path());
+    for (QWidget* on : std::initializer_list<QWidget*>{w->btnRefresh, w->btnPrev, w->btnNext})
+        QVERIFY(on->isEnabled());
+    for (QWidget* off : std::initializer_list<QWidget*>{w->btnOK, w->btnCancel, w->tbxNewname, w->tbxInfo})
+        QVERIFY(!off->isEnabled());
+}
+
+void TestBrowsing::onePicture() {
+    SandboxDir box;
+    box.makePicture("IMG_1.jpg", {.size = QSize(64, 48), .exifDate = QString("2005:12:24 18:30:05")});
+    box.writeFile("IMG_1.txt", "first comment");
+    WindowFixture f;
+    Form1* w = f.start(box.path());
+    QVERIFY(w);
+    QCOMPARE(w->ItemCount->text(), QString("1 Image"));
+    QCOMPARE(w->lbxPictures->selectedIndex(), 0);
+    QVERIFY(w->pnlPic->HaveImage());
+    QCOMPARE(w->pnlPic->ImageSize(), QSize(64, 48));
+    QCOMPARE(w->tbxNewname->currentText(), QString("IMG_1"));
+    QCOMPARE(w->extension->text(), QString(".jpg"));
+    QCOMPARE(w->tbxInfo->toPlainText(), QString("first comment"));
+    QCOMPARE(w->statusBarCurrentStatus->text(), QString("IMG_1.jpg"));
+    QCOMPARE(w->statusBarDate->text(),
+             QLocale::system().toString(QDateTime(QDate(2005, 12, 24), QTime(18, 30, 5)), QLocale::ShortFormat));
+    QVERIFY(!w->statusBarSize->text().isEmpty());
+    QVERIFY(w->btnOK->isEnabled() && w->tbxInfo->isEnabled());
+    QVERIFY(!w->nextImage()); // nothing after the last picture
+}
+
+void TestBrowsing::steppingUsesLookAhead() {
+    SandboxDir box;
+    for (const char* name : {"a.jpg", "b.jpg", "c.jpg"})
+        box.makePicture(name);
+    WindowFixture f;
+    Form1* w = f.start(box.path());
+    QVERIFY(w);
+    auto file = [&](int row) { return w->lbxPictures->item(row)->file; };
+    w->waitForLookAhead();
+    QCOMPARE(w->nextImage(), file(1));
+    QVERIFY(file(1)->hasCachedPicture());
+
+    QTest::keyClick(listView(w), Qt::Key_Down, Qt::AltModifier);
+    QCOMPARE(w->currentFile(), file(1));
+    QVERIFY(!file(1)->hasCachedPicture()); // handed to the panel, not decoded again
+    w->waitForLookAhead();
+    QCOMPARE(w->nextImage(), file(2));
+    QVERIFY(file(2)->hasCachedPicture());
+
+    QTest::keyClick(listView(w), Qt::Key_Up, Qt::AltModifier);
+    QCOMPARE(w->currentFile(), file(0));
+    QVERIFY(w->pnlPic->HaveImage());
+    QVERIFY(!file(2)->hasCachedPicture()); // the unused picture ahead is dropped
+    QVERIFY(listView(w)->hasFocus());      // a key from the list leaves the focus there
+}
+
+void TestBrowsing::lookAheadPixelLimit_data() {
+    QTest::addColumn<QSize>("size");
+    QTest::addColumn<bool>("lookAhead");
+    QTest::newRow("6000 x 5000") << QSize(6000, 5000) << false;
+    QTest::newRow("5000 x 4999") << QSize(5000, 4999) << true;
+}
+
+void TestBrowsing::lookAheadPixelLimit() {
+    QFETCH(QSize, size);
+    QFETCH(bool, lookAhead);
+    SandboxDir box;
+    QImage big(size, QImage::Format_RGB32);
+    big.fill(Qt::darkGreen);
+    QVERIFY(big.save(box.file("a.jpg"), nullptr, 10));
+    big = QImage();
+    box.makePicture("b.jpg");
+    WindowFixture f;
+    Form1* w = f.start(box.path());
+    QVERIFY(w);
+    QCOMPARE(w->pnlPic->ImageSize(), size);
+    QCOMPARE(w->nextImage() != nullptr, lookAhead);
+}
+
+void TestBrowsing::damagedThenGood() {
+    SandboxDir box;
+    box.writeFile("a.jpg", "\xFF\xD8\xFF not really a picture");
+    box.makePicture("b.jpg");
+    WindowFixture f;
+    f.questions.expect(Answer::Ok);
+    Form1* w = f.start(box.path());
+    QVERIFY(w);
+    QCOMPARE(f.questions.asked.size(), 1);
+    QCOMPARE(f.questions.asked.first().text, QString("An error occurred loading image a.jpg"));
+    QCOMPARE(f.questions.asked.first().caption, QString("Error loading image"));
+    QCOMPARE(w->statusBarCurrentStatus->text(), QString("Could not load image"));
+    QCOMPARE(w->currentItem()->text, QString("a.jpg"));
+    QVERIFY(!w->pnlPic->HaveImage());
+    QVERIFY(!w->btnOK->isEnabled() && !w->tbxNewname->isEnabled());
+
+    QTest::keyClick(listView(w), Qt::Key_Down, Qt::AltModifier);
+    QCOMPARE(w->currentItem()->text, QString("b.jpg"));
+    QVERIFY(w->pnlPic->HaveImage());
+    QVERIFY(w->btnOK->isEnabled());
+    QCOMPARE(f.questions.unexpected, 0);
+}
+
+void TestBrowsing::keysThatDoNothing_data() {
+    QTest::addColumn<int>("key");
+    QTest::addColumn<int>("modifiers");
+    QTest::newRow("Alt+Shift+Down") << int(Qt::Key_Down) << int(Qt::AltModifier | Qt::ShiftModifier);
+    QTest::newRow("Ctrl+Alt+Down") << int(Qt::Key_Down) << int(Qt::AltModifier | Qt::ControlModifier);
+    QTest::newRow("Alt+Shift+Right") << int(Qt::Key_Right) << int(Qt::AltModifier | Qt::ShiftModifier);
+    QTest::newRow("Alt+Page Down") << int(Qt::Key_PageDown) << int(Qt::AltModifier);
+}
+
+void TestBrowsing::keysThatDoNothing() {
+    QFETCH(int, key);
+    QFETCH(int, modifiers);
+    SandboxDir box;
+    for (const char* name : {"a.jpg", "b.jpg"})
+        box.makePicture(name);
+    WindowFixture f;
+    Form1* w = f.start(box.path());
+    QVERIFY(w);
+    const auto folder = w->currentDirectory();
+    QTest::keyClick(w->tbxNewname->lineEdit(), Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+    QCOMPARE(w->lbxPictures->selectedIndex(), 0);
+    QCOMPARE(w->currentDirectory(), folder);
+    QCOMPARE(f.questions.asked.size(), 0);
+}
+
+void TestBrowsing::changePicButtonsFocusNewName() {
+    SandboxDir box;
+    for (const char* name : {"a.jpg", "b.jpg"})
+        box.makePicture(name);
+    WindowFixture f;
+    Form1* w = f.start(box.path());
+    QVERIFY(w);
+    QTest::mouseClick(w->PrevPic, Qt::LeftButton); // at the first picture: no move, still the focus
+    QCOMPARE(w->lbxPictures->selectedIndex(), 0);
+    QVERIFY(w->tbxNewname->lineEdit()->hasFocus());
+    QCOMPARE(w->tbxNewname->lineEdit()->selectedText(), QString("a"));
+    QTest::mouseClick(w->NextPic, Qt::LeftButton);
+    QCOMPARE(w->currentItem()->text, QString("b.jpg"));
+    QCOMPARE(w->tbxNewname->lineEdit()->selectedText(), QString("b"));
+    // Alt+Up from the new-name box moves back and keeps the name selected for typing.
+    QTest::keyClick(w->tbxNewname->lineEdit(), Qt::Key_Up, Qt::AltModifier);
+    QCOMPARE(w->currentItem()->text, QString("a.jpg"));
+    QCOMPARE(w->tbxNewname->lineEdit()->selectedText(), QString("a"));
+}
+
+void TestBrowsing::folderWalk() {
+    TmpfsMount drive(QStringLiteral("4m"));
+    if (!drive.ok())
+        QSKIP(qPrintable(drive.whyNot()));
+    // The drive: R (A (a.jpg), B (empty), C (empty), D (d.jpg)).
+    QDir root(drive.path());
+    for (const char* folder : {"A", "B", "C", "D"})
+        QVERIFY(root.mkdir(folder));
+    QImage picture(8, 8, QImage::Format_RGB32);
+    picture.fill(Qt::blue);
+    QVERIFY(picture.save(root.filePath("A/a.jpg")));
+    QVERIFY(picture.save(root.filePath("D/d.jpg")));
+
+    WindowFixture f;
+    Form1* w = f.start(drive.path());
+    QVERIFY(w);
+    f.questions.expect(Answer::Ok);
+    QTest::keyClick(w->btnNext, Qt::Key_Left, Qt::AltModifier);
+    QCOMPARE(f.questions.asked.last().text, QString("This is the first folder"));
+    QCOMPARE(f.questions.asked.last().caption, QString("First Folder"));
+
+    QTest::keyClick(w->btnNext, Qt::Key_Right, Qt::AltModifier);
+    QCOMPARE(w->currentDirectory()->FullName(), root.filePath("A"));
+    QCOMPARE(w->openFolderStart(), root.filePath("A"));
+    QCOMPARE(w->currentItem()->text, QString("a.jpg"));
+
+    QTest::mouseClick(w->btnNext, Qt::LeftButton);
+    QCOMPARE(w->currentDirectory()->FullName(), root.filePath("B"));
+    QVERIFY(w->btnNext->hasFocus()); // no pictures: Enter walks on
+    QTest::keyClick(w->btnNext, Qt::Key_Return);
+    QCOMPARE(w->currentDirectory()->FullName(), root.filePath("C"));
+    QTest::keyClick(w->btnNext, Qt::Key_Return);
+    QCOMPARE(w->currentDirectory()->FullName(), root.filePath("D"));
+    QCOMPARE(w->currentItem()->text, QString("d.jpg"));
+
+    f.questions.expect(Answer::Ok);
+    QTest::mouseClick(w->btnNext, Qt::LeftButton);
+    QCOMPARE(f.questions.asked.last().text, QString("This is the last folder"));
+    QCOMPARE(f.questions.asked.last().caption, QString("Last Folder"));
+    QCOMPARE(w->currentDirectory()->FullName(), root.filePath("D"));
+
+    QTest::mouseClick(w->btnPrev, Qt::LeftButton);
+    QCOMPARE(w->currentDirectory()->FullName(), root.filePath("C"));
+    QCOMPARE(f.questions.unexpected, 0);
+}
+
+void TestBrowsing::commentToolTip() {
+    SandboxDir box;
+    box.makePicture("a.jpg");
+    box.makePicture("b.jpg");
+    box.writeFile("a.txt", QByteArray(300, 'x'));
+    WindowFixture f;
+    f.store("View", QString("Details"));
+    Form1* w = f.start(box.path());
+    QVERIFY(w);
+    QTreeView* view = w->lbxPictures->detailsView();
+    auto hover = [&](int row) {
+        const QRect r = view->visualRect(w->lbxPictures->model()->index(row, 0));
+        QTest::mouseMove(view->viewport(), r.center());
+        QMouseEvent move(QEvent::MouseMove, r.center(), view->viewport()->mapToGlobal(r.center()), Qt::NoButton,
+                         Qt::NoButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(view->viewport(), &move);
+        return view->viewport()->toolTip();
+    };
+    QCOMPARE(hover(0), QString(255, 'x') + "...");
+    QCOMPARE(hover(1), QString());
+}
+
+void TestBrowsing::sorting() {
+    SandboxDir box;
+    // Names, sizes and dates taken that each sort differently.
+    box.makePicture("b.jpg", {.size = QSize(300, 300), .exifDate = QString("2001:01:01 00:00:00")});
+    box.makePicture("a.jpg", {.size = QSize(20, 20), .exifDate = QString("2003:01:01 00:00:00")});
+    box.makePicture("c.jpg", {.size = QSize(100, 100)});
+    WindowFixture f;
+    f.store("View", QString("Details"));
+    Form1* w = f.start(box.path());
+    QVERIFY(w);
+    w->waitForThumbnails(); // the dates taken are known once the thumbnails are in
+    QCOMPARE(listedNames(w), (QStringList{"a.jpg", "b.jpg", "c.jpg"}));
+    w->lbxPictures->select(1);
+    QHeaderView* header = w->lbxPictures->header();
+    auto click = [&](int column) {
+        QTest::mouseClick(header->viewport(), Qt::LeftButton, {},
+                          QPoint(header->sectionViewportPosition(column) + 5, header->height() / 2));
+    };
+    auto headers = [&] {
+        QStringList texts;
+        for (int c = 0; c < 4; ++c)
+            texts << w->lbxPictures->model()->headerData(c, Qt::Horizontal, Qt::DisplayRole).toString();
+        return texts;
+    };
+
+    click(1);
+    QCOMPARE(listedNames(w), (QStringList{"a.jpg", "c.jpg", "b.jpg"}));
+    QCOMPARE(headers(), (QStringList{"Filename", "Size  \u25B2", "Modified", "Date"}));
+    QCOMPARE(w->lbxPictures->selectedItem()->text, QString("b.jpg")); // the selection follows its item
+    QCOMPARE(w->currentItem()->text, QString("b.jpg"));
+    click(1);
+    QCOMPARE(listedNames(w), (QStringList{"b.jpg", "c.jpg", "a.jpg"}));
+    QCOMPARE(headers().at(1), QString("Size  \u25BC"));
+    click(3);
+    QCOMPARE(listedNames(w), (QStringList{"c.jpg", "b.jpg", "a.jpg"})); // no date first
+    QCOMPARE(headers(), (QStringList{"Filename", "Size", "Modified", "Date  \u25B2"}));
+    click(0);
+    QCOMPARE(listedNames(w), (QStringList{"a.jpg", "b.jpg", "c.jpg"}));
+
+    // The sort is remembered across folder loads, whose headers start plain: after Size ascending
+    // and a reload, Size sorts descending.
+    click(1);
+    w->ReloadList();
+    QCOMPARE(headers(), (QStringList{"Filename", "Size", "Modified", "Date"}));
+    click(1);
+    QCOMPARE(headers().at(1), QString("Size  \u25BC"));
+    QCOMPARE(listedNames(w), (QStringList{"b.jpg", "c.jpg", "a.jpg"}));
+
+    // Dragging a column elsewhere changes nothing of what its header does.
+    header->moveSection(1, 3);
+    click(1);
+    QCOMPARE(headers().at(1), QString("Size  \u25B2"));
+    QCOMPARE(listedNames(w), (QStringList{"a.jpg", "c.jpg", "b.jpg"}));
+}
+
+void TestBrowsing::reloadAfterEdit_data() {
+    QTest::addColumn<bool>("atomicSave");
+    QTest::newRow("rewritten in place") << false;
+    QTest::newRow("saved beside and renamed over") << true;
+}
+
+void TestBrowsing::reloadAfterEdit() {
+    QFETCH(bool, atomicSave);
+    SandboxDir box;
+    const QString path = box.makePicture("a.jpg", {.size = QSize(40, 30)});
+    box.makePicture("b.jpg");
+    WindowFixture f;
+    Form1* w = f.start(box.path());
+    QVERIFY(w);
+    w->WatchCurrentFile();
+    for (const int width : {50, 60}) { // two saves: the watch survives the first
+        QImage edited(width, 30, QImage::Format_RGB32);
+        edited.fill(Qt::yellow);
+        if (atomicSave) {
+            QVERIFY(edited.save(box.file("a.tmp"), "JPEG"));
+            QVERIFY(std::rename(qPrintable(box.file("a.tmp")), qPrintable(path)) == 0);
+        } else {
+            QVERIFY(edited.save(path, "JPEG"));
+        }
+        QTRY_COMPARE_WITH_TIMEOUT(w->pnlPic->ImageSize(), QSize(width, 30), 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(qAlpha(w->currentItem()->thumbnail.pixel(48, 80)), 255, 10000);
+    }
+    QCOMPARE(w->currentItem()->text, QString("a.jpg"));
+}
+
+QTEST_MAIN(TestBrowsing)
+#include "tst_browsing.moc"
