@@ -39,10 +39,14 @@ void row(const char* what, double ms, const char* note = "") { std::printf("%-58
 
 // Time from the key to the new picture painted.
 double step(Lodrex::Form1& w, Qt::Key key) {
-    return Bench::timeMs([&] {
-        QTest::keyClick(w.lbxPictures->currentView(), key, Qt::AltModifier);
-        w.pnlPic->viewport()->repaint();
+    double a = 0, b = 0;
+    const double all = Bench::timeMs([&] {
+        a = Bench::timeMs([&] { QTest::keyClick(w.lbxPictures->currentView(), key, Qt::AltModifier); });
+        b = Bench::timeMs([&] { w.pnlPic->viewport()->repaint(); });
     });
+    if (qEnvironmentVariableIsSet("LODREX_PROBE"))
+        std::fprintf(stderr, "key %.1f paint %.1f\n", a, b);
+    return all;
 }
 
 std::unique_ptr<Lodrex::Form1> openWindow(Answers& answers, const QString& folder, bool thumbnails) {
@@ -133,6 +137,12 @@ int main(int argc, char** argv) {
         }
         row("step forward while thumbnails load (median)", median(busy));
         w->waitForThumbnails();
+        std::vector<double> idle;
+        for (int i = 0; i < 10; ++i) {
+            w->waitForLookAhead();
+            idle.push_back(step(*w, Qt::Key_Down));
+        }
+        row("step forward in the thumbnails view, all loaded (median)", median(idle));
         w->close();
     }
     {
@@ -148,7 +158,18 @@ int main(int argc, char** argv) {
         }
         char note[128];
         std::snprintf(note, sizeof note, "%.2f x the 1/8-scale floor", median(loaderMs) / count / median(eighth));
-        row("thumbnail chain, per picture", median(loaderMs) / count, note);
+        row("whole thumbnail chain in the window, per picture", median(loaderMs) / count, note);
+    }
+    {
+        // The worker's body alone, over every file: what one thumbnail costs.
+        std::vector<double> each;
+        for (const QString& name : photos.entryList({QStringLiteral("*.jpg")})) {
+            LodrexFileset set(photos.filePath(name));
+            each.push_back(Bench::timeMs([&] { set.Thumbnail(); }));
+        }
+        char note[128];
+        std::snprintf(note, sizeof note, "%.2f x the 1/8-scale floor", median(each) / median(eighth));
+        row("one thumbnail from its file (median)", median(each), note);
     }
     if (const QString vips = QStandardPaths::findExecutable(QStringLiteral("vipsthumbnail")); !vips.isEmpty()) {
         QTemporaryDir out;

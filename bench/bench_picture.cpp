@@ -77,6 +77,31 @@ void BM_CachedDecodeRecycledBuffer(benchmark::State& state) {
     }
 }
 
+void BM_LibjpegTurboEighthDecode(benchmark::State& state) {
+    std::vector<unsigned char> buffer;
+    for (auto _ : state) {
+        jpeg_decompress_struct info{};
+        jpeg_error_mgr err{};
+        info.err = jpeg_std_error(&err);
+        jpeg_create_decompress(&info);
+        jpeg_mem_src(&info, reinterpret_cast<const unsigned char*>(g_bytes.constData()), g_bytes.size());
+        jpeg_read_header(&info, TRUE);
+        info.out_color_space = JCS_EXT_BGRA;
+        info.scale_num = 1;
+        info.scale_denom = 8;
+        jpeg_start_decompress(&info);
+        const size_t stride = size_t(info.output_width) * 4;
+        buffer.resize(stride * info.output_height);
+        while (info.output_scanline < info.output_height) {
+            unsigned char* row = buffer.data() + stride * info.output_scanline;
+            jpeg_read_scanlines(&info, &row, 1);
+        }
+        jpeg_finish_decompress(&info);
+        jpeg_destroy_decompress(&info);
+        benchmark::DoNotOptimize(buffer.data());
+    }
+}
+
 void BM_ThumbnailFromFile(benchmark::State& state) {
     for (auto _ : state) {
         LodrexFileset set(g_jpeg);
@@ -96,6 +121,7 @@ void BM_ThumbnailFromCache(benchmark::State& state) {
 BENCHMARK(BM_LibjpegTurboDecode)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(BM_CachedDecodeFreshBuffer)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(BM_CachedDecodeRecycledBuffer)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_LibjpegTurboEighthDecode)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(BM_ThumbnailFromFile)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(BM_ThumbnailFromCache)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 

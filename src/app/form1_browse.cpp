@@ -11,6 +11,7 @@
 #include "files/lodrexfileset.h"
 #include "files/objectlock.h"
 #include "files/picturebufferpool.h"
+#include "files/workerpool.h"
 #include "listsorting.h"
 #include "view/picturepanel.h"
 
@@ -171,7 +172,7 @@ void Form1::StartLookAhead(const std::shared_ptr<LodrexFileset>& next) {
     // The worker touches nothing but the lock, NextImage's file set and the buffer pool, which it
     // holds shares of; the file set stays alive however the list changes meanwhile.
     lookAheads.removeIf([](const QFuture<void>& f) { return f.isFinished(); });
-    lookAheads.append(QtConcurrent::run([lock = nextFileLock, pool = pictureBuffers, this] {
+    lookAheads.append(QtConcurrent::run(workerPool(), [lock = nextFileLock, pool = pictureBuffers, this] {
         try {
             std::shared_ptr<LodrexFileset> file;
             std::optional<ObjectLock> fileLock;
@@ -190,9 +191,9 @@ void Form1::StartLookAhead(const std::shared_ptr<LodrexFileset>& next) {
 }
 
 void Form1::waitForLookAhead() {
+    // The look-ahead never waits for this thread, so blocking here is safe.
     for (QFuture<void>& running : lookAheads)
-        while (!running.isFinished())
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        running.waitForFinished();
 }
 
 void Form1::ClearPicture() {

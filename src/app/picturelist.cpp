@@ -100,7 +100,9 @@ void PictureListModel::itemChanged(int row) {
     if (row < 0 || row >= rowCount())
         return;
     items_[size_t(row)]->thumbnailPixmap = QPixmap();
-    Q_EMIT dataChanged(index(row, 0), index(row, ColumnCount - 1));
+    // Cell by cell: a view repaints just the cell for one index, but its whole area for a range.
+    for (int column = 0; column < ColumnCount; ++column)
+        Q_EMIT dataChanged(index(row, column), index(row, column));
 }
 
 void PictureListModel::reorder(const std::function<bool(const PictureItemPtr&, const PictureItemPtr&)>& less) {

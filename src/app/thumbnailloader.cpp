@@ -4,6 +4,7 @@
 #include "files/filehelpers.h"
 #include "files/lodrexfileset.h"
 #include "files/objectlock.h"
+#include "files/workerpool.h"
 
 #include <QMetaObject>
 #include <QThread>
@@ -13,6 +14,7 @@ namespace Lodrex {
 std::shared_ptr<LodrexDirectory> ThumbnailLoader::LoadThumbNail(std::shared_ptr<LodrexDirectory> Directory,
                                                                 std::shared_ptr<LockObject> fileOperationLock,
                                                                 QPointer<PictureList> control, PictureItemPtr item) {
+    makeCurrentThreadBackground();
     QImage thumbnail;
     {
         ObjectLock lock(fileOperationLock);

@@ -3,6 +3,7 @@
 #include "form1.h"
 
 #include "files/lodrexdirectory.h"
+#include "files/workerpool.h"
 #include "lodrexapplication.h"
 #include "thumbnailloader.h"
 
@@ -17,7 +18,7 @@ namespace {
 void StartWorker(Form1* window, std::shared_ptr<LodrexDirectory> folder, std::shared_ptr<LockObject> lock,
                  PictureList* list, PictureItemPtr item, int& workers) {
     ++workers;
-    QtConcurrent::run(&ThumbnailLoader::LoadThumbNail, std::move(folder), std::move(lock), QPointer<PictureList>(list),
+    QtConcurrent::run(backgroundPool(), &ThumbnailLoader::LoadThumbNail, std::move(folder), std::move(lock), QPointer<PictureList>(list),
                       std::move(item))
         .then(window, [window](QFuture<std::shared_ptr<LodrexDirectory>> finished) {
             window->LoadThumbCallback(std::move(finished));
@@ -96,8 +97,10 @@ PictureItemPtr Form1::FindFirstItem() const {
 bool Form1::thumbnailsRunning() const { return thumbnailWorkers > 0; }
 
 void Form1::waitForThumbnails() {
+    // Each worker hands its thumbnail and then its end to this thread, so there is always an event
+    // to wake up for until the last worker is done.
     while (thumbnailWorkers > 0)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
 }
 
 } // namespace Lodrex
