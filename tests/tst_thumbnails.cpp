@@ -1,0 +1,181 @@
+// The thumbnail chain behind the picture list: one worker at a time, visible items first, stopping
+// when every item has its thumbnail or another folder has been opened.
+#include "files/lodrexdirectory.h"
+#include "files/lodrexfileset.h"
+#include "files/filehelpers.h"
+#include "files/objectlock.h"
+#include "sandbox.h"
+#include "windowfixture.h"
+
+#include <QListView>
+#include <QTreeView>
+#include <QtTest>
+
+using Lodrex::Form1;
+
+class TestThumbnails : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void everyItemThenStop();
+    void heldLockPausesChain();
+    void otherFolderEndsOldChain();
+    void refreshKeepsChainGoing();
+    void dateColumn();
+    void visibleFirst_data();
+    void visibleFirst();
+    void damagedPictureGetsTransparentThumbnail();
+};
+
+namespace {
+SandboxDir* folderOf(int count, const QString& prefix = "P") {
+    auto* box = new SandboxDir;
+    for (int i = 0; i < count; ++i)
+        box->makePicture(QString("%1%2.jpg").arg(prefix).arg(i, 2, 10, QChar('0')), {.size = QSize(48, 36)});
+    return box;
+}
+
+int thumbnailed(const std::vector<PictureItemPtr>& items) {
+    return int(std::count_if(items.begin(), items.end(), [](const auto& i) { return !i->thumbnail.isNull(); }));
+}
+
+// Rows whose thumbnail arrived, in order (the thumbnail loader tells the list cell by cell, column 0 first).
+struct ArrivalOrder {
+    QList<int> rows;
+    explicit ArrivalOrder(PictureListModel* model) {
+        QObject::connect(model, &QAbstractItemModel::dataChanged, model, [this, model](const QModelIndex& i) {
+            if (i.column() == 0 && !model->item(i.row())->thumbnail.isNull() && !rows.contains(i.row()))
+                rows.append(i.row());
+        });
+    }
+};
+} // namespace
+
+void TestThumbnails::everyItemThenStop() {
+    std::unique_ptr<SandboxDir> box(folderOf(5));
+    WindowFixture f;
+    Form1* w = f.start(box->path());
+    QVERIFY(w);
+    w->waitForThumbnails();
+    const auto& items = w->lbxPictures->model()->items();
+    QCOMPARE(thumbnailed(items), 5);
+    QVERIFY(!w->thumbnailsRunning());
+    QCOMPARE(items.front()->thumbnail.size(), QSize(96, 96));
+    const QRgb bottom = items.front()->thumbnail.pixel(48, 95); // the picture sits on the bottom edge
+    QVERIFY(qAlpha(bottom) == 255 && qRed(bottom) > 240 && qGreen(bottom) < 16);
+    QCOMPARE(qAlpha(items.front()->thumbnail.pixel(48, 10)), 0);
+}
+
+void TestThumbnails::heldLockPausesChain() {
+    std::unique_ptr<SandboxDir> box(folderOf(3));
+    WindowFixture f;
+    f.questions.expectPath(QString());
+    Form1* w = f.start();
+    QVERIFY(w);
+    auto hold = std::make_unique<ObjectLock>(w->fileLock()); // as a rename or file operation does
+    w->LoadDirectory(std::make_shared<LodrexDirectory>(box->path()));
+    QTest::qWait(300); // nothing arrives meanwhile; there is nothing to poll for but time
+    QCOMPARE(thumbnailed(w->lbxPictures->model()->items()), 0);
+    QVERIFY(w->thumbnailsRunning());
+    hold.reset();
+    w->waitForThumbnails();
+    QCOMPARE(thumbnailed(w->lbxPictures->model()->items()), 3);
+}
+
+void TestThumbnails::otherFolderEndsOldChain() {
+    std::unique_ptr<SandboxDir> first(folderOf(6, "A")), second(folderOf(3, "B"));
+    WindowFixture f;
+    f.questions.expectPath(QString());
+    Form1* w = f.start();
+    QVERIFY(w);
+    auto hold = std::make_unique<ObjectLock>(w->fileLock());
+    w->LoadDirectory(std::make_shared<LodrexDirectory>(first->path()));
+    const std::vector<PictureItemPtr> oldItems = w->lbxPictures->model()->items();
+    w->LoadDirectory(std::make_shared<LodrexDirectory>(second->path()));
+    hold.reset();
+    w->waitForThumbnails();
+    QCOMPARE(thumbnailed(oldItems), 1); // the one in progress, shown nowhere
+    QCOMPARE(thumbnailed(w->lbxPictures->model()->items()), 3);
+}
+
+void TestThumbnails::refreshKeepsChainGoing() {
+    std::unique_ptr<SandboxDir> box(folderOf(4));
+    WindowFixture f;
+    f.questions.expectPath(QString());
+    Form1* w = f.start();
+    QVERIFY(w);
+    auto hold = std::make_unique<ObjectLock>(w->fileLock());
+    w->LoadDirectory(std::make_shared<LodrexDirectory>(box->path()));
+    box->makePicture("P99.jpg");
+    w->ReloadList(); // the same folder object: the running chain goes on over the new list
+    hold.reset();
+    w->waitForThumbnails();
+    QCOMPARE(w->lbxPictures->count(), 5);
+    QCOMPARE(thumbnailed(w->lbxPictures->model()->items()), 5);
+}
+
+void TestThumbnails::dateColumn() {
+    SandboxDir box;
+    box.makePicture("a.jpg", {.exifDate = QString("2005:12:24 18:30:05")});
+    box.makePicture("b.jpg");
+    WindowFixture f;
+    f.store("View", QString("Details"));
+    Form1* w = f.start(box.path());
+    QVERIFY(w);
+    w->waitForThumbnails();
+    auto date = [&](int row) {
+        return w->lbxPictures->model()->data(w->lbxPictures->model()->index(row, 3), Qt::DisplayRole).toString();
+    };
+    QCOMPARE(date(0), Lodrex::FormatDateTime(QDateTime(QDate(2005, 12, 24), QTime(18, 30, 5))));
+    QCOMPARE(date(1), QString());
+}
+
+void TestThumbnails::visibleFirst_data() {
+    QTest::addColumn<bool>("details");
+    QTest::newRow("details") << true;
+    QTest::newRow("icons") << false;
+}
+
+void TestThumbnails::visibleFirst() {
+    QFETCH(bool, details);
+    std::unique_ptr<SandboxDir> box(folderOf(60));
+    WindowFixture f;
+    f.store("View", details ? QString("Details") : QString("Thumbnail"));
+    f.questions.expectPath(QString());
+    Form1* w = f.start();
+    QVERIFY(w);
+    ArrivalOrder order(w->lbxPictures->model());
+    auto hold = std::make_unique<ObjectLock>(w->fileLock());
+    w->LoadDirectory(std::make_shared<LodrexDirectory>(box->path()));
+    // Scroll so that the list's top shows an item in the middle, then let the chain go.
+    QAbstractItemView* view = details ? static_cast<QAbstractItemView*>(w->lbxPictures->detailsView())
+                                      : static_cast<QAbstractItemView*>(w->lbxPictures->iconView());
+    view->scrollTo(w->lbxPictures->model()->index(59, 0), QAbstractItemView::PositionAtTop);
+    const int top = w->lbxPictures->model()->rowOf(w->FindFirstItem().get());
+    QVERIFY(top > 0);
+    hold.reset();
+    w->waitForThumbnails();
+    QList<int> expected{0}; // the first worker was started with the list's first item
+    for (int row = top; row < 60; ++row)
+        expected << row;
+    for (int row = 1; row < top; ++row)
+        expected << row;
+    QCOMPARE(order.rows, expected);
+}
+
+void TestThumbnails::damagedPictureGetsTransparentThumbnail() {
+    SandboxDir box;
+    box.writeFile("a.jpg", "\xFF\xD8\xFF damaged");
+    box.makePicture("b.jpg");
+    WindowFixture f;
+    f.questions.expect(Answer::Ok); // the error of showing the damaged picture
+    Form1* w = f.start(box.path());
+    QVERIFY(w);
+    w->waitForThumbnails();
+    const QImage bad = w->lbxPictures->item(0)->thumbnail;
+    QCOMPARE(bad.size(), QSize(96, 96));
+    QCOMPARE(qAlpha(bad.pixel(48, 90)), 0);
+    QCOMPARE(qAlpha(w->lbxPictures->item(1)->thumbnail.pixel(48, 90)), 255);
+}
+
+QTEST_MAIN(TestThumbnails)
+#include "tst_thumbnails.moc"
