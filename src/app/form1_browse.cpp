@@ -1,6 +1,7 @@
 // Browsing: filling the list from a folder, showing the selected picture with the next one decoded
 // ahead, and the commands that step between folders and pictures.
 #include "form1.h"
+#include "app/waitcursor.h"
 
 #include "app/questions.h"
 #include "crash/error.h"
@@ -30,26 +31,9 @@ namespace Lodrex {
 
 namespace {
 
-// Shows the wait cursor for the extent of a scope.
-class WaitCursor {
-public:
-    WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~WaitCursor() { QApplication::restoreOverrideCursor(); }
-    WaitCursor(const WaitCursor&) = delete;
-    WaitCursor& operator=(const WaitCursor&) = delete;
-};
 
 constexpr qint64 LookAheadPixelLimit = 25000000;
 
-QString baseNameOf(const QString& name) {
-    const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
-    return dot < 0 ? name : name.left(dot);
-}
-
-QString extensionOf(const QString& name) {
-    const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
-    return dot < 0 ? QString() : name.mid(dot);
-}
 
 } // namespace
 
@@ -144,8 +128,8 @@ bool Form1::LoadPicture(const std::shared_ptr<LodrexFileset>& file, const Pictur
         pnlPic->setImage(file->Picture());
         CurrentItem = item;
         CurrentFile = file;
-        tbxNewname->setEditText(baseNameOf(name));
-        extension->setText(extensionOf(name));
+        tbxNewname->setEditText(BaseName(name));
+        extension->setText(Extension(name));
         SetPictureControlsEnabled(true);
         statusBarCurrentStatus->setText(name);
         const QDateTime taken = file->EXIFDateTime();

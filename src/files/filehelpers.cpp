@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLocale>
+#include <QStringDecoder>
 
 namespace Lodrex {
 
@@ -64,6 +65,26 @@ QString VerifyDirectory(const QString& directory) {
         path = parent;
     }
     return QDir::toNativeSeparators(path);
+}
+
+QString BaseName(const QString& fileName) {
+    const qsizetype dot = fileName.lastIndexOf(QLatin1Char('.'));
+    return dot < 0 ? fileName : fileName.left(dot);
+}
+
+QString Extension(const QString& fileName) {
+    const qsizetype dot = fileName.lastIndexOf(QLatin1Char('.'));
+    return dot < 0 ? QString() : fileName.mid(dot);
+}
+
+QString DecodeText(const QByteArray& bytes) {
+    auto encoding = QStringConverter::Utf8;
+    if (bytes.startsWith("\xFF\xFE"))
+        encoding = QStringConverter::Utf16LE;
+    else if (bytes.startsWith("\xFE\xFF"))
+        encoding = QStringConverter::Utf16BE;
+    QStringDecoder decoder(encoding); // its default flags drop a leading byte-order mark
+    return decoder.decode(bytes);
 }
 
 QString FormatDateTime(const QDateTime& dateTime) {

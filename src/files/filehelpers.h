@@ -21,6 +21,14 @@ bool FilesEqual(const QString& sFile1, const QString& sFile2);
 // folder has gone. Paths that cannot be examined come back unchanged.
 QString VerifyDirectory(const QString& directory);
 
+// A file name without its last extension ("IMG_1.jpg" gives "IMG_1"; a name without a dot is whole).
+QString BaseName(const QString& fileName);
+// The last extension with its dot (".jpg"), or an empty text.
+QString Extension(const QString& fileName);
+
+// A text file's content: UTF-8 unless a byte-order mark names UTF-16; the mark itself is dropped.
+QString DecodeText(const QByteArray& bytes);
+
 // A date and time as the user reads them everywhere in the program: the locale's short date and
 // its long time (without a time-zone name).
 QString FormatDateTime(const QDateTime& dateTime);

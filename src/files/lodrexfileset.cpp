@@ -19,20 +19,10 @@
 
 namespace {
 
-QString baseName(const QString& fileName) {
-    const qsizetype dot = fileName.lastIndexOf(QLatin1Char('.'));
-    return dot < 0 ? fileName : fileName.left(dot);
-}
-
-QString extension(const QString& fileName) {
-    const qsizetype dot = fileName.lastIndexOf(QLatin1Char('.'));
-    return dot < 0 ? QString() : fileName.mid(dot);
-}
-
 QString withExtension(const QString& path, const QString& ext) {
     const QFileInfo info(path);
     const QString folder = path.left(path.size() - info.fileName().size());
-    return folder + baseName(info.fileName()) + ext;
+    return folder + Lodrex::BaseName(info.fileName()) + ext;
 }
 
 QImage transparentThumbnail() {
@@ -77,15 +67,7 @@ std::optional<QString> LodrexFileset::Text() const {
     const QString path = CommentFileFor(FullName());
     if (!Lodrex::Fs::exists(path))
         return std::nullopt;
-    const QByteArray bytes = Lodrex::Fs::readFile(path);
-    // UTF-8 unless a byte-order mark says otherwise; the decoder drops the mark itself.
-    auto encoding = QStringConverter::Utf8;
-    if (bytes.startsWith("\xFF\xFE"))
-        encoding = QStringConverter::Utf16LE;
-    else if (bytes.startsWith("\xFE\xFF"))
-        encoding = QStringConverter::Utf16BE;
-    QStringDecoder decoder(encoding);
-    return QString(decoder.decode(bytes));
+    return Lodrex::DecodeText(Lodrex::Fs::readFile(path));
 }
 
 void LodrexFileset::SetText(const std::optional<QString>& NewText) {
@@ -102,7 +84,7 @@ void LodrexFileset::SetText(const std::optional<QString>& NewText) {
 
 bool LodrexFileset::ValidNewname(const QString& newName) {
     static const QRegularExpression startsNonBlank(QStringLiteral("^\\S.*"));
-    const QString base = baseName(newName);
+    const QString base = Lodrex::BaseName(newName);
     return !base.isEmpty() && startsNonBlank.match(base).hasMatch();
 }
 
@@ -126,7 +108,7 @@ bool LodrexFileset::CheckForOtherFiles(const QStringList& RelatedFiles) const {
     // alike: IMG_1.png shares IMG_1.txt with IMG_1.jpg, img_1.png has a comment file of its own.
     const QString self = FullName();
     const QString folder = QFileInfo(self).absolutePath();
-    const QString prefix = baseName(QFileInfo(self).fileName()) + QLatin1Char('.');
+    const QString prefix = Lodrex::BaseName(QFileInfo(self).fileName()) + QLatin1Char('.');
     QDirIterator it(folder, QDir::Files | QDir::Hidden | QDir::System);
     while (it.hasNext()) {
         it.next();
@@ -164,7 +146,7 @@ void LodrexFileset::MoveOrCopy(bool move, const QString& toFile, Questions& ques
 
     for (const QString& relatedFile : related) {
         try {
-            const QString target = withExtension(toFile, extension(QFileInfo(relatedFile).fileName()));
+            const QString target = withExtension(toFile, Lodrex::Extension(QFileInfo(relatedFile).fileName()));
             FileTransaction transaction(relatedFile, target);
             using Type = FileTransaction::TransactionType;
             const bool keepSource = shared || !move;
@@ -286,8 +268,7 @@ QDateTime LodrexFileset::EXIFDateTimeNoWait() const {
     return propertiesLoaded ? DTOrig : Lodrex::emptyDate();
 }
 
-QImage LodrexFileset::DecodeUpright(const QString& path, PictureBufferPool* pool) {
-    QImage decoded = Lodrex::decodePictureFile(path, pool);
+int LodrexFileset::UprightTurn(const QString& path) {
     bool loaded;
     {
         std::lock_guard guard(stateMutex_);
@@ -295,11 +276,13 @@ QImage LodrexFileset::DecodeUpright(const QString& path, PictureBufferPool* pool
     }
     if (!loaded)
         ApplyPropertyItems(path);
-    int degrees;
-    {
-        std::lock_guard guard(stateMutex_);
-        degrees = changeOrientation ? Orientation : 0;
-    }
+    std::lock_guard guard(stateMutex_);
+    return changeOrientation ? Orientation : 0;
+}
+
+QImage LodrexFileset::DecodeUpright(const QString& path, PictureBufferPool* pool) {
+    QImage decoded = Lodrex::decodePictureFile(path, pool);
+    const int degrees = UprightTurn(path);
     if (degrees != 0) {
         QImage turned = Lodrex::turnPicture(decoded, degrees);
         if (pool)
@@ -356,18 +339,7 @@ QRect LodrexFileset::ThumbnailGeometry(QSize upright) {
 }
 
 QImage LodrexFileset::DecodeForThumbnail(const QString& path) {
-    bool loaded;
-    {
-        std::lock_guard guard(stateMutex_);
-        loaded = propertiesLoaded;
-    }
-    if (!loaded)
-        ApplyPropertyItems(path);
-    int degrees;
-    {
-        std::lock_guard guard(stateMutex_);
-        degrees = changeOrientation ? Orientation : 0;
-    }
+    const int degrees = UprightTurn(path);
     const bool quarter = degrees == 90 || degrees == 270;
     // Decoded straight at the drawn size (as stored, then turned): the same pixels as drawing the
     // full picture smoothly into the thumbnail, for a fraction of the work.

@@ -68,6 +68,8 @@ private:
     void ApplyPropertyItems(const QString& path);
     QImage DecodeUpright(const QString& path, PictureBufferPool* pool = nullptr);
     QImage DecodeForThumbnail(const QString& path);
+    // The quarter turn (degrees clockwise) that sets the picture upright, reading EXIF first if needed.
+    int UprightTurn(const QString& path);
 
     mutable std::mutex infoMutex_; // fileInfo can change (a move) while workers read the name
     QFileInfo fileInfo;

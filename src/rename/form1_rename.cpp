@@ -2,9 +2,11 @@
 // before it leaves the picture, saving and loading the comment, the comment pane's height, the Edit
 // menu's text commands, the comment font and Clear History.
 #include "app/form1.h"
+#include "app/waitcursor.h"
 
 #include "app/questions.h"
 #include "crash/error.h"
+#include "files/filehelpers.h"
 #include "files/fileops.h"
 #include "files/lodrexfileset.h"
 #include "files/objectlock.h"
@@ -56,29 +58,8 @@ const QKeySequence EditKeys[] = {QKeySequence(Qt::CTRL | Qt::Key_Z), QKeySequenc
 const QStringList TemplateFilters{QStringLiteral("txt files (*.txt)"), QStringLiteral("All files (*.*)")};
 const QStringList SaveFilters{QStringLiteral("Text files (*.txt)"), QStringLiteral("All files (*.*)")};
 
-class WaitCursor {
-public:
-    WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~WaitCursor() { QApplication::restoreOverrideCursor(); }
-    WaitCursor(const WaitCursor&) = delete;
-    WaitCursor& operator=(const WaitCursor&) = delete;
-};
 
-QString baseNameOf(const QString& name) {
-    const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
-    return dot < 0 ? name : name.left(dot);
-}
 
-QString extensionOf(const QString& name) {
-    const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
-    return dot < 0 ? QString() : name.mid(dot);
-}
-
-// A text file's content: the encoding its byte-order mark names, UTF-8 without one.
-QString decodeText(const QByteArray& bytes) {
-    QStringDecoder decoder(QStringConverter::encodingForData(bytes).value_or(QStringConverter::Utf8));
-    return decoder.decode(bytes);
-}
 
 // Hands the events of the rename row and the comment box to the window before the controls see them.
 class RenameEventFilter : public QObject {
@@ -198,12 +179,12 @@ bool Form1::Rename() {
     const QString typed = tbxNewname->currentText();
     const QString name = CurrentFile->Name();
     // Letter case counts: 'img_1' for 'IMG_1.JPG' is a rename.
-    if (typed.isEmpty() || typed == baseNameOf(name))
+    if (typed.isEmpty() || typed == BaseName(name))
         return true;
     try {
         WaitCursor wait;
         ObjectLock lock(fileOperationLock, true, fileLockTimeout.value_or(ObjectLock::DefaultTimeout));
-        CurrentFile->SetName(typed + extensionOf(name), questions);
+        CurrentFile->SetName(typed + Extension(name), questions);
         UpdateList(CurrentIndex(), *CurrentFile);
         previousnewname = typed;
         if (tbxNewname->count() >= MaxNames)
@@ -222,7 +203,7 @@ bool Form1::Rename() {
 
 void Form1::btnCancelClick() {
     if (CurrentFile)
-        tbxNewname->setEditText(baseNameOf(CurrentFile->Name()));
+        tbxNewname->setEditText(BaseName(CurrentFile->Name()));
 }
 
 void Form1::RetrieveValue() {
@@ -255,7 +236,7 @@ bool Form1::CheckAndSave(bool AllowCancel) {
         }
     }
     const QString typed = tbxNewname->currentText();
-    if (result && !typed.isEmpty() && typed != baseNameOf(CurrentFile->Name())) {
+    if (result && !typed.isEmpty() && typed != BaseName(CurrentFile->Name())) {
         switch (
             questions.ask({QStringLiteral("Do you want to save your change to the filename?"),
                            QStringLiteral("Rename File?"), buttons, MessageIcon::Question, Answer::None})) {
@@ -466,7 +447,7 @@ void Form1::OnInsertTemplateClick() {
         return;
     QString text;
     try {
-        text = decodeText(Fs::readFile(chosen));
+        text = DecodeText(Fs::readFile(chosen));
     } catch (const LodrexError& e) {
         questions.ask({QStringLiteral("Error loading template: ") + e.userText(), QStringLiteral("Error"),
                        Buttons::Ok, MessageIcon::Error, Answer::None});

@@ -1,4 +1,5 @@
 #include "view/picturepanel.h"
+#include "app/waitcursor.h"
 
 #include "app/questions.h"
 #include "crash/error.h"
@@ -52,14 +53,6 @@ struct FitItem {
     FitType fit;
 };
 
-// Restores the normal cursor however a turn ends.
-class WaitCursor {
-public:
-    WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~WaitCursor() { QApplication::restoreOverrideCursor(); }
-    WaitCursor(const WaitCursor&) = delete;
-    WaitCursor& operator=(const WaitCursor&) = delete;
-};
 
 } // namespace
 
@@ -193,7 +186,7 @@ void PicturePanel::Zoom(double ZoomFactor) {
 void PicturePanel::Rotate(QuarterTurn rotation) {
     if (!HaveImage())
         return;
-    const WaitCursor wait;
+    const Lodrex::WaitCursor wait;
     const QPoint sp = ScrollPosition();
     const QSize client = viewport()->size();
     const QPoint c(int((sp.x() + client.width() / 2) / scale), int((sp.y() + client.height() / 2) / scale));
