@@ -31,6 +31,7 @@ private Q_SLOTS:
     void keysThatDoNothing_data();
     void keysThatDoNothing();
     void changePicButtonsFocusNewName();
+    void altLetGoBeforeArrow();
     void folderWalk();
     void commentToolTip();
     void sorting();
@@ -83,6 +84,10 @@ void TestBrowsing::onePicture() {
     QCOMPARE(w->statusBarDate->text(),
              QLocale::system().toString(QDateTime(QDate(2005, 12, 24), QTime(18, 30, 5)), QLocale::ShortFormat));
     QVERIFY(!w->statusBarSize->text().isEmpty());
+    QCOMPARE(w->statusBarImageWidth->text(), QString("64"));
+    QCOMPARE(w->statusBarImageHeight->text(), QString("48"));
+    QCOMPARE(w->statusBarDisplayWidth->text(), QString::number(w->pnlPic->DisplaySize().width()));
+    QCOMPARE(w->statusBarDisplayPercent->text(), QString::number(w->pnlPic->PictureScale()) + " %");
     QVERIFY(w->btnOK->isEnabled() && w->tbxInfo->isEnabled());
     QVERIFY(!w->nextImage()); // nothing after the last picture
 }
@@ -202,6 +207,23 @@ void TestBrowsing::changePicButtonsFocusNewName() {
     QTest::keyClick(w->tbxNewname->lineEdit(), Qt::Key_Up, Qt::AltModifier);
     QCOMPARE(w->currentItem()->text, QString("a.jpg"));
     QCOMPARE(w->tbxNewname->lineEdit()->selectedText(), QString("a"));
+}
+
+void TestBrowsing::altLetGoBeforeArrow() {
+    SandboxDir box;
+    for (const char* name : {"a.jpg", "b.jpg"})
+        box.makePicture(name);
+    WindowFixture f;
+    f.store("View", QString("Details"));
+    Form1* w = f.start(box.path());
+    QVERIFY(w);
+    // Alt goes up first: the arrow's release carries no Alt, the combination was Alt+Down all the same.
+    QTest::keyPress(listView(w), Qt::Key_Down, Qt::AltModifier);
+    QTest::keyRelease(listView(w), Qt::Key_Down, Qt::NoModifier);
+    QCOMPARE(w->currentItem()->text, QString("b.jpg"));
+    // A plain arrow moves the list's own selection once, not twice.
+    QTest::keyClick(listView(w), Qt::Key_Up);
+    QCOMPARE(w->currentItem()->text, QString("a.jpg"));
 }
 
 void TestBrowsing::folderWalk() {

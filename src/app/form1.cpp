@@ -216,6 +216,7 @@ void Form1::BuildControls() {
     connect(lbxPictures, &PictureList::selectionChanged, this, &Form1::FileSelected);
     connect(lbxPictures, &PictureList::mouseMoved, this, &Form1::OnLbxPicturesMouseMove);
     connect(lbxPictures, &PictureList::columnClicked, this, &Form1::LbxColumnClick);
+    connect(pnlPic, &Lodrex1::PicturePanel::OnSizePicture, this, &Form1::OnPictureSizeChanged);
     // Pictures the panel lets go of give their buffers to the next decode.
     pnlPic->setPictureReleaser([pool = pictureBuffers](QImage&& picture) { pool->give(std::move(picture)); });
     connect(pnlPicInfo, &QSplitter::splitterMoved, this, &Form1::OnSplitter2Move);
@@ -350,6 +351,15 @@ void Form1::NotYetAvailable() {
     questions.inform(QStringLiteral("This command is not available yet."), QStringLiteral("Lodrex"));
 }
 
+void Form1::OnPictureSizeChanged() {
+    const QSize image = pnlPic->ImageSize(), display = pnlPic->DisplaySize();
+    statusBarImageWidth->setText(QString::number(image.width()));
+    statusBarImageHeight->setText(QString::number(image.height()));
+    statusBarDisplayWidth->setText(QString::number(display.width()));
+    statusBarDisplayHeight->setText(QString::number(display.height()));
+    statusBarDisplayPercent->setText(QString::number(pnlPic->PictureScale()) + QStringLiteral(" %"));
+}
+
 // ---- Enable rules ----
 
 void Form1::OnFileMenuPopup() {
@@ -452,7 +462,12 @@ void Form1::ShowError(const QString& text, const QString& caption) {
 
 // ---- Keys ----
 
+void Form1::RememberKeyDown(const QKeyEvent* event) {
+    keysDown.insert(event->key(), event->modifiers() & ~Qt::KeypadModifier);
+}
+
 void Form1::keyPressEvent(QKeyEvent* event) {
+    RememberKeyDown(event);
     // The window's accept and cancel buttons: Enter anywhere (the comment box keeps its line breaks,
     // it never passes Enter on) and Escape.
     if (event->modifiers() == Qt::NoModifier || event->modifiers() == Qt::KeypadModifier) {
@@ -490,6 +505,7 @@ bool isWindowKey(const QKeyEvent* e) {
 
 bool Form1::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::KeyPress) {
+        RememberKeyDown(static_cast<QKeyEvent*>(event));
         // The window acts on these when they are released; the controls must not act on the press
         // too (the list would move its selection, the new-name box would open its list).
         if (isWindowKey(static_cast<QKeyEvent*>(event)))
@@ -504,8 +520,10 @@ bool Form1::eventFilter(QObject* watched, QEvent* event) {
 bool Form1::OnKeyUp(QKeyEvent* event, QObject* source) {
     if (event->isAutoRepeat())
         return false;
-    const auto mods = event->modifiers() & ~Qt::KeypadModifier;
     const int key = event->key();
+    // The combination is the one held when the key went down: people often let go of Alt a moment
+    // before the arrow key, and the release alone would then read as a plain arrow.
+    const auto mods = keysDown.contains(key) ? keysDown.take(key) : event->modifiers() & ~Qt::KeypadModifier;
     if (mods == Qt::AltModifier) {
         switch (key) {
         case Qt::Key_Left:

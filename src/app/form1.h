@@ -4,6 +4,7 @@
 #include "picturelist.h"
 
 #include <QFuture>
+#include <QHash>
 #include <QMainWindow>
 #include <QPointer>
 #include <QRect>
@@ -81,6 +82,8 @@ public:
     void LbxColumnClick(int clicked);
     void SetColumnHeaders(int sortColumn, SortOrder order);
 
+    // Writes the picture's full and displayed sizes and the scale into the status bar.
+    void OnPictureSizeChanged();
     void SetDirectoryControlsEnabled(bool value);
     void SetPictureControlsEnabled(bool value);
 
@@ -205,6 +208,7 @@ private:
     void OpenHelp();
     void OpenReadme();
     bool OnKeyUp(QKeyEvent* event, QObject* source);
+    void RememberKeyDown(const QKeyEvent* event);
     void FileSelected();
     void OnLbxPicturesMouseMove(const QPoint& pos);
     void OnFormResize();
@@ -241,6 +245,8 @@ private:
     bool closing = false;
     // Decodes of NextImage on worker threads; an older one may still wait for its lock.
     QList<QFuture<void>> lookAheads;
+    // The modifiers held when each key now down was pressed.
+    QHash<int, Qt::KeyboardModifiers> keysDown;
     // The last sort, kept for the whole run.
     int column = -1;
     SortOrder order = SortOrder::Ascending;

@@ -45,12 +45,21 @@ QVariant PictureListModel::data(const QModelIndex& index, int role) const {
             return it.checked ? Qt::Checked : Qt::Unchecked;
         return {};
     case Qt::DecorationRole:
-        if (showThumbnails_ && index.column() == Filename && !it.thumbnail.isNull()) {
-            if (it.thumbnailPixmap.isNull())
-                it.thumbnailPixmap = QPixmap::fromImage(it.thumbnail);
-            return it.thumbnailPixmap;
+        if (!showThumbnails_ || index.column() != Filename)
+            return {};
+        if (it.thumbnail.isNull()) {
+            // The icon's place is kept while its thumbnail is still to come, so every item has the
+            // same size from the start and nothing moves when thumbnails arrive.
+            static const QPixmap blank = [] {
+                QPixmap p(96, 96);
+                p.fill(Qt::transparent);
+                return p;
+            }();
+            return blank;
         }
-        return {};
+        if (it.thumbnailPixmap.isNull())
+            it.thumbnailPixmap = QPixmap::fromImage(it.thumbnail);
+        return it.thumbnailPixmap;
     default:
         return {};
     }
