@@ -35,7 +35,9 @@ double median(std::vector<double> v) {
     return v.empty() ? 0 : v[v.size() / 2];
 }
 
-void row(const char* what, double ms, const char* note = "") { std::printf("%-58s %9.1f ms  %s\n", what, ms, note); }
+void row(const char* what, double ms, const char* note = "") {
+    std::printf("%-58s %9.1f ms  %s\n", what, ms, note);
+}
 
 // Time from the key to the new picture painted.
 double step(Lodrex::Form1& w, Qt::Key key) {
@@ -122,7 +124,8 @@ int main(int argc, char** argv) {
         row("step back, cold decode (median)", median(cold), note);
         std::snprintf(note, sizeof note, "%.2f x libjpeg-turbo's decode", median(cold) / median(full));
         row("  cold display against the floor", median(cold), note);
-        std::snprintf(note, sizeof note, "peak %.0f MB more than before the window = %.1f pictures of 45.8 MB", peak - before,
+        std::snprintf(note, sizeof note,
+                      "peak %.0f MB more than before the window = %.1f pictures of 45.8 MB", peak - before,
                       (peak - before) / 45.8);
         row("memory while stepping through pictures", 0, note);
         w->close();
@@ -157,7 +160,8 @@ int main(int argc, char** argv) {
             w->close();
         }
         char note[128];
-        std::snprintf(note, sizeof note, "%.2f x the 1/8-scale floor", median(loaderMs) / count / median(eighth));
+        std::snprintf(note, sizeof note, "%.2f x the 1/8-scale floor",
+                      median(loaderMs) / count / median(eighth));
         row("whole thumbnail chain in the window, per picture", median(loaderMs) / count, note);
     }
     {
@@ -171,9 +175,11 @@ int main(int argc, char** argv) {
         std::snprintf(note, sizeof note, "%.2f x the 1/8-scale floor", median(each) / median(eighth));
         row("one thumbnail from its file (median)", median(each), note);
     }
-    if (const QString vips = QStandardPaths::findExecutable(QStringLiteral("vipsthumbnail")); !vips.isEmpty()) {
+    if (const QString vips = QStandardPaths::findExecutable(QStringLiteral("vipsthumbnail"));
+        !vips.isEmpty()) {
         QTemporaryDir out;
-        QStringList args{QStringLiteral("-s"), QStringLiteral("96"), QStringLiteral("-o"), out.path() + QStringLiteral("/%s.jpg")};
+        QStringList args{QStringLiteral("-s"), QStringLiteral("96"), QStringLiteral("-o"),
+                         out.path() + QStringLiteral("/%s.jpg")};
         for (const QString& name : photos.entryList({QStringLiteral("*.jpg")}))
             args << photos.filePath(name);
         QProcess p;
@@ -186,14 +192,16 @@ int main(int argc, char** argv) {
         });
         row("vipsthumbnail -s 96, one thread, per picture", ms / count);
     }
-    if (const QString convert = QStandardPaths::findExecutable(QStringLiteral("convert")); !convert.isEmpty()) {
+    if (const QString convert = QStandardPaths::findExecutable(QStringLiteral("convert"));
+        !convert.isEmpty()) {
         QTemporaryDir out;
         const int n = std::min(count, 20);
         const double ms = Bench::timeMs([&] {
             for (int i = 0; i < n; ++i)
-                QProcess::execute(convert, {photos.filePath(QStringLiteral("IMG_%1.jpg").arg(i, 4, 10, QLatin1Char('0'))),
-                                            QStringLiteral("-thumbnail"), QStringLiteral("96x96"),
-                                            out.filePath(QStringLiteral("t.jpg"))});
+                QProcess::execute(
+                    convert, {photos.filePath(QStringLiteral("IMG_%1.jpg").arg(i, 4, 10, QLatin1Char('0'))),
+                              QStringLiteral("-thumbnail"), QStringLiteral("96x96"),
+                              out.filePath(QStringLiteral("t.jpg"))});
         });
         row("ImageMagick convert -thumbnail 96x96, per picture", ms / n);
     }

@@ -4,8 +4,8 @@
 #include <QImage>
 #include <QRandomGenerator>
 #include <cstdio>
-#include <cstring>
 #include <cstdlib>
+#include <cstring>
 #include <jpeglib.h>
 
 namespace Bench {
@@ -66,7 +66,11 @@ double statusField(const char* field) {
 }
 } // namespace
 
-double peakResidentMB() { return statusField("VmHWM:"); }
-double residentMB() { return statusField("VmRSS:"); }
+double peakResidentMB() {
+    return statusField("VmHWM:");
+}
+double residentMB() {
+    return statusField("VmRSS:");
+}
 
 } // namespace Bench

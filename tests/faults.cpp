@@ -24,8 +24,9 @@ TmpfsMount::TmpfsMount(const QString& size) {
     dir.setAutoRemove(false);
     path_ = dir.path();
     QString out;
-    if (run(QStringLiteral("mount"), {QStringLiteral("-t"), QStringLiteral("tmpfs"), QStringLiteral("-o"),
-                                      QStringLiteral("size=") + size, QStringLiteral("tmpfs"), path_},
+    if (run(QStringLiteral("mount"),
+            {QStringLiteral("-t"), QStringLiteral("tmpfs"), QStringLiteral("-o"),
+             QStringLiteral("size=") + size, QStringLiteral("tmpfs"), path_},
             &out) == 0)
         mounted_ = true;
     else
@@ -57,8 +58,8 @@ bool TmpfsMount::remountReadOnly() {
 bool straceWorks() {
     static const bool works = [] {
         return !QStandardPaths::findExecutable(QStringLiteral("strace")).isEmpty() &&
-               run(QStringLiteral("strace"), {QStringLiteral("-qq"), QStringLiteral("-o"), QStringLiteral("/dev/null"),
-                                              QStringLiteral("true")}) == 0;
+               run(QStringLiteral("strace"), {QStringLiteral("-qq"), QStringLiteral("-o"),
+                                              QStringLiteral("/dev/null"), QStringLiteral("true")}) == 0;
     }();
     return works;
 }
@@ -68,8 +69,13 @@ ToolRun runFileOp(const QStringList& arguments, const QString& inject) {
     QString program = QStringLiteral(LODREX_FILEOP_TOOL);
     QStringList args = arguments;
     if (!inject.isEmpty()) {
-        args = QStringList{QStringLiteral("-f"), QStringLiteral("-qq"), QStringLiteral("-o"), QStringLiteral("/dev/null"),
-                           QStringLiteral("-e"), QStringLiteral("inject=") + inject, program} +
+        args = QStringList{QStringLiteral("-f"),
+                           QStringLiteral("-qq"),
+                           QStringLiteral("-o"),
+                           QStringLiteral("/dev/null"),
+                           QStringLiteral("-e"),
+                           QStringLiteral("inject=") + inject,
+                           program} +
                arguments;
         program = QStringLiteral("strace");
     }

@@ -39,10 +39,13 @@ QByteArray SandboxDir::readFile(const QString& name) const {
     return f.readAll();
 }
 
-bool SandboxDir::exists(const QString& name) const { return QFileInfo::exists(file(name)); }
+bool SandboxDir::exists(const QString& name) const {
+    return QFileInfo::exists(file(name));
+}
 
 QStringList SandboxDir::entries() const {
-    QStringList names = QDir(path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    QStringList names =
+        QDir(path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
     names.sort();
     return names;
 }
@@ -68,7 +71,8 @@ Exiv2::ExifData exifData(const std::optional<QString>& date, const std::optional
 }
 } // namespace
 
-void writeExif(const QString& path, const std::optional<QString>& date, const std::optional<quint16>& orientation) {
+void writeExif(const QString& path, const std::optional<QString>& date,
+               const std::optional<quint16>& orientation) {
     auto image = Exiv2::ImageFactory::open(QFile::encodeName(path).toStdString());
     image->readMetadata();
     image->setExifData(exifData(date, orientation));

@@ -11,7 +11,8 @@
 class ScriptedQuestions : public Questions {
 public:
     ScriptedQuestions() = default;
-    ScriptedQuestions(std::initializer_list<Answer> answers) : answers_(answers) {}
+    ScriptedQuestions(std::initializer_list<Answer> answers)
+        : answers_(answers) {}
 
     void expect(Answer a) {
         std::lock_guard g(mutex_);

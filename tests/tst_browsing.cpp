@@ -47,7 +47,9 @@ QStringList listedNames(Form1* w) {
     return names;
 }
 
-QWidget* listView(Form1* w) { return w->lbxPictures->currentView(); }
+QWidget* listView(Form1* w) {
+    return w->lbxPictures->currentView();
+}
 } // namespace
 
 void TestBrowsing::emptyFolder() {
@@ -81,8 +83,9 @@ void TestBrowsing::onePicture() {
     QCOMPARE(w->extension->text(), QString(".jpg"));
     QCOMPARE(w->tbxInfo->toPlainText(), QString("first comment"));
     QCOMPARE(w->statusBarCurrentStatus->text(), QString("IMG_1.jpg"));
-    QCOMPARE(w->statusBarDate->text(),
-             QLocale::system().toString(QDateTime(QDate(2005, 12, 24), QTime(18, 30, 5)), QLocale::ShortFormat));
+    QCOMPARE(
+        w->statusBarDate->text(),
+        QLocale::system().toString(QDateTime(QDate(2005, 12, 24), QTime(18, 30, 5)), QLocale::ShortFormat));
     QVERIFY(!w->statusBarSize->text().isEmpty());
     QCOMPARE(w->statusBarImageWidth->text(), QString("64"));
     QCOMPARE(w->statusBarImageHeight->text(), QString("48"));
@@ -285,8 +288,8 @@ void TestBrowsing::commentToolTip() {
     auto hover = [&](int row) {
         const QRect r = view->visualRect(w->lbxPictures->model()->index(row, 0));
         QTest::mouseMove(view->viewport(), r.center());
-        QMouseEvent move(QEvent::MouseMove, r.center(), view->viewport()->mapToGlobal(r.center()), Qt::NoButton,
-                         Qt::NoButton, Qt::NoModifier);
+        QMouseEvent move(QEvent::MouseMove, r.center(), view->viewport()->mapToGlobal(r.center()),
+                         Qt::NoButton, Qt::NoButton, Qt::NoModifier);
         QCoreApplication::sendEvent(view->viewport(), &move);
         return view->viewport()->toolTip();
     };

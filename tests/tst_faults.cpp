@@ -22,8 +22,8 @@ private Q_SLOTS:
     void accessDenied();
 };
 
-#define REQUIRE_MOUNT(m)                                                                                        \
-    if (!(m).ok())                                                                                               \
+#define REQUIRE_MOUNT(m)                                                                                     \
+    if (!(m).ok())                                                                                           \
     QSKIP(qPrintable((m).whyNot()))
 
 void TestFaults::moveAcrossFileSystems() {
@@ -105,15 +105,19 @@ void TestFaults::failedSystemCalls_data() {
     QTest::addColumn<bool>("crossDevice");
     QTest::addColumn<QString>("message");
     QTest::newRow("comment rename fails: picture put back")
-        << "set-move" << "renameat2:error=EIO:when=2" << false << "Error processing file %1/IMG_1.txt\n";
-    QTest::newRow("copy flush fails: no partial copy")
-        << "set-copy" << "fsync:error=EIO:when=1" << false << "Cannot copy ";
+        << "set-move"
+        << "renameat2:error=EIO:when=2" << false << "Error processing file %1/IMG_1.txt\n";
+    QTest::newRow("copy flush fails: no partial copy") << "set-copy"
+                                                       << "fsync:error=EIO:when=1" << false << "Cannot copy ";
     QTest::newRow("comment copy fails: picture copy removed")
-        << "set-copy" << "fsync:error=ENOSPC:when=2" << false << "Error processing file %1/IMG_1.txt\n";
+        << "set-copy"
+        << "fsync:error=ENOSPC:when=2" << false << "Error processing file %1/IMG_1.txt\n";
     QTest::newRow("source delete after cross-device copy fails")
-        << "set-move" << "unlink:error=EIO:when=1" << true << "Cannot move ";
+        << "set-move"
+        << "unlink:error=EIO:when=1" << true << "Cannot move ";
     QTest::newRow("comment write fails: old comment kept")
-        << "set-text" << "fsync:error=EIO:when=1" << false << "Cannot write ";
+        << "set-text"
+        << "fsync:error=EIO:when=1" << false << "Cannot write ";
 }
 
 void TestFaults::failedSystemCalls() {
@@ -138,7 +142,8 @@ void TestFaults::failedSystemCalls() {
     const ToolRun run = runFileOp({operation, picture, argument}, inject);
     QVERIFY(run.started);
     QCOMPARE(run.exitCode, 1);
-    QVERIFY2(run.output.startsWith(message.contains("%1") ? message.arg(box.path()) : message), qPrintable(run.output));
+    QVERIFY2(run.output.startsWith(message.contains("%1") ? message.arg(box.path()) : message),
+             qPrintable(run.output));
 
     QCOMPARE(box.entries(), (QStringList{"IMG_1.jpg", "IMG_1.txt"}));
     QCOMPARE(box.readFile("IMG_1.jpg"), bytes);
@@ -152,13 +157,14 @@ void TestFaults::accessDenied() {
     if (QStandardPaths::findExecutable("setpriv").isEmpty())
         QSKIP("setpriv is missing");
     SandboxDir box;
-    QFile::setPermissions(box.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadOther |
-                                          QFile::ExeOther | QFile::ReadGroup | QFile::ExeGroup);
+    QFile::setPermissions(box.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner |
+                                          QFile::ReadOther | QFile::ExeOther | QFile::ReadGroup |
+                                          QFile::ExeGroup);
     const QString picture = box.makePicture("IMG_1.jpg");
     QProcess p;
     p.setProcessChannelMode(QProcess::MergedChannels);
-    p.start("setpriv", {"--reuid=65534", "--regid=65534", "--clear-groups", LODREX_FILEOP_TOOL, "set-move", picture,
-                        box.file("Beach.jpg")});
+    p.start("setpriv", {"--reuid=65534", "--regid=65534", "--clear-groups", LODREX_FILEOP_TOOL, "set-move",
+                        picture, box.file("Beach.jpg")});
     QVERIFY(p.waitForFinished());
     const QString output = QString::fromLocal8Bit(p.readAll());
     if (p.exitCode() == 127 || output.contains("setpriv:"))

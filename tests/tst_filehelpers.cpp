@@ -82,7 +82,8 @@ void TestFileHelpers::confirmReplace() {
     const QDateTime when(QDate(2020, 5, 6), QTime(7, 8, 9));
     QFile e(existing), r(replacing);
     QVERIFY(e.open(QIODevice::ReadWrite) && e.setFileTime(when, QFileDevice::FileModificationTime));
-    QVERIFY(r.open(QIODevice::ReadWrite) && r.setFileTime(when.addDays(1), QFileDevice::FileModificationTime));
+    QVERIFY(r.open(QIODevice::ReadWrite) &&
+            r.setFileTime(when.addDays(1), QFileDevice::FileModificationTime));
     e.close();
     r.close();
 
@@ -94,10 +95,11 @@ void TestFileHelpers::confirmReplace() {
     QCOMPARE(q.buttons, Buttons::YesNo);
     QCOMPARE(q.defaultAnswer, Answer::Yes);
     QCOMPARE(q.icon, MessageIcon::Question);
-    QCOMPARE(q.text, QString("This folder already contains a file named IMG_1.txt\n\nWould you like to replace the "
-                             "existing file: \nSize: 11   Modified: ") +
-                         FormatDateTime(when) + "\n\nWith this one:\nSize: 3   Modified: " +
-                         FormatDateTime(when.addDays(1)));
+    QCOMPARE(q.text,
+             QString("This folder already contains a file named IMG_1.txt\n\nWould you like to replace the "
+                     "existing file: \nSize: 11   Modified: ") +
+                 FormatDateTime(when) +
+                 "\n\nWith this one:\nSize: 3   Modified: " + FormatDateTime(when.addDays(1)));
     QVERIFY(!FormatDateTime(when).contains("UTC"));
 }
 

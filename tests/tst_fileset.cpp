@@ -28,7 +28,8 @@ private Q_SLOTS:
 void TestFileset::commentText_data() {
     QTest::addColumn<QByteArray>("onDisk");
     QTest::addColumn<QString>("text");
-    QTest::newRow("utf-8") << QByteArray("Strand \xC3\xA9t\xC3\xA9\r\nzwei") << QString::fromUtf8("Strand été\r\nzwei");
+    QTest::newRow("utf-8") << QByteArray("Strand \xC3\xA9t\xC3\xA9\r\nzwei")
+                           << QString::fromUtf8("Strand été\r\nzwei");
     QTest::newRow("utf-8 with mark") << QByteArray("\xEF\xBB\xBFsun") << QString("sun");
     QTest::newRow("utf-16 LE with mark") << QByteArray("\xFF\xFEs\0u\0n\0", 8) << QString("sun");
     QTest::newRow("utf-16 BE with mark") << QByteArray("\xFE\xFF\0s\0u\0n", 8) << QString("sun");
@@ -89,8 +90,8 @@ void TestFileset::renameMovesCommentAlong_data() {
     QTest::addColumn<QStringList>("present");
     QTest::addColumn<QString>("newName");
     QTest::addColumn<QStringList>("after");
-    QTest::newRow("picture and comment")
-        << QStringList{"IMG_0012.jpg", "IMG_0012.txt"} << "Beach.jpg" << QStringList{"Beach.jpg", "Beach.txt"};
+    QTest::newRow("picture and comment") << QStringList{"IMG_0012.jpg", "IMG_0012.txt"} << "Beach.jpg"
+                                         << QStringList{"Beach.jpg", "Beach.txt"};
     QTest::newRow("comment shared with another file")
         << QStringList{"IMG_0012.jpg", "IMG_0012.txt", "IMG_0012.png"} << "Beach.jpg"
         << QStringList{"Beach.jpg", "Beach.txt", "IMG_0012.png", "IMG_0012.txt"};
@@ -207,7 +208,8 @@ void TestFileset::copyBetweenFolders() {
     set.Copy(to.file("IMG_1.jpg"), questions);
     QCOMPARE(to.entries(), (QStringList{"IMG_1.jpg", "IMG_1.txt"}));
     QCOMPARE(to.readFile("IMG_1.jpg"), from.readFile("IMG_1.jpg"));
-    QCOMPARE(QFileInfo(to.file("IMG_1.jpg")).lastModified(), QFileInfo(from.file("IMG_1.jpg")).lastModified());
+    QCOMPARE(QFileInfo(to.file("IMG_1.jpg")).lastModified(),
+             QFileInfo(from.file("IMG_1.jpg")).lastModified());
     QCOMPARE(from.entries(), (QStringList{"IMG_1.jpg", "IMG_1.png", "IMG_1.txt"}));
     QCOMPARE(set.FullName(), from.file("IMG_1.jpg"));
 
@@ -244,7 +246,8 @@ void TestFileset::otherFilesOfSameBaseName_data() {
     QTest::newRow("other extension") << "IMG_1.jpg" << QStringList{"IMG_1.raw"} << true;
     QTest::newRow("longer name with dots") << "A.B.jpg" << QStringList{"A.B.C.jpg"} << true;
     QTest::newRow("other case is another base name") << "IMG_1.jpg" << QStringList{"img_1.raw"} << false;
-    QTest::newRow("wildcard characters in the name") << "a[1]*.jpg" << QStringList{"a1.raw", "a[1]x.raw"} << false;
+    QTest::newRow("wildcard characters in the name")
+        << "a[1]*.jpg" << QStringList{"a1.raw", "a[1]x.raw"} << false;
 }
 
 void TestFileset::otherFilesOfSameBaseName() {

@@ -25,8 +25,10 @@ void TestFileTransaction::performReverseComplete_data() {
     QTest::addColumn<QStringList>("afterPerform");
     QTest::addColumn<QStringList>("afterComplete");
     QTest::newRow("move") << int(Type::Move) << QStringList{"b.txt"} << QStringList{"b.txt"};
-    QTest::newRow("copy") << int(Type::Copy) << QStringList{"a.txt", "b.txt"} << QStringList{"a.txt", "b.txt"};
-    QTest::newRow("move replace") << int(Type::MoveReplace) << QStringList{"b.1", "b.txt"} << QStringList{"b.txt"};
+    QTest::newRow("copy") << int(Type::Copy) << QStringList{"a.txt", "b.txt"}
+                          << QStringList{"a.txt", "b.txt"};
+    QTest::newRow("move replace") << int(Type::MoveReplace) << QStringList{"b.1", "b.txt"}
+                                  << QStringList{"b.txt"};
     QTest::newRow("copy replace") << int(Type::CopyReplace) << QStringList{"a.txt", "b.1", "b.txt"}
                                   << QStringList{"a.txt", "b.txt"};
 }
@@ -68,7 +70,8 @@ void TestFileTransaction::setAsideTakesFirstFreeNumber_data() {
     QTest::addColumn<QString>("setAside");
     QTest::newRow("first") << "IMG_0012.txt" << QStringList{} << "IMG_0012.1";
     QTest::newRow(".1 taken") << "IMG_0012.txt" << QStringList{"IMG_0012.1"} << "IMG_0012.2";
-    QTest::newRow(".1 and .2 taken") << "IMG_0012.txt" << QStringList{"IMG_0012.1", "IMG_0012.2"} << "IMG_0012.3";
+    QTest::newRow(".1 and .2 taken") << "IMG_0012.txt" << QStringList{"IMG_0012.1", "IMG_0012.2"}
+                                     << "IMG_0012.3";
     QTest::newRow("no extension") << "README" << QStringList{} << "README.1";
     QTest::newRow("dots in base") << "a.b.txt" << QStringList{} << "a.b.1";
 }
@@ -140,8 +143,9 @@ void TestFileTransaction::plainOperationsNeverReplace() {
             QFAIL("an existing target must not be replaced");
         } catch (const FileSystemError& e) {
             QCOMPARE(e.code(), std::optional<int>(EEXIST));
-            QVERIFY2(e.message().startsWith(type == Type::Move ? "Cannot move a.jpg to b.jpg: a file of that name exists"
-                                                               : "Cannot copy a.jpg to b.jpg: a file of that name exists"),
+            QVERIFY2(e.message().startsWith(type == Type::Move
+                                                ? "Cannot move a.jpg to b.jpg: a file of that name exists"
+                                                : "Cannot copy a.jpg to b.jpg: a file of that name exists"),
                      qPrintable(e.message()));
         }
         QCOMPARE(box.readFile("a.jpg"), QByteArray("picture"));

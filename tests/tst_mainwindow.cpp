@@ -42,7 +42,9 @@ private Q_SLOTS:
 };
 
 namespace {
-QRect workArea() { return QGuiApplication::primaryScreen()->availableGeometry(); }
+QRect workArea() {
+    return QGuiApplication::primaryScreen()->availableGeometry();
+}
 } // namespace
 
 void TestMainWindow::firstRun() {
@@ -77,8 +79,8 @@ void TestMainWindow::restoreClamps_data() {
     auto normal = [](Settings s) { return s << qMakePair(QString("Window"), Value(QString("Normal"))); };
     QTest::newRow("tiny window grows to the minimum")
         << normal({{"X", 10}, {"Y", 20}, {"W", 10}, {"H", 10}}) << QRect(10, 20, 592, 337) << 170 << designed;
-    QTest::newRow("negative position")
-        << normal({{"X", -50}, {"Y", -5}, {"W", 600}, {"H", 400}}) << QRect(0, 0, 600, 400) << 170 << designed;
+    QTest::newRow("negative position") << normal({{"X", -50}, {"Y", -5}, {"W", 600}, {"H", 400}})
+                                       << QRect(0, 0, 600, 400) << 170 << designed;
     QTest::newRow("beyond the right and bottom edges")
         << normal({{"X", area.right() - 100}, {"Y", area.bottom() - 50}, {"W", 600}, {"H", 400}})
         << QRect(area.x() + area.width() - 600, area.y() + area.height() - 400, 600, 400) << 170 << designed;
@@ -88,8 +90,10 @@ void TestMainWindow::restoreClamps_data() {
     QTest::newRow("X stored as text keeps the designed bounds, not the rest")
         << normal({{"X", QString("12")}, {"Split", 200}, {"Col1", 90}}) << QRect() << 200
         << QList<int>{120, 90, 120, 120};
-    QTest::newRow("narrow folder pane") << normal({{"Split", 50}}) << QRect(66, 66, 600, 380) << 104 << designed;
-    QTest::newRow("wide folder pane") << normal({{"Split", 5000}}) << QRect(66, 66, 600, 380) << -1 << designed;
+    QTest::newRow("narrow folder pane")
+        << normal({{"Split", 50}}) << QRect(66, 66, 600, 380) << 104 << designed;
+    QTest::newRow("wide folder pane")
+        << normal({{"Split", 5000}}) << QRect(66, 66, 600, 380) << -1 << designed;
     QTest::newRow("narrow column") << normal({{"Col1", 5}, {"Col3", 150}}) << QRect(66, 66, 600, 380) << 170
                                    << QList<int>{120, 20, 120, 150};
     QTest::newRow("one column stored as text")
@@ -130,12 +134,21 @@ void TestMainWindow::exactWords_data() {
     QTest::addColumn<FitType>("fitType");
     QTest::addColumn<bool>("details");
     QTest::addColumn<bool>("maximized");
-    QTest::newRow("all set") << "Full" << "Details" << "Maximized" << FitType::FullSize << true << true;
-    QTest::newRow("width") << "Width" << "Thumbnail" << "Normal" << FitType::FitWidth << false << false;
-    QTest::newRow("height") << "Height" << "Details" << "Normal" << FitType::FitHeight << true << false;
-    QTest::newRow("lower case words fall back") << "full" << "details" << "maximized" << FitType::FitWindow << false
-                                                << false;
-    QTest::newRow("unknown words") << "Zoomed" << "Icons" << "Minimized" << FitType::FitWindow << false << false;
+    QTest::newRow("all set") << "Full"
+                             << "Details"
+                             << "Maximized" << FitType::FullSize << true << true;
+    QTest::newRow("width") << "Width"
+                           << "Thumbnail"
+                           << "Normal" << FitType::FitWidth << false << false;
+    QTest::newRow("height") << "Height"
+                            << "Details"
+                            << "Normal" << FitType::FitHeight << true << false;
+    QTest::newRow("lower case words fall back") << "full"
+                                                << "details"
+                                                << "maximized" << FitType::FitWindow << false << false;
+    QTest::newRow("unknown words") << "Zoomed"
+                                   << "Icons"
+                                   << "Minimized" << FitType::FitWindow << false << false;
 }
 
 void TestMainWindow::exactWords() {
@@ -231,12 +244,21 @@ void TestMainWindow::commandLine_data() {
     QTest::addColumn<QString>("selected");
     QTest::addColumn<QString>("message");
     QTest::addColumn<bool>("asksForFolder");
-    QTest::newRow("quoted folder") << "\"%1\"" << "a.jpg" << "" << false;
-    QTest::newRow("picture") << "%1/b.png" << "b.png" << "" << false;
-    QTest::newRow("comment of a picture") << "%1/b.txt" << "b.png" << "" << false;
-    QTest::newRow("text without a picture")
-        << "%1/notes.txt" << "a.jpg" << "No image file was found for file %1/notes.txt" << false;
-    QTest::newRow("missing path") << "%1/gone" << "" << "" << true;
+    QTest::newRow("quoted folder") << "\"%1\""
+                                   << "a.jpg"
+                                   << "" << false;
+    QTest::newRow("picture") << "%1/b.png"
+                             << "b.png"
+                             << "" << false;
+    QTest::newRow("comment of a picture") << "%1/b.txt"
+                                          << "b.png"
+                                          << "" << false;
+    QTest::newRow("text without a picture") << "%1/notes.txt"
+                                            << "a.jpg"
+                                            << "No image file was found for file %1/notes.txt" << false;
+    QTest::newRow("missing path") << "%1/gone"
+                                  << ""
+                                  << "" << true;
 }
 
 void TestMainWindow::commandLine() {
@@ -277,7 +299,8 @@ void TestMainWindow::noFolderDisablesFolderCommands() {
     Form1* w = f.start();
     QVERIFY(w);
     Q_EMIT w->mFile->aboutToShow();
-    for (QAction* a : {w->mRefresh, w->mNext, w->mPrevious, w->MenuNextPic, w->MenuPreviousPic, w->mNewWindow})
+    for (QAction* a :
+         {w->mRefresh, w->mNext, w->mPrevious, w->MenuNextPic, w->MenuPreviousPic, w->mNewWindow})
         QVERIFY2(!a->isEnabled(), qPrintable(a->text()));
     QVERIFY(w->mOpenFolder->isEnabled() && w->Exit->isEnabled());
     for (QPushButton* b : {w->btnPrev, w->btnNext, w->btnRefresh, w->btnOK, w->btnCancel})
@@ -301,8 +324,8 @@ void TestMainWindow::fileMenuPictureRules() {
     QVERIFY(w);
     auto rules = [&] {
         Q_EMIT w->mFile->aboutToShow();
-        return QList<bool>{w->MenuPreviousPic->isEnabled(), w->MenuNextPic->isEnabled(), w->mNewWindow->isEnabled(),
-                           w->mRefresh->isEnabled()};
+        return QList<bool>{w->MenuPreviousPic->isEnabled(), w->MenuNextPic->isEnabled(),
+                           w->mNewWindow->isEnabled(), w->mRefresh->isEnabled()};
     };
     QCOMPARE(rules(), (QList<bool>{false, true, true, true}));
     w->lbxPictures->select(1);
@@ -328,12 +351,14 @@ void TestMainWindow::layoutAndTexts() {
     QVERIFY(w->EditUndo->text().startsWith("&Undo\t"));
     QCOMPARE(w->statusBarSizeLabel->text(), QString("File Size:"));
     QCOMPARE(w->statusBarImageLabel->toolTip(), QString("Full size image dimensions"));
-    QCOMPARE(w->btnOK->toolTip(), QString("If a new name has been entered, rename this file.\nMove to the next file."));
+    QCOMPARE(w->btnOK->toolTip(),
+             QString("If a new name has been entered, rename this file.\nMove to the next file."));
     QCOMPARE(w->btnOK->size(), QSize(72, 24));
     QCOMPARE(w->btnOpenFolder->size(), QSize(88, 23));
     QCOMPARE(w->minimumSize(), QSize(592, 337));
     QCOMPARE(w->windowTitle(), QString("Lodrex"));
-    QCOMPARE(w->lbxPictures->model()->headerData(3, Qt::Horizontal, Qt::DisplayRole).toString(), QString("Date"));
+    QCOMPARE(w->lbxPictures->model()->headerData(3, Qt::Horizontal, Qt::DisplayRole).toString(),
+             QString("Date"));
 }
 
 QTEST_MAIN(TestMainWindow)

@@ -17,16 +17,17 @@ private Q_SLOTS:
 namespace {
 // Tries the lock from another thread with the given wait; true if it was obtained.
 bool lockFromOtherThread(LockObject& object, int waitTime) {
-    return std::async(std::launch::async, [&] {
-               try {
-                   ObjectLock lock(object, waitTime);
-                   return lock.isHeld();
-               } catch (const ApplicationException& e) {
-                   if (e.message() != QLatin1String("Failed to obtain lock within specified time"))
-                       throw;
-                   return false;
-               }
-           })
+    return std::async(std::launch::async,
+                      [&] {
+                          try {
+                              ObjectLock lock(object, waitTime);
+                              return lock.isHeld();
+                          } catch (const ApplicationException& e) {
+                              if (e.message() != QLatin1String("Failed to obtain lock within specified time"))
+                                  throw;
+                              return false;
+                          }
+                      })
         .get();
 }
 } // namespace
@@ -75,7 +76,10 @@ void TestObjectLock::deferredHolder() {
 void TestObjectLock::keepsSharedObjectAlive() {
     struct Watched : LockObject {
         std::atomic<bool>* alive;
-        explicit Watched(std::atomic<bool>* a) : alive(a) { *alive = true; }
+        explicit Watched(std::atomic<bool>* a)
+            : alive(a) {
+            *alive = true;
+        }
         ~Watched() override { *alive = false; }
     };
     std::atomic<bool> alive = false;

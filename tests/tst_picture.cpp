@@ -5,8 +5,8 @@
 #include "files/picturedecoder.h"
 #include "sandbox.h"
 
-#include <QtTest>
 #include <QtEndian>
+#include <QtTest>
 #include <future>
 
 using Lodrex::emptyDate;

@@ -1,8 +1,8 @@
 // The thumbnail chain behind the picture list: one worker at a time, visible items first, stopping
 // when every item has its thumbnail or another folder has been opened.
+#include "files/filehelpers.h"
 #include "files/lodrexdirectory.h"
 #include "files/lodrexfileset.h"
-#include "files/filehelpers.h"
 #include "files/objectlock.h"
 #include "sandbox.h"
 #include "windowfixture.h"
@@ -35,7 +35,8 @@ SandboxDir* folderOf(int count, const QString& prefix = "P") {
 }
 
 int thumbnailed(const std::vector<PictureItemPtr>& items) {
-    return int(std::count_if(items.begin(), items.end(), [](const auto& i) { return !i->thumbnail.isNull(); }));
+    return int(
+        std::count_if(items.begin(), items.end(), [](const auto& i) { return !i->thumbnail.isNull(); }));
 }
 
 // Rows whose thumbnail arrived, in order (the thumbnail loader tells the list cell by cell, column 0 first).
@@ -123,7 +124,9 @@ void TestThumbnails::dateColumn() {
     QVERIFY(w);
     w->waitForThumbnails();
     auto date = [&](int row) {
-        return w->lbxPictures->model()->data(w->lbxPictures->model()->index(row, 3), Qt::DisplayRole).toString();
+        return w->lbxPictures->model()
+            ->data(w->lbxPictures->model()->index(row, 3), Qt::DisplayRole)
+            .toString();
     };
     QCOMPARE(date(0), Lodrex::FormatDateTime(QDateTime(QDate(2005, 12, 24), QTime(18, 30, 5))));
     QCOMPARE(date(1), QString());

@@ -2,8 +2,8 @@
 
 #include "app/form1.h"
 #include "scriptedquestions.h"
-#include "settingssandbox.h"
 #include "settings/settingsstore.h"
+#include "settingssandbox.h"
 
 #include <QTest>
 #include <memory>

@@ -3,11 +3,11 @@
 #include "app/helpviewer.h"
 #include "app/questions.h"
 #include "crash/error.h"
+#include "files/filewatch.h"
 #include "files/lodrexdirectory.h"
 #include "files/lodrexfileset.h"
 #include "files/objectlock.h"
 #include "files/picturebufferpool.h"
-#include "files/filewatch.h"
 #include "rename/commentbox.h"
 #include "view/picturepanel.h"
 
@@ -17,13 +17,14 @@
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QDir>
-#include <QFuture>
 #include <QFileInfo>
 #include <QFrame>
+#include <QFuture>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListView>
 #include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -31,7 +32,6 @@
 #include <QSplitter>
 #include <QStatusBar>
 #include <QTreeView>
-#include <QListView>
 #include <QVBoxLayout>
 
 namespace Lodrex {
@@ -105,10 +105,13 @@ void Form1::BuildControls() {
     pnlDir = new QFrame(pnlMain);
     pnlDir->setFrameStyle(QFrame::Box | QFrame::Plain);
     pnlDir->setMinimumWidth(5);
-    btnOpenFolder = makeButton(QStringLiteral("Open Folder..."), {88, 23}, QStringLiteral("Open a folder to view pictures"), pnlDir);
-    btnPrev = makeButton(QStringLiteral("Prev"), {40, 23}, QStringLiteral("Move to the previous folder"), pnlDir);
+    btnOpenFolder = makeButton(QStringLiteral("Open Folder..."), {88, 23},
+                               QStringLiteral("Open a folder to view pictures"), pnlDir);
+    btnPrev =
+        makeButton(QStringLiteral("Prev"), {40, 23}, QStringLiteral("Move to the previous folder"), pnlDir);
     btnNext = makeButton(QStringLiteral("Next"), {40, 23}, QStringLiteral("Move to the next folder"), pnlDir);
-    btnRefresh = makeButton(QStringLiteral("Refresh"), {88, 23}, QStringLiteral("Reload the list of files"), pnlDir);
+    btnRefresh =
+        makeButton(QStringLiteral("Refresh"), {88, 23}, QStringLiteral("Reload the list of files"), pnlDir);
     lbxPictures = new PictureList(pnlDir);
     QFont listFont(QStringLiteral("Arial"));
     listFont.setPointSizeF(8.25);
@@ -149,9 +152,12 @@ void Form1::BuildControls() {
     tbxNewname->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     extension = new QLabel(pnlRename);
     extension->setFixedWidth(32);
-    btnOK = makeButton(QStringLiteral("OK"), {72, 24},
-                       QStringLiteral("If a new name has been entered, rename this file.\nMove to the next file."), pnlRename);
-    btnCancel = makeButton(QStringLiteral("Cancel"), {72, 24}, QStringLiteral("Reset the new name"), pnlRename);
+    btnOK = makeButton(
+        QStringLiteral("OK"), {72, 24},
+        QStringLiteral("If a new name has been entered, rename this file.\nMove to the next file."),
+        pnlRename);
+    btnCancel =
+        makeButton(QStringLiteral("Cancel"), {72, 24}, QStringLiteral("Reset the new name"), pnlRename);
     PrevPic = makeButton(QStringLiteral("<"), {24, 23}, QStringLiteral("Previous Image"), pnlRename);
     NextPic = makeButton(QStringLiteral(">"), {24, 23}, QStringLiteral("Next Image"), pnlRename);
 
@@ -223,8 +229,8 @@ void Form1::BuildControls() {
 
     // Keys the window acts on when they are released, whichever of these controls has the focus.
     for (QObject* control : std::initializer_list<QObject*>{
-             tbxNewname, tbxNewname->lineEdit(), btnOK, btnCancel, btnRefresh, btnOpenFolder, btnPrev, btnNext,
-             lbxPictures->detailsView(), lbxPictures->iconView(), tbxInfo})
+             tbxNewname, tbxNewname->lineEdit(), btnOK, btnCancel, btnRefresh, btnOpenFolder, btnPrev,
+             btnNext, lbxPictures->detailsView(), lbxPictures->iconView(), tbxInfo})
         control->installEventFilter(this);
     WireRenameControls();
 }
@@ -252,8 +258,8 @@ void Form1::BuildStatusBar() {
     statusBarSpacer2 = statusPanel(statusBar1, {}, L, 15, false, false);
 }
 
-QAction* Form1::AddItem(QMenu* menu, const QString& text, void (Form1::*handler)(), const QKeySequence& shortcut,
-                        bool shortcutShown) {
+QAction* Form1::AddItem(QMenu* menu, const QString& text, void (Form1::*handler)(),
+                        const QKeySequence& shortcut, bool shortcutShown) {
     // A shown shortcut is written after a tab, where the menu lines key names up; a hidden one is
     // already named in the text. Either way the key goes through a window shortcut, so the menu's
     // enable rule runs before the item acts and a disabled item's key does nothing.
@@ -284,29 +290,34 @@ void Form1::BuildMenus() {
                        QKeySequence(Qt::Key_F5), false);
     mNext = AddItem(mFile, QStringLiteral("&Next Folder                Alt+Right"), &Form1::OnClickNext);
     mPrevious = AddItem(mFile, QStringLiteral("&Previous Folder          Alt+Left"), &Form1::OnClickPrev);
-    MenuNextPic = AddItem(mFile, QStringLiteral("Next Picture               Alt+Down"), &Form1::OnClickNextPic);
-    MenuPreviousPic = AddItem(mFile, QStringLiteral("Previous Picture         Alt+Up"), &Form1::OnClickPreviousPic);
+    MenuNextPic =
+        AddItem(mFile, QStringLiteral("Next Picture               Alt+Down"), &Form1::OnClickNextPic);
+    MenuPreviousPic =
+        AddItem(mFile, QStringLiteral("Previous Picture         Alt+Up"), &Form1::OnClickPreviousPic);
     mNewWindow = AddItem(mFile, QStringLiteral("View in New &Window  Ctrl+N"), &Form1::NotYetAvailable,
                          QKeySequence(Qt::CTRL | Qt::Key_N), false);
     Exit = AddItem(mFile, QStringLiteral("E&xit"), &Form1::CloseApp);
     connect(mFile, &QMenu::aboutToShow, this, &Form1::OnFileMenuPopup);
 
     menuItem6 = menuMain->addMenu(QStringLiteral("&Edit"));
-    EditUndo = AddItem(menuItem6, QStringLiteral("&Undo"), &Form1::UndoEdit, QKeySequence(Qt::CTRL | Qt::Key_Z));
+    EditUndo =
+        AddItem(menuItem6, QStringLiteral("&Undo"), &Form1::UndoEdit, QKeySequence(Qt::CTRL | Qt::Key_Z));
     menuItem6->addSeparator();
     EditCut = AddItem(menuItem6, QStringLiteral("Cu&t"), nullptr, QKeySequence(Qt::CTRL | Qt::Key_X));
     EditCopy = AddItem(menuItem6, QStringLiteral("&Copy"), nullptr, QKeySequence(Qt::CTRL | Qt::Key_C));
     EditPaste = AddItem(menuItem6, QStringLiteral("&Paste"), nullptr, QKeySequence(Qt::CTRL | Qt::Key_V));
     for (QAction* item : {EditCut, EditCopy, EditPaste})
         connect(item, &QAction::triggered, this, [this, item] { CopyCutPaste(item); });
-    Retrieve = AddItem(menuItem6, QStringLiteral("&Retrieve"), &Form1::RetrieveValue, QKeySequence(Qt::CTRL | Qt::Key_Y));
+    Retrieve = AddItem(menuItem6, QStringLiteral("&Retrieve"), &Form1::RetrieveValue,
+                       QKeySequence(Qt::CTRL | Qt::Key_Y));
     InsertTemplate = AddItem(menuItem6, QStringLiteral("&Insert Template..."), &Form1::OnInsertTemplateClick,
                              QKeySequence(Qt::CTRL | Qt::Key_I));
     menuItem6->addSeparator();
     mEditPhoto = AddItem(menuItem6, QStringLiteral("&Edit Image (External Editor)"), &Form1::NotYetAvailable,
                          QKeySequence(Qt::CTRL | Qt::Key_E));
     menuItem6->addSeparator();
-    mConfigEditor = AddItem(menuItem6, QStringLiteral("Configure External Editor..."), &Form1::NotYetAvailable);
+    mConfigEditor =
+        AddItem(menuItem6, QStringLiteral("Configure External Editor..."), &Form1::NotYetAvailable);
     connect(menuItem6, &QMenu::aboutToShow, this, &Form1::OnEditMenuPopup);
 
     ViewMenu = menuMain->addMenu(QStringLiteral("&View"));
@@ -320,9 +331,12 @@ void Form1::BuildMenus() {
     connect(ViewMenu, &QMenu::aboutToShow, this, &Form1::OnViewPopup);
 
     menuItem3 = menuMain->addMenu(QStringLiteral("&Checked"));
-    ToggleFile = AddItem(menuItem3, QStringLiteral("&Toggle File"), &Form1::NotYetAvailable, QKeySequence(Qt::CTRL | Qt::Key_T));
-    TagAll = AddItem(menuItem3, QStringLiteral("Check &All"), &Form1::NotYetAvailable, QKeySequence(Qt::CTRL | Qt::Key_A));
-    UntagAll = AddItem(menuItem3, QStringLiteral("&Uncheck All"), &Form1::NotYetAvailable, QKeySequence(Qt::CTRL | Qt::Key_U));
+    ToggleFile = AddItem(menuItem3, QStringLiteral("&Toggle File"), &Form1::NotYetAvailable,
+                         QKeySequence(Qt::CTRL | Qt::Key_T));
+    TagAll = AddItem(menuItem3, QStringLiteral("Check &All"), &Form1::NotYetAvailable,
+                     QKeySequence(Qt::CTRL | Qt::Key_A));
+    UntagAll = AddItem(menuItem3, QStringLiteral("&Uncheck All"), &Form1::NotYetAvailable,
+                       QKeySequence(Qt::CTRL | Qt::Key_U));
     MoveTagged = AddItem(menuItem3, QStringLiteral("&Move Checked..."), &Form1::NotYetAvailable);
     CopyTagged = AddItem(menuItem3, QStringLiteral("&Copy Checked..."), &Form1::NotYetAvailable);
     DeleteTagged = AddItem(menuItem3, QStringLiteral("&Delete Checked..."), &Form1::NotYetAvailable);
@@ -335,13 +349,15 @@ void Form1::BuildMenus() {
     mClearHistory = AddItem(mTools, QStringLiteral("Clear &History..."), &Form1::ClearHistory);
 
     menuItem4 = menuMain->addMenu(QStringLiteral("&Help"));
-    menuItem12 = AddItem(menuItem4, QStringLiteral("&Help Topics"), &Form1::OpenHelp, QKeySequence(Qt::Key_F1));
+    menuItem12 =
+        AddItem(menuItem4, QStringLiteral("&Help Topics"), &Form1::OpenHelp, QKeySequence(Qt::Key_F1));
     menuItem7 = AddItem(menuItem4, QStringLiteral("View &Readme"), &Form1::OpenReadme);
     menuItem13 = AddItem(menuItem4, QStringLiteral("&About"), &Form1::NotYetAvailable);
 
     listBoxMenu = new QMenu(this);
     mOpenNewWindow = AddItem(listBoxMenu, QStringLiteral("Open in New &Window"), &Form1::NotYetAvailable);
-    cmEditImage = AddItem(listBoxMenu, QStringLiteral("&Edit Image (External Editor)"), &Form1::NotYetAvailable);
+    cmEditImage =
+        AddItem(listBoxMenu, QStringLiteral("&Edit Image (External Editor)"), &Form1::NotYetAvailable);
     connect(listBoxMenu, &QMenu::aboutToShow, this, &Form1::OnListBoxMenuPopup);
     connect(lbxPictures, &QWidget::customContextMenuRequested, this,
             [this](const QPoint& pos) { listBoxMenu->popup(lbxPictures->mapToGlobal(pos)); });
@@ -384,13 +400,14 @@ void Form1::OnListBoxMenuPopup() {
 }
 
 void Form1::SetDirectoryControlsEnabled(bool value) {
-    for (QWidget* w : {static_cast<QWidget*>(btnRefresh), static_cast<QWidget*>(btnPrev), static_cast<QWidget*>(btnNext)})
+    for (QWidget* w :
+         {static_cast<QWidget*>(btnRefresh), static_cast<QWidget*>(btnPrev), static_cast<QWidget*>(btnNext)})
         w->setEnabled(value);
 }
 
 void Form1::SetPictureControlsEnabled(bool value) {
-    for (QWidget* w : {static_cast<QWidget*>(btnOK), static_cast<QWidget*>(btnCancel), static_cast<QWidget*>(tbxInfo),
-                       static_cast<QWidget*>(tbxNewname)})
+    for (QWidget* w : {static_cast<QWidget*>(btnOK), static_cast<QWidget*>(btnCancel),
+                       static_cast<QWidget*>(tbxInfo), static_cast<QWidget*>(tbxNewname)})
         w->setEnabled(value);
 }
 
@@ -417,8 +434,9 @@ void Form1::OnLoad() {
         if (info.exists()) {
             // A bare file name is taken in the working folder, where the user named it.
             LoadDirectory(std::make_shared<LodrexDirectory>(info.absolutePath()));
-            const QString wanted = info.completeBaseName().isEmpty() ? info.fileName() : info.fileName().left(
-                                                                                            info.fileName().lastIndexOf(QLatin1Char('.')));
+            const QString wanted = info.completeBaseName().isEmpty()
+                                       ? info.fileName()
+                                       : info.fileName().left(info.fileName().lastIndexOf(QLatin1Char('.')));
             for (int row = 0; row < lbxPictures->count(); ++row) {
                 const QString name = lbxPictures->item(row)->text;
                 const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
@@ -444,7 +462,9 @@ void Form1::closeEvent(QCloseEvent* event) {
     QMainWindow::closeEvent(event);
 }
 
-void Form1::CloseApp() { close(); }
+void Form1::CloseApp() {
+    close();
+}
 
 void Form1::OpenHelp() {
     if (const QString error = Help::open(); !error.isEmpty())

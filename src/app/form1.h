@@ -199,8 +199,8 @@ private:
     void BuildControls();
     void BuildStatusBar();
     void BuildMenus();
-    QAction* AddItem(QMenu* menu, const QString& text, void (Form1::*handler)(), const QKeySequence& shortcut = {},
-                     bool shortcutShown = true);
+    QAction* AddItem(QMenu* menu, const QString& text, void (Form1::*handler)(),
+                     const QKeySequence& shortcut = {}, bool shortcutShown = true);
     void OnFileMenuPopup();
     void OnViewPopup();
     void OnListBoxMenuPopup();
@@ -296,7 +296,7 @@ private:
     QString CommentText() const;
     void SetCommentPaneHeight(int height);
 
-    QString previousnewname; // the last new name applied in this run
+    QString previousnewname;            // the last new name applied in this run
     std::optional<int> fileLockTimeout; // none: the usual time-out
     QPointer<QWidget> focusBeforeMenuBar;
     // Sees the rename controls' events first. Declared last, so it goes before any control does.

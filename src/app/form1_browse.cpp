@@ -1,7 +1,7 @@
 // Browsing: filling the list from a folder, showing the selected picture with the next one decoded
 // ahead, and the commands that step between folders and pictures.
-#include "form1.h"
 #include "app/waitcursor.h"
+#include "form1.h"
 
 #include "app/questions.h"
 #include "crash/error.h"
@@ -31,9 +31,7 @@ namespace Lodrex {
 
 namespace {
 
-
 constexpr qint64 LookAheadPixelLimit = 25000000;
-
 
 } // namespace
 
@@ -63,14 +61,15 @@ void Form1::LoadDirectory(std::shared_ptr<LodrexDirectory> directory) {
         }
     } catch (const LodrexError&) {
         // Whatever could not be listed, the folder stays current and the buttons work again.
-        questions.ask({QStringLiteral("An I/O error occurred trying to read the directory"), QStringLiteral("I/O Error"),
-                       Buttons::Ok, MessageIcon::Error, Answer::None});
+        questions.ask({QStringLiteral("An I/O error occurred trying to read the directory"),
+                       QStringLiteral("I/O Error"), Buttons::Ok, MessageIcon::Error, Answer::None});
     }
     SetColumnHeaders(0, SortOrder::None);
     lbxPictures->model()->setItems(std::move(items));
 
     const int count = lbxPictures->count();
-    ItemCount->setText(QString::number(count) + (count == 1 ? QStringLiteral(" Image") : QStringLiteral(" Images")));
+    ItemCount->setText(QString::number(count) +
+                       (count == 1 ? QStringLiteral(" Image") : QStringLiteral(" Images")));
     SetDirectoryControlsEnabled(true);
     if (count > 0) {
         pnlPic->setPictureMessage(std::nullopt);
@@ -191,12 +190,15 @@ void Form1::ClearPicture() {
 }
 
 void Form1::ClearStatusBar() {
-    for (QLabel* panel : {statusBarImageWidth, statusBarImageHeight, statusBarDisplayWidth, statusBarDisplayHeight,
-                          statusBarDisplayPercent, statusBarCurrentStatus, statusBarDate, statusBarSize})
+    for (QLabel* panel :
+         {statusBarImageWidth, statusBarImageHeight, statusBarDisplayWidth, statusBarDisplayHeight,
+          statusBarDisplayPercent, statusBarCurrentStatus, statusBarDate, statusBarSize})
         panel->clear();
 }
 
-int Form1::CurrentIndex() const { return CurrentItem ? lbxPictures->model()->rowOf(CurrentItem.get()) : -1; }
+int Form1::CurrentIndex() const {
+    return CurrentItem ? lbxPictures->model()->rowOf(CurrentItem.get()) : -1;
+}
 
 void Form1::UpdateList(int index, const LodrexFileset& file) {
     if (index < 0 || index >= lbxPictures->count())
@@ -211,8 +213,8 @@ void Form1::OpenDirectory() {
     if (!CheckAndSave())
         return;
     folderBrowserStart = VerifyDirectory(folderBrowserStart);
-    const QString chosen =
-        questions.choosePath({FileDialogKind::Folder, QStringLiteral("Select a folder to open:"), folderBrowserStart, {}});
+    const QString chosen = questions.choosePath(
+        {FileDialogKind::Folder, QStringLiteral("Select a folder to open:"), folderBrowserStart, {}});
     if (chosen.isEmpty())
         return;
     folderBrowserStart = chosen;
@@ -288,9 +290,13 @@ void Form1::ClickChangePic(bool forward) {
 
 // ---- Views and the comment tool tip ----
 
-void Form1::OnDetailViewClick() { lbxPictures->setDetails(true); }
+void Form1::OnDetailViewClick() {
+    lbxPictures->setDetails(true);
+}
 
-void Form1::OnThumbnailViewClick() { lbxPictures->setDetails(false); }
+void Form1::OnThumbnailViewClick() {
+    lbxPictures->setDetails(false);
+}
 
 void Form1::OnLbxPicturesMouseMove(const QPoint& pos) {
     const int row = lbxPictures->rowAt(pos);

@@ -7,13 +7,13 @@
 #include "view/picturepanel.h"
 
 #include <QComboBox>
+#include <QFrame>
 #include <QGuiApplication>
 #include <QLocale>
 #include <QPlainTextEdit>
 #include <QScreen>
 #include <QShowEvent>
 #include <QSplitter>
-#include <QFrame>
 
 namespace Lodrex {
 
@@ -192,8 +192,10 @@ bool Form1::SaveSettings() {
         store.write(Settings::Font, font.family());
         store.write(Settings::FontSize, QLocale::system().toString(font.pointSizeF()));
         store.write(Settings::FontStyle, (font.bold() ? Bold : 0) | (font.italic() ? Italic : 0) |
-                                             (font.underline() ? Underline : 0) | (font.strikeOut() ? Strikeout : 0));
-        store.write(Settings::View, lbxPictures->isDetails() ? QStringLiteral("Details") : QStringLiteral("Thumbnail"));
+                                             (font.underline() ? Underline : 0) |
+                                             (font.strikeOut() ? Strikeout : 0));
+        store.write(Settings::View,
+                    lbxPictures->isDetails() ? QStringLiteral("Details") : QStringLiteral("Thumbnail"));
         QStringList names;
         for (int i = 0; i < tbxNewname->count(); ++i)
             names.append(tbxNewname->itemText(i));

@@ -33,7 +33,8 @@ QString ColumnHeader(int column, SortOrder order) {
 
 void Form1::SetColumnHeaders(int sortColumn, SortOrder sortOrder) {
     for (int c = 0; c < ColumnCount; ++c)
-        lbxPictures->model()->setHeaderText(c, ColumnHeader(c, c == sortColumn ? sortOrder : SortOrder::None));
+        lbxPictures->model()->setHeaderText(c,
+                                            ColumnHeader(c, c == sortColumn ? sortOrder : SortOrder::None));
 }
 
 void Form1::LbxColumnClick(int clicked) {

@@ -11,7 +11,9 @@ enum class SortOrder { None, Ascending, Descending };
 class ListViewItemComparer {
 public:
     ListViewItemComparer() = default;
-    ListViewItemComparer(int column, SortOrder order) : col(column), order(order) {}
+    ListViewItemComparer(int column, SortOrder order)
+        : col(column)
+        , order(order) {}
 
     int Compare(const PictureItem& x, const PictureItem& y) const;
     bool operator()(const PictureItemPtr& x, const PictureItemPtr& y) const { return Compare(*x, *y) < 0; }

@@ -5,7 +5,8 @@
 #include <QMessageBox>
 #include <cstdlib>
 
-LodrexApplication::LodrexApplication(int& argc, char** argv) : QApplication(argc, argv) {
+LodrexApplication::LodrexApplication(int& argc, char** argv)
+    : QApplication(argc, argv) {
     setApplicationName(QStringLiteral("Lodrex"));
     setOrganizationName(QStringLiteral("Tamsey"));
     setApplicationVersion(QStringLiteral(LODREX_VERSION));
@@ -46,5 +47,6 @@ void LodrexApplication::reportEscapedError(std::exception_ptr error) {
             qFatal("Unhandled error: %s", qPrintable(errorFromCurrentException().userText()));
         }
     }
-    QMetaObject::invokeMethod(app, [app, error] { app->handleEscaped(error); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        app, [app, error] { app->handleEscaped(error); }, Qt::QueuedConnection);
 }

@@ -15,7 +15,9 @@ int PictureListModel::rowCount(const QModelIndex& parent) const {
     return parent.isValid() ? 0 : int(items_.size());
 }
 
-int PictureListModel::columnCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : ColumnCount; }
+int PictureListModel::columnCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : ColumnCount;
+}
 
 QString PictureListModel::plainHeader(int column) {
     static const QString texts[ColumnCount] = {QStringLiteral("Filename"), QStringLiteral("Size"),
@@ -114,7 +116,8 @@ void PictureListModel::itemChanged(int row) {
         Q_EMIT dataChanged(index(row, column), index(row, column));
 }
 
-void PictureListModel::reorder(const std::function<bool(const PictureItemPtr&, const PictureItemPtr&)>& less) {
+void PictureListModel::reorder(
+    const std::function<bool(const PictureItemPtr&, const PictureItemPtr&)>& less) {
     Q_EMIT layoutAboutToBeChanged();
     const QModelIndexList before = persistentIndexList();
     std::vector<const PictureItem*> held;
@@ -190,7 +193,8 @@ PictureList::PictureList(QWidget* parent)
 
     stack_->addWidget(details_);
     stack_->addWidget(icons_);
-    for (QAbstractItemView* view : {static_cast<QAbstractItemView*>(details_), static_cast<QAbstractItemView*>(icons_)}) {
+    for (QAbstractItemView* view :
+         {static_cast<QAbstractItemView*>(details_), static_cast<QAbstractItemView*>(icons_)}) {
         view->setMouseTracking(true);
         view->viewport()->installEventFilter(this);
     }
@@ -232,7 +236,9 @@ int PictureList::rowAt(const QPoint& viewportPos) const {
     return index.isValid() ? index.row() : -1;
 }
 
-bool PictureList::isDetails() const { return stack_->currentWidget() == details_; }
+bool PictureList::isDetails() const {
+    return stack_->currentWidget() == details_;
+}
 
 void PictureList::setDetails(bool details) {
     const bool hadFocus = currentView()->hasFocus();
@@ -246,13 +252,21 @@ void PictureList::setDetails(bool details) {
         currentView()->setFocus();
 }
 
-QWidget* PictureList::currentView() const { return stack_->currentWidget(); }
+QWidget* PictureList::currentView() const {
+    return stack_->currentWidget();
+}
 
-QHeaderView* PictureList::header() const { return details_->header(); }
+QHeaderView* PictureList::header() const {
+    return details_->header();
+}
 
-int PictureList::columnWidth(int column) const { return details_->header()->sectionSize(column); }
+int PictureList::columnWidth(int column) const {
+    return details_->header()->sectionSize(column);
+}
 
-void PictureList::setColumnWidth(int column, int width) { details_->header()->resizeSection(column, width); }
+void PictureList::setColumnWidth(int column, int width) {
+    details_->header()->resizeSection(column, width);
+}
 
 void PictureList::setToolTipText(const QString& text) {
     details_->viewport()->setToolTip(text);

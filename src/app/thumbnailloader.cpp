@@ -13,7 +13,8 @@ namespace Lodrex {
 
 std::shared_ptr<LodrexDirectory> ThumbnailLoader::LoadThumbNail(std::shared_ptr<LodrexDirectory> Directory,
                                                                 std::shared_ptr<LockObject> fileOperationLock,
-                                                                QPointer<PictureList> control, PictureItemPtr item) {
+                                                                QPointer<PictureList> control,
+                                                                PictureItemPtr item) {
     makeCurrentThreadBackground();
     QImage thumbnail;
     {
@@ -28,7 +29,8 @@ std::shared_ptr<LodrexDirectory> ThumbnailLoader::LoadThumbNail(std::shared_ptr<
             UpdateControl(thumbnail, control, item);
         else
             QMetaObject::invokeMethod(
-                control.data(), [&] { UpdateControl(thumbnail, control, item); }, Qt::BlockingQueuedConnection);
+                control.data(), [&] { UpdateControl(thumbnail, control, item); },
+                Qt::BlockingQueuedConnection);
     }
     return Directory;
 }

@@ -18,8 +18,8 @@ namespace {
 void StartWorker(Form1* window, std::shared_ptr<LodrexDirectory> folder, std::shared_ptr<LockObject> lock,
                  PictureList* list, PictureItemPtr item, int& workers) {
     ++workers;
-    QtConcurrent::run(backgroundPool(), &ThumbnailLoader::LoadThumbNail, std::move(folder), std::move(lock), QPointer<PictureList>(list),
-                      std::move(item))
+    QtConcurrent::run(backgroundPool(), &ThumbnailLoader::LoadThumbNail, std::move(folder), std::move(lock),
+                      QPointer<PictureList>(list), std::move(item))
         .then(window, [window](QFuture<std::shared_ptr<LodrexDirectory>> finished) {
             window->LoadThumbCallback(std::move(finished));
         });
@@ -29,7 +29,8 @@ void StartWorker(Form1* window, std::shared_ptr<LodrexDirectory> folder, std::sh
 void Form1::LoadThumbNails() {
     if (lbxPictures->count() == 0 || closing)
         return;
-    StartWorker(this, currentdirectory, fileOperationLock, lbxPictures, lbxPictures->item(0), thumbnailWorkers);
+    StartWorker(this, currentdirectory, fileOperationLock, lbxPictures, lbxPictures->item(0),
+                thumbnailWorkers);
 }
 
 void Form1::LoadThumbCallback(QFuture<std::shared_ptr<LodrexDirectory>> finished) {
@@ -94,7 +95,9 @@ PictureItemPtr Form1::FindFirstItem() const {
     return lbxPictures->item(0);
 }
 
-bool Form1::thumbnailsRunning() const { return thumbnailWorkers > 0; }
+bool Form1::thumbnailsRunning() const {
+    return thumbnailWorkers > 0;
+}
 
 void Form1::waitForThumbnails() {
     // Each worker hands its thumbnail and then its end to this thread, so there is always an event

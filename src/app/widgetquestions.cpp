@@ -87,9 +87,12 @@ QMessageBox::Icon messageIcon(MessageIcon icon) {
 
 } // namespace
 
-WidgetQuestions::WidgetQuestions(QObject* parent) : QObject(parent) {}
+WidgetQuestions::WidgetQuestions(QObject* parent)
+    : QObject(parent) {}
 
-QWidget* WidgetQuestions::owner() const { return owner_ ? owner_.data() : QApplication::activeWindow(); }
+QWidget* WidgetQuestions::owner() const {
+    return owner_ ? owner_.data() : QApplication::activeWindow();
+}
 
 Answer WidgetQuestions::ask(const MessageQuestion& question) {
     if (QThread::currentThread() == thread())
@@ -119,8 +122,8 @@ std::optional<QFont> WidgetQuestions::chooseFont(const QFont& initial) {
 }
 
 Answer WidgetQuestions::askHere(const MessageQuestion& question) {
-    QMessageBox box(messageIcon(question.icon), question.caption, question.text, standardButtons(question.buttons),
-                    owner());
+    QMessageBox box(messageIcon(question.icon), question.caption, question.text,
+                    standardButtons(question.buttons), owner());
     if (question.defaultAnswer != Answer::None)
         box.setDefaultButton(standardButton(question.defaultAnswer));
     return answerFor(box.exec());

@@ -51,7 +51,8 @@ public:
 // A value passed in that cannot be used (pattern and argument checks).
 class ArgumentError : public LodrexError {
 public:
-    explicit ArgumentError(QString message) : LodrexError(std::move(message), QStringLiteral("ArgumentException")) {}
+    explicit ArgumentError(QString message)
+        : LodrexError(std::move(message), QStringLiteral("ArgumentException")) {}
 };
 
 // A failure of the file system. The kind follows the cause (a missing file, a refused access, any

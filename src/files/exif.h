@@ -23,6 +23,8 @@ QDateTime parseExifDate(const QByteArray& raw);
 
 // The smallest date and time, standing for "no date" wherever a date taken is passed around.
 QDateTime emptyDate();
-inline bool isEmptyDate(const QDateTime& d) { return d == emptyDate(); }
+inline bool isEmptyDate(const QDateTime& d) {
+    return d == emptyDate();
+}
 
 } // namespace Lodrex

@@ -22,14 +22,15 @@ QString SizeText(qint64 length) {
 Answer ConfirmReplace(Questions& questions, const QString& FromFile, const QString& ToFile) {
     const auto existing = Fs::status(ToFile);
     const auto replacing = Fs::status(FromFile);
-    const QString text = QStringLiteral("This folder already contains a file named ") + QFileInfo(ToFile).fileName() +
-                         QStringLiteral("\n\nWould you like to replace the existing file: \n") +
-                         QStringLiteral("Size: ") + QString::number(existing.size) + QStringLiteral("   Modified: ") +
-                         FormatDateTime(existing.lastWriteTime) + QStringLiteral("\n\nWith this one:\n") +
-                         QStringLiteral("Size: ") + QString::number(replacing.size) +
-                         QStringLiteral("   Modified: ") + FormatDateTime(replacing.lastWriteTime);
-    return questions.ask({text, QStringLiteral("Confirm File Replacement"), Buttons::YesNo, MessageIcon::Question,
-                          Answer::Yes});
+    const QString text =
+        QStringLiteral("This folder already contains a file named ") + QFileInfo(ToFile).fileName() +
+        QStringLiteral("\n\nWould you like to replace the existing file: \n") + QStringLiteral("Size: ") +
+        QString::number(existing.size) + QStringLiteral("   Modified: ") +
+        FormatDateTime(existing.lastWriteTime) + QStringLiteral("\n\nWith this one:\n") +
+        QStringLiteral("Size: ") + QString::number(replacing.size) + QStringLiteral("   Modified: ") +
+        FormatDateTime(replacing.lastWriteTime);
+    return questions.ask({text, QStringLiteral("Confirm File Replacement"), Buttons::YesNo,
+                          MessageIcon::Question, Answer::Yes});
 }
 
 bool FilesEqual(const QString& sFile1, const QString& sFile2) {

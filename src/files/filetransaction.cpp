@@ -7,7 +7,8 @@
 #include <cerrno>
 
 FileTransaction::FileTransaction(QString fromFilename, QString toFilename)
-    : fromFilename_(std::move(fromFilename)), toFilename_(std::move(toFilename)) {}
+    : fromFilename_(std::move(fromFilename))
+    , toFilename_(std::move(toFilename)) {}
 
 void FileTransaction::Perform(TransactionType type) {
     switch (type) {
@@ -126,4 +127,6 @@ void FileTransaction::RestoreTemporary() {
     tempFileName_.clear();
 }
 
-void FileTransaction::InvalidTransaction(const QString& message) { throw ApplicationException(message); }
+void FileTransaction::InvalidTransaction(const QString& message) {
+    throw ApplicationException(message);
+}

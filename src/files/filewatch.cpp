@@ -4,7 +4,9 @@
 
 namespace Lodrex {
 
-FileWatch::FileWatch(const QString& path, QObject* parent) : QObject(parent), path_(QFileInfo(path).absoluteFilePath()) {
+FileWatch::FileWatch(const QString& path, QObject* parent)
+    : QObject(parent)
+    , path_(QFileInfo(path).absoluteFilePath()) {
     const QFileInfo info(path_);
     lastWrite_ = info.lastModified();
     lastSize_ = info.size();

@@ -33,9 +33,11 @@ QImage transparentThumbnail() {
 
 } // namespace
 
-LodrexFileset::LodrexFileset(const QFileInfo& info) : fileInfo(info) {}
+LodrexFileset::LodrexFileset(const QFileInfo& info)
+    : fileInfo(info) {}
 
-LodrexFileset::LodrexFileset(const QString& fileName) : fileInfo(fileName) {}
+LodrexFileset::LodrexFileset(const QString& fileName)
+    : fileInfo(fileName) {}
 
 QString LodrexFileset::FullName() const {
     std::lock_guard guard(infoMutex_);
@@ -128,7 +130,9 @@ void LodrexFileset::Move(QString ToFile, Questions& questions) {
     MoveOrCopy(true, ToFile, questions);
 }
 
-void LodrexFileset::Copy(const QString& ToFile, Questions& questions) { MoveOrCopy(false, ToFile, questions); }
+void LodrexFileset::Copy(const QString& ToFile, Questions& questions) {
+    MoveOrCopy(false, ToFile, questions);
+}
 
 void LodrexFileset::MoveOrCopy(bool move, const QString& toFile, Questions& questions) {
     const QString from = FullName();
@@ -146,7 +150,8 @@ void LodrexFileset::MoveOrCopy(bool move, const QString& toFile, Questions& ques
 
     for (const QString& relatedFile : related) {
         try {
-            const QString target = withExtension(toFile, Lodrex::Extension(QFileInfo(relatedFile).fileName()));
+            const QString target =
+                withExtension(toFile, Lodrex::Extension(QFileInfo(relatedFile).fileName()));
             FileTransaction transaction(relatedFile, target);
             using Type = FileTransaction::TransactionType;
             const bool keepSource = shared || !move;
@@ -159,7 +164,8 @@ void LodrexFileset::MoveOrCopy(bool move, const QString& toFile, Questions& ques
                     transaction.Perform(Type::Move);
             } else if (!Lodrex::FilesEqual(relatedFile, target)) {
                 if (Lodrex::ConfirmReplace(questions, relatedFile, target) != Answer::Yes)
-                    throw ApplicationException(QStringLiteral("Duplicate file: ") + QFileInfo(target).fileName());
+                    throw ApplicationException(QStringLiteral("Duplicate file: ") +
+                                               QFileInfo(target).fileName());
                 transaction.Perform(keepSource ? Type::CopyReplace : Type::MoveReplace);
             } else if (!keepSource) {
                 transaction.Perform(Type::MoveReplace);
@@ -376,8 +382,8 @@ QImage LodrexFileset::Thumbnail() {
             if (source.size() == where.size()) {
                 painter.drawImage(where.topLeft(), source);
             } else {
-                painter.drawImage(where.topLeft(),
-                                  source.scaled(where.size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
+                painter.drawImage(where.topLeft(), source.scaled(where.size(), Qt::IgnoreAspectRatio,
+                                                                 Qt::SmoothTransformation));
             }
         };
         ObjectLock lock(*this, ObjectLock::DefaultTimeout);

@@ -4,24 +4,30 @@
 
 #include <chrono>
 
-ObjectLock::ObjectLock(LockObject& object, bool lockNow) : object_(object) {
+ObjectLock::ObjectLock(LockObject& object, bool lockNow)
+    : object_(object) {
     if (lockNow)
         Lock();
 }
 
-ObjectLock::ObjectLock(LockObject& object, bool lockNow, int waitTime) : timeout_(waitTime), object_(object) {
+ObjectLock::ObjectLock(LockObject& object, bool lockNow, int waitTime)
+    : timeout_(waitTime)
+    , object_(object) {
     if (lockNow)
         Lock();
 }
 
 ObjectLock::ObjectLock(std::shared_ptr<LockObject> object, bool lockNow)
-    : object_(*object), keepAlive_(std::move(object)) {
+    : object_(*object)
+    , keepAlive_(std::move(object)) {
     if (lockNow)
         Lock();
 }
 
 ObjectLock::ObjectLock(std::shared_ptr<LockObject> object, bool lockNow, int waitTime)
-    : timeout_(waitTime), object_(*object), keepAlive_(std::move(object)) {
+    : timeout_(waitTime)
+    , object_(*object)
+    , keepAlive_(std::move(object)) {
     if (lockNow)
         Lock();
 }

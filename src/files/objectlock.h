@@ -25,9 +25,11 @@ private:
 // alive when it was given shared ownership of it.
 class ObjectLock : private boost::noncopyable {
 public:
-    explicit ObjectLock(LockObject& object) : ObjectLock(object, true) {}
+    explicit ObjectLock(LockObject& object)
+        : ObjectLock(object, true) {}
     ObjectLock(LockObject& object, bool lockNow);
-    ObjectLock(LockObject& object, int waitTime) : ObjectLock(object, true, waitTime) {}
+    ObjectLock(LockObject& object, int waitTime)
+        : ObjectLock(object, true, waitTime) {}
     ObjectLock(LockObject& object, bool lockNow, int waitTime);
 
     // The same, owning a share of the object for as long as the holder lives.

@@ -9,7 +9,8 @@
 // picture costs far more in page faults than decoding into it.
 class PictureBufferPool {
 public:
-    explicit PictureBufferPool(int capacity = 2) : capacity_(capacity) {}
+    explicit PictureBufferPool(int capacity = 2)
+        : capacity_(capacity) {}
 
     // Hands a picture back; its buffer is kept if it is the only user of it.
     void give(QImage&& picture);

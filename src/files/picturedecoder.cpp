@@ -19,8 +19,9 @@ void initialiseDecoding() {
 }
 
 [[noreturn]] void outOfMemory(const QString& path) {
-    throw LodrexError(QStringLiteral("Not enough memory to load the picture %1.").arg(QFileInfo(path).fileName()),
-                      QStringLiteral("OutOfMemoryException"));
+    throw LodrexError(
+        QStringLiteral("Not enough memory to load the picture %1.").arg(QFileInfo(path).fileName()),
+        QStringLiteral("OutOfMemoryException"));
 }
 
 } // namespace
@@ -43,8 +44,9 @@ QImage decodePictureFile(const QString& path, PictureBufferPool* pool) {
             outOfMemory(path);
         throw LodrexError(QStringLiteral("Cannot load the picture %1: %2")
                               .arg(QFileInfo(path).fileName(), reader.errorString()),
-                          reader.error() == QImageReader::FileNotFoundError ? QStringLiteral("FileNotFoundException")
-                                                                           : QStringLiteral("ImageFormatException"));
+                          reader.error() == QImageReader::FileNotFoundError
+                              ? QStringLiteral("FileNotFoundException")
+                              : QStringLiteral("ImageFormatException"));
     }
     if (picture.isNull())
         outOfMemory(path);

@@ -58,9 +58,6 @@ const QKeySequence EditKeys[] = {QKeySequence(Qt::CTRL | Qt::Key_Z), QKeySequenc
 const QStringList TemplateFilters{QStringLiteral("txt files (*.txt)"), QStringLiteral("All files (*.*)")};
 const QStringList SaveFilters{QStringLiteral("Text files (*.txt)"), QStringLiteral("All files (*.*)")};
 
-
-
-
 // Hands the events of the rename row and the comment box to the window before the controls see them.
 class RenameEventFilter : public QObject {
 public:

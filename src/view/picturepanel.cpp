@@ -53,7 +53,6 @@ struct FitItem {
     FitType fit;
 };
 
-
 } // namespace
 
 PicturePanel::PicturePanel(Questions& questions, QWidget* parent)
