@@ -217,36 +217,25 @@ bool Form1::CheckAndSave(bool AllowCancel) {
     if (!CurrentFile)
         return true;
     const Buttons buttons = AllowCancel ? Buttons::YesNoCancel : Buttons::YesNo;
+    // Yes saves (and may fail), No goes on without saving, anything else stays where it is.
+    auto offer = [&](const QString& text, const QString& caption, auto save) {
+        switch (questions.ask({text, caption, buttons, MessageIcon::Question, Answer::None})) {
+        case Answer::Yes:
+            return save();
+        case Answer::No:
+            return true;
+        default:
+            return false;
+        }
+    };
     bool result = true;
-    if (tbxInfo->document()->isModified()) {
-        switch (
-            questions.ask({QStringLiteral("Do you want to save your changes to the comment text?"),
-                           QStringLiteral("Save Changes?"), buttons, MessageIcon::Question, Answer::None})) {
-        case Answer::Yes:
-            result = SaveComments();
-            break;
-        case Answer::No:
-            break;
-        default:
-            result = false;
-            break;
-        }
-    }
+    if (tbxInfo->document()->isModified())
+        result = offer(QStringLiteral("Do you want to save your changes to the comment text?"),
+                       QStringLiteral("Save Changes?"), [this] { return SaveComments(); });
     const QString typed = tbxNewname->currentText();
-    if (result && !typed.isEmpty() && typed != BaseName(CurrentFile->Name())) {
-        switch (
-            questions.ask({QStringLiteral("Do you want to save your change to the filename?"),
-                           QStringLiteral("Rename File?"), buttons, MessageIcon::Question, Answer::None})) {
-        case Answer::Yes:
-            result = Rename();
-            break;
-        case Answer::No:
-            break;
-        default:
-            result = false;
-            break;
-        }
-    }
+    if (result && !typed.isEmpty() && typed != BaseName(CurrentFile->Name()))
+        result = offer(QStringLiteral("Do you want to save your change to the filename?"),
+                       QStringLiteral("Rename File?"), [this] { return Rename(); });
     return result;
 }
 
