@@ -6,6 +6,7 @@
 #include <QMap>
 #include <QTcpServer>
 #include <QTcpSocket>
+#include <functional>
 
 // A small HTTP server on 127.0.0.1 that answers every request with a set status and body, or not at
 // all, and keeps the request targets it received.
@@ -49,7 +50,8 @@ public:
     int status = 200;
     QByteArray reason = "OK";
     QByteArray body;
-    bool silent = false; // accept the request and never answer
+    bool silent = false;             // accept the request and never answer
+    std::function<void()> onRequest; // runs when a request has arrived, before the answer
     QList<QByteArray> targets;
     int connections = 0;
     QTcpServer server;
@@ -63,6 +65,8 @@ private:
         const QList<QByteArray> requestLine = buffer.left(buffer.indexOf("\r\n")).split(' ');
         targets << requestLine.value(1);
         buffers.remove(s);
+        if (onRequest)
+            onRequest();
         if (silent)
             return;
         s->write("HTTP/1.1 " + QByteArray::number(status) + ' ' + reason +
