@@ -1,8 +1,12 @@
 #include "app/form1.h"
 #include "app/lodrexapplication.h"
 #include "app/widgetquestions.h"
+#include "crash/bugzscoutreport.h"
+#include "crash/customexceptionhandler.h"
+#include "crash/error.h"
 
 #include <QTimer>
+#include <memory>
 
 int main(int argc, char** argv) {
     LodrexApplication app(argc, argv);
@@ -10,6 +14,12 @@ int main(int argc, char** argv) {
     const QStringList arguments = QCoreApplication::arguments();
     Lodrex::Form1 window(questions, arguments.size() > 1 ? arguments.at(1) : QString());
     questions.setOwner(&window);
+    // From here on an escaped error offers the crash report. The application keeps the handler for
+    // as long as it may call it.
+    auto crashHandler = std::make_shared<CustomExceptionHandler>(
+        crashReportUrl(), QStringLiteral("BugzScout"), QStringLiteral("Lodrex"),
+        QStringLiteral("Crash Reports"), &window, questions);
+    app.setEscapedErrorHandler([crashHandler](const LodrexError& e) { crashHandler->OnThreadException(e); });
     window.RestoreSettings();
     window.show();
     // The folder is opened once the window is on screen, so the folder dialog has a window to sit on.

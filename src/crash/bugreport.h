@@ -1,0 +1,47 @@
+#pragma once
+
+#include <QDialog>
+#include <QString>
+
+class BugzScoutReport;
+class Questions;
+class QLabel;
+class QLineEdit;
+class QPlainTextEdit;
+class QPushButton;
+class QStatusBar;
+
+// "Bug Report": offers to send the crash report, with what the user was doing and an e-mail
+// address. Send is the default button; Don't Send, Escape and the close box send nothing.
+class BugReport : public QDialog {
+    Q_OBJECT
+public:
+    BugReport(QString application, BugzScoutReport& bug, Questions& questions, QWidget* parent = nullptr);
+
+    QLabel* label2;
+    QLabel* label3;
+    QPushButton* btnSend;
+    QPushButton* btnDontSend;
+    QPushButton* btnViewReport;
+    QLabel* lblUserInfo;
+    // The application name the dialog's texts show.
+    QString strApplicationName;
+    BugzScoutReport& bug;
+    // The message of a successful submission.
+    QString SubmitResult;
+    QPlainTextEdit* tbxUserInfo;
+    QLineEdit* tbxUserEmail;
+    QStatusBar* statusBar1;
+
+    void BugReport_Load();
+    void OnBtnViewReportClick();
+    void OnBtnSendClick();
+    void OnBtnDontSendClick();
+
+protected:
+    void showEvent(QShowEvent* event) override;
+
+private:
+    Questions& questions_;
+    bool loaded_ = false;
+};

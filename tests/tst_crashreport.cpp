@@ -1,0 +1,399 @@
+// The crash report: its description line and long text composed from an error, the request that
+// carries it, and reading the server's answer, against a server on the loopback interface.
+#include "crash/bugzscoutreport.h"
+#include "crash/error.h"
+#include "loopbackhttp.h"
+
+#include <QtTest>
+
+namespace {
+
+const QString NL = QStringLiteral("\r\n");
+const QString version = QStringLiteral("2.0.13.419");
+
+using Attributes = QList<ReportedError::Attribute>;
+
+ReportedError error(const QString& kind, const QString& stack, const Attributes& attributes = {}) {
+    ReportedError e;
+    e.kind = kind;
+    e.stackTrace = stack;
+    e.attributes = attributes;
+    return e;
+}
+
+BugzScoutReport report(const ReportedError& e) {
+    return BugzScoutReport(QString(), QStringLiteral("BugzScout"), e, QStringLiteral("Lodrex"),
+                           QStringLiteral("Crash Reports"));
+}
+
+// The long text's attribute blocks: what lies between the stack trace and "Assemblies".
+QString attributeBlocks(const BugzScoutReport& r) {
+    const QString text = *r.ExtraInformation;
+    const qsizetype start = text.indexOf(NL + NL, text.indexOf(QStringLiteral("Stacktrace"))) + 4;
+    return text.mid(start, text.indexOf(NL + QStringLiteral("Assemblies") + NL) - start);
+}
+
+// Raised from a named function, so that its frame leads the captured stack.
+[[gnu::noinline]] void raiseHere() {
+    throw ApplicationException(QStringLiteral("outer"), FileSystemError(QStringLiteral("disk"), EIO));
+}
+
+} // namespace
+
+class TestCrashReport : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void initTestCase() { QCoreApplication::setApplicationVersion(version); }
+    void description_data();
+    void description();
+    void longText();
+    void attributeValue_data();
+    void attributeValue();
+    void raisedError();
+    void encode_data();
+    void encode();
+    void parameters_data();
+    void parameters();
+    void endpoint();
+    void submit_data();
+    void submit();
+    void request();
+    void missingField_data();
+    void missingField();
+    void noServer();
+    void silentServer();
+};
+
+void TestCrashReport::description_data() {
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("stack");
+    QTest::addColumn<Attributes>("attributes");
+    QTest::addColumn<QString>("expected");
+    const QString onKeyUp = QStringLiteral("   at Lodrex.Form1.OnKeyUp(QKeyEvent*)");
+    QTest::newRow("no source") << "ApplicationException" << onKeyUp + "\r\n   at QWidget.event(QEvent*)"
+                               << Attributes{} << "ApplicationException (Lodrex.Form1.OnKeyUp) V" + version;
+    QTest::newRow("source") << "ApplicationException"
+                            << "   at QWidget.event(QEvent*)\n" + onKeyUp + " in /src/app/form1.cpp:line 586"
+                            << Attributes{} << "ApplicationException (form1.cpp:OnKeyUp:586) V" + version;
+    QTest::newRow("backslash path") << "ApplicationException"
+                                    << "at Lodrex.Form1.OnKeyUp(Object sender) in C:\\src\\Form1.cs:line 12"
+                                    << Attributes{}
+                                    << "ApplicationException (Form1.cs:OnKeyUp:12) V" + version;
+    QTest::newRow("source after plain frame") << "Exception"
+                                              << "at Lodrex.A.b()\n  at Lodrex.C.d(int) in /x/c.cpp:line 3"
+                                              << Attributes{} << "Exception (c.cpp:d:3) V" + version;
+    QTest::newRow("platform frames first")
+        << "OutOfMemoryException"
+        << "   at std.__throw_bad_alloc()\n"
+           "   at QString.reserve(long long)\n"
+           "   at void QtPrivate.FunctorCall<int>.call(void**)\n"
+           "   at boost.stacktrace.detail.x()\n"
+           "   at __libc_start_main()\n"
+           "   at System.Windows.Forms.Control.OnKeyUp(KeyEventArgs e)\n"
+           "   at Lodrex.Form1.OnKeyUp(QKeyEvent*)\n"
+           "   at main()"
+        << Attributes{} << "OutOfMemoryException (Lodrex.Form1.OnKeyUp) V" + version;
+    QTest::newRow("only platform frames")
+        << "Exception"
+        << "at QWidget.event(QEvent*)\nat _start()" << Attributes{} << "Exception V" + version;
+    QTest::newRow("error code") << "IOException" << onKeyUp
+                                << Attributes{{"Message", "disk"}, {"errorcode", 5}, {"HResult", QVariant()}}
+                                << "IOException errorcode=5 (Lodrex.Form1.OnKeyUp) V" + version;
+    QTest::newRow("no stack") << "Exception" << QString() << Attributes{} << "Exception V" + version;
+}
+
+void TestCrashReport::description() {
+    QFETCH(QString, kind);
+    QFETCH(QString, stack);
+    QFETCH(Attributes, attributes);
+    QFETCH(QString, expected);
+    const BugzScoutReport r = report(error(kind, stack, attributes));
+    QCOMPARE(r.Description(), expected);
+    QVERIFY(r.Report().startsWith(expected + NL + NL + "Stacktrace" + NL));
+}
+
+void TestCrashReport::longText() {
+    ReportedError inner = error(QStringLiteral("IOException"), QStringLiteral("   at Lodrex.Disk.read()"),
+                                {{"ErrorCode", 5}, {"Message", "disk"}, {"Source", "Lodrex"}});
+    ReportedError outer = error(QStringLiteral("ApplicationException"),
+                                QStringLiteral("  at Lodrex.Form1.OnKeyUp(QKeyEvent*)  \r\n\r\n   at main()"),
+                                {{"Message", "outer"},
+                                 {"InnerException", inner.fullText()},
+                                 {"TargetSite", "Lodrex.Form1.OnKeyUp"},
+                                 {"StackTrace", "at Lodrex.Form1.OnKeyUp(QKeyEvent*)"},
+                                 {"HelpLink", QVariant()}});
+    outer.inner = std::make_shared<ReportedError>(inner);
+    BugzScoutReport r = report(outer);
+
+    const QString description = "ApplicationException (Lodrex.Form1.OnKeyUp) V" + version;
+    const QString head = description + NL + NL + "Stacktrace" + NL + "at Lodrex.Form1.OnKeyUp(QKeyEvent*)" +
+                         NL + "at main()" + NL + NL + "Message=outer" + NL +
+                         "InnerException=IOException: disk\r\n   at Lodrex.Disk.read()" + NL + NL +
+                         "ErrorCode=5 (0x5)" + NL + "Message=disk" + NL + NL + "Assemblies" + NL;
+    const QString text = r.Report();
+    QCOMPARE(text.left(head.size()), head);
+
+    // One line per loaded module, the program first with its version, then the runtime line.
+    const QStringList tail = text.mid(head.size()).split(NL);
+    QCOMPARE(tail.value(0),
+             "   " + QFileInfo(QCoreApplication::applicationFilePath()).fileName() + ", " + version);
+    QVERIFY(tail.filter(QRegularExpression(R"(^   libQt6Core\.so, 6\.\d+\.\d+$)")).size() == 1);
+    QCOMPARE(tail.value(tail.size() - 1), QString());
+    QVERIFY(tail.value(tail.size() - 2).startsWith("Qt Version " + QString::fromLatin1(qVersion()) + " on "));
+    QCOMPARE(tail.value(tail.size() - 3), QString());
+
+    // Setting a further error keeps the description and appends its text after a line break.
+    const QString first = *r.ExtraInformation;
+    r.setException(error(QStringLiteral("Exception"), QString(), {{"Message", "second"}}));
+    QCOMPARE(r.Description(), description);
+    QVERIFY(r.ExtraInformation->startsWith(first + NL + NL + "Stacktrace" + NL + NL + "Message=second" + NL));
+}
+
+void TestCrashReport::attributeValue_data() {
+    QTest::addColumn<QVariant>("value");
+    QTest::addColumn<QString>("line");
+    QTest::newRow("int") << QVariant(5) << "Value=5 (0x5)";
+    QTest::newRow("negative") << QVariant(-1) << "Value=-1 (0xFFFFFFFF)";
+    QTest::newRow("large hex") << QVariant(0x7fffabcd) << "Value=2147462093 (0x7FFFABCD)";
+    QTest::newRow("64-bit in range") << QVariant(qlonglong(-2)) << "Value=-2 (0xFFFFFFFE)";
+    QTest::newRow("64-bit too large") << QVariant(qlonglong(1) << 40) << "Value=1099511627776";
+    QTest::newRow("unsigned too large") << QVariant(4000000000u) << "Value=4000000000";
+    QTest::newRow("numeric text") << QVariant("5") << "Value=5";
+    QTest::newRow("truth value") << QVariant(true) << "Value=true";
+    QTest::newRow("floating point") << QVariant(2.5) << "Value=2.5";
+}
+
+void TestCrashReport::attributeValue() {
+    QFETCH(QVariant, value);
+    QFETCH(QString, line);
+    QCOMPARE(attributeBlocks(report(error("Exception", QString(), {{"Value", value}}))), line + NL);
+}
+
+void TestCrashReport::raisedError() {
+    try {
+        raiseHere();
+        QFAIL("not raised");
+    } catch (const LodrexError& e) {
+        const BugzScoutReport r(QString(), QStringLiteral("BugzScout"), e, QStringLiteral("Lodrex"),
+                                QStringLiteral("Crash Reports"));
+        // The stack starts where the error was raised, not in the error's constructors.
+        QVERIFY2(QRegularExpression(
+                     R"(^ApplicationException \(tst_crashreport\.cpp:raiseHere:\d+\) V2\.0\.13\.419$)")
+                     .match(*r.Description())
+                     .hasMatch(),
+                 qPrintable(*r.Description()));
+        const QString text = r.Report();
+        QVERIFY2(
+            QRegularExpression(
+                R"(\r\nStacktrace\r\nat \(anonymous namespace\)\.raiseHere\(\) in \S+/tst_crashreport\.cpp:line \d+\r\n)")
+                .match(text)
+                .hasMatch(),
+            qPrintable(text));
+        QVERIFY(text.contains("Message=outer\r\nInnerException=IOException: disk\r\n   at "));
+        QVERIFY(text.contains("\r\n\r\nErrorCode=5 (0x5)\r\nMessage=disk\r\n"));
+    }
+}
+
+void TestCrashReport::encode_data() {
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("encoded");
+    QTest::newRow("description") << "ApplicationException (Lodrex.Form1.OnKeyUp) V2.0.13.419"
+                                 << "ApplicationException+(Lodrex.Form1.OnKeyUp)+V2.0.13.419";
+    QTest::newRow("kept as they are") << "aZ09-_.!*'()"
+                                      << "aZ09-_.!*'()";
+    QTest::newRow("line break") << "\r\nabc\r\n"
+                                << "%0d%0aabc%0d%0a";
+    QTest::newRow("other ascii") << "~/:&=+%?#\"\t"
+                                 << "%7e%2f%3a%26%3d%2b%25%3f%23%22%09";
+    QTest::newRow("non-ascii") << QString::fromUtf8("é€ÿ") << "%u00e9%u20ac%u00ff";
+    QTest::newRow("surrogate pair") << QString::fromUtf8("😀") << "%ud83d%ude00";
+}
+
+void TestCrashReport::encode() {
+    QFETCH(QString, text);
+    QFETCH(QString, encoded);
+    QCOMPARE(BugzScoutReport::Encode(text), encoded);
+}
+
+void TestCrashReport::parameters_data() {
+    QTest::addColumn<QString>("userInformation"); // a null text stands for none
+    QTest::addColumn<QString>("email");
+    QTest::addColumn<QStringList>("names");
+    QTest::addColumn<QString>("extraStart");
+    const QStringList fixed{"ScoutUserName", "ScoutProject", "ScoutArea", "ForceNewBug"};
+    QTest::newRow("neither") << QString() << QString() << QStringList{"Description", "Extra"} + fixed
+                             << "%0d%0aStacktrace%0d%0a";
+    QTest::newRow("user text") << "abc" << QString() << QStringList{"Description", "Extra"} + fixed
+                               << "%0d%0aabc%0d%0a%0d%0aStacktrace%0d%0a";
+    QTest::newRow("email") << QString() << "me+x@example.org"
+                           << QStringList{"Description", "Extra", "Email"} + fixed
+                           << "%0d%0aStacktrace%0d%0a";
+    QTest::newRow("empty email") << QString() << "" << QStringList{"Description", "Extra"} + fixed
+                                 << "%0d%0aStacktrace%0d%0a";
+}
+
+void TestCrashReport::parameters() {
+    QFETCH(QString, userInformation);
+    QFETCH(QString, email);
+    QFETCH(QStringList, names);
+    QFETCH(QString, extraStart);
+    BugzScoutReport r = report(error("ApplicationException", "at Lodrex.Form1.OnKeyUp(QKeyEvent*)"));
+    if (!userInformation.isNull())
+        r.UserInformation = userInformation;
+    if (!email.isNull())
+        r.Email = email;
+    const auto p = r.QueryParameters();
+    QStringList sentNames;
+    QMap<QString, QString> values;
+    for (const auto& [name, value] : p) {
+        sentNames << name;
+        values.insert(name, value);
+    }
+    QCOMPARE(sentNames, names);
+    QCOMPARE(values["Description"], "ApplicationException+(Lodrex.Form1.OnKeyUp)+V2.0.13.419");
+    QVERIFY2(values["Extra"].startsWith(extraStart), qPrintable(values["Extra"].left(80)));
+    if (names.contains("Email"))
+        QCOMPARE(values["Email"], email);
+    QCOMPARE(values["ScoutUserName"], "BugzScout");
+    QCOMPARE(values["ScoutProject"], "Lodrex");
+    QCOMPARE(values["ScoutArea"], "Crash Reports");
+    QCOMPARE(values["ForceNewBug"], "0");
+}
+
+void TestCrashReport::endpoint() {
+    qunsetenv("LODREX_CRASH_URL");
+    QVERIFY(crashReportUrl().startsWith("https://"));
+    qputenv("LODREX_CRASH_URL", "http://127.0.0.1:1/own");
+    QCOMPARE(crashReportUrl(), "http://127.0.0.1:1/own");
+    qunsetenv("LODREX_CRASH_URL");
+}
+
+void TestCrashReport::submit_data() {
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QByteArray>("body");
+    QTest::addColumn<QString>("result");
+    QTest::addColumn<QString>("failure");
+    QTest::newRow("success") << 200 << QByteArray("<?xml version=\"1.0\"?><Success>Case 12 updated</Success>")
+                             << "Case 12 updated" << QString();
+    QTest::newRow("empty success") << 200 << QByteArray("<success></SUCCESS>")
+                                   << "Thank you for submitting your report" << QString();
+    QTest::newRow("utf-8") << 200 << QByteArray("<Success>Dank\xc3\xa9</Success>")
+                           << QString::fromUtf8("Danké") << QString();
+    QTest::newRow("to the last closing tag")
+        << 200 << QByteArray("<Success>a</Success> <Success>b</Success>\nx") << "a</Success> <Success>b"
+        << QString();
+    QTest::newRow("error") << 200 << QByteArray("<ERROR>Project unknown</error>") << QString()
+                           << "Project unknown";
+    QTest::newRow("neither") << 200 << QByteArray("<html>hello</html>") << QString()
+                             << "UnableToProcessResult";
+    QTest::newRow("success on two lines")
+        << 200 << QByteArray("<Success>one\ntwo</Success>") << QString() << "UnableToProcessResult";
+    QTest::newRow("http error status") << 500 << QByteArray("<Success>x</Success>") << QString()
+                                       << "The remote server returned an error: (500) Internal Server Error.";
+}
+
+void TestCrashReport::submit() {
+    QFETCH(int, status);
+    QFETCH(QByteArray, body);
+    QFETCH(QString, result);
+    QFETCH(QString, failure);
+    LoopbackHttp server;
+    server.status = status;
+    server.reason = status == 200 ? "OK" : "Internal Server Error";
+    server.body = body;
+    BugzScoutReport r = report(error("ApplicationException", "at Lodrex.Form1.OnKeyUp(QKeyEvent*)"));
+    r.Url = server.url();
+    try {
+        QCOMPARE(r.Submit(), result);
+        QVERIFY(failure.isNull());
+    } catch (const LodrexError& e) {
+        QCOMPARE(e.message(), failure);
+    }
+    QCOMPARE(server.targets.size(), 1);
+}
+
+void TestCrashReport::request() {
+    LoopbackHttp server;
+    server.body = "<Success></Success>";
+    BugzScoutReport r = report(error("ApplicationException", "at Lodrex.Form1.OnKeyUp(QKeyEvent*)"));
+    r.Url = server.url();
+    r.UserInformation = QString::fromUtf8("abc é 😀 100% & more");
+    r.Email = "me+x@example.org";
+    r.Submit();
+    QCOMPARE(server.lastNames(), (QStringList{"Description", "Extra", "Email", "ScoutUserName",
+                                              "ScoutProject", "ScoutArea", "ForceNewBug"}));
+    // The HTTP layer writes hexadecimal digits in either case; non-ASCII text travels as UTF-8.
+    const QString target = QString::fromLatin1(server.targets.value(0));
+    QVERIFY2(
+        target.startsWith("/scout?Description=ApplicationException+(Lodrex.Form1.OnKeyUp)+V2.0.13.419&Extra="
+                          "%0d%0aabc+%c3%a9+%f0%9f%98%80+100%25+%26+more%0d%0a%0d%0aStacktrace%0d%0a",
+                          Qt::CaseInsensitive),
+        qPrintable(target.left(200)));
+    QVERIFY(target.endsWith(
+        "&ScoutUserName=BugzScout&ScoutProject=Lodrex&ScoutArea=Crash%20Reports&ForceNewBug=0"));
+    // What the server decodes is what the report holds.
+    const QMap<QString, QString> q = server.lastQuery();
+    QCOMPARE(q["Description"], *r.Description());
+    QCOMPARE(q["Extra"], NL + *r.UserInformation + NL + *r.ExtraInformation);
+    QCOMPARE(q["Email"], "me+x@example.org");
+    QCOMPARE(q["ScoutArea"], "Crash Reports");
+}
+
+void TestCrashReport::missingField_data() {
+    QTest::addColumn<QString>("field");
+    QTest::newRow("description") << "Description";
+    QTest::newRow("project") << "Project";
+    QTest::newRow("area") << "Area";
+}
+
+void TestCrashReport::missingField() {
+    QFETCH(QString, field);
+    LoopbackHttp server;
+    // Without a kind and a version the description is empty.
+    if (field == "Description")
+        QCoreApplication::setApplicationVersion(QString());
+    BugzScoutReport r(server.url(), "BugzScout", error(field == "Description" ? "" : "Exception", ""),
+                      field == "Project" ? "" : "Lodrex", field == "Area" ? "" : "Crash Reports");
+    QCoreApplication::setApplicationVersion(version);
+    try {
+        r.Submit();
+        QFAIL("submitted");
+    } catch (const ArgumentError& e) {
+        QVERIFY2(e.message().endsWith("Parameter name: " + field), qPrintable(e.message()));
+    }
+    QCOMPARE(server.connections, 0);
+}
+
+void TestCrashReport::noServer() {
+    QString url;
+    {
+        LoopbackHttp closed;
+        url = closed.url();
+    }
+    BugzScoutReport r = report(error("Exception", ""));
+    r.Url = url;
+    try {
+        r.Submit();
+        QFAIL("submitted");
+    } catch (const LodrexError& e) {
+        QCOMPARE(e.message(), "Connection refused");
+    }
+}
+
+void TestCrashReport::silentServer() {
+    LoopbackHttp server;
+    server.silent = true;
+    BugzScoutReport r = report(error("Exception", ""));
+    r.Url = server.url();
+    r.timeoutMs = 200;
+    try {
+        r.Submit();
+        QFAIL("submitted");
+    } catch (const LodrexError& e) {
+        QCOMPARE(e.message(), "The server did not answer within 0.2 seconds.");
+    }
+    QCOMPARE(server.targets.size(), 1);
+}
+
+QTEST_GUILESS_MAIN(TestCrashReport)
+#include "tst_crashreport.moc"
