@@ -10,7 +10,12 @@ int main(int argc, char** argv) {
     const QStringList arguments = QCoreApplication::arguments();
     Lodrex::Form1 window(questions, arguments.size() > 1 ? arguments.at(1) : QString());
     questions.setOwner(&window);
-    window.RestoreSettings();
+    // Runs before the event loop, whose handler would not see an error escaping from here.
+    try {
+        window.RestoreSettings();
+    } catch (...) {
+        LodrexApplication::reportEscapedError(std::current_exception());
+    }
     window.show();
     // The folder is opened once the window is on screen, so the folder dialog has a window to sit on.
     QTimer::singleShot(0, &window, &Lodrex::Form1::OnLoad);
