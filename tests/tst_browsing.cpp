@@ -1,6 +1,7 @@
 // Browsing in the main window: filling the list, showing pictures with the next one decoded ahead,
 // stepping between pictures and folders, the comment tool tip, sorting, and reloading an edited
 // picture.
+#include "app/listsorting.h"
 #include "faults.h"
 #include "files/lodrexdirectory.h"
 #include "files/lodrexfileset.h"
@@ -16,6 +17,8 @@
 #include <QPushButton>
 #include <QTreeView>
 #include <QtTest>
+#include <fcntl.h>
+#include <unistd.h>
 
 using Lodrex::Form1;
 
@@ -35,6 +38,10 @@ private Q_SLOTS:
     void folderWalk();
     void commentToolTip();
     void sorting();
+    void nameSortFollowsLocale_data();
+    void nameSortFollowsLocale();
+    void sortKeysTakenFirst();
+    void pictureNamesNotValidUtf8();
     void reloadAfterEdit_data();
     void reloadAfterEdit();
 };
@@ -350,6 +357,86 @@ void TestBrowsing::sorting() {
     click(1);
     QCOMPARE(headers().at(1), QString("Size  \u25B2"));
     QCOMPARE(listedNames(w), (QStringList{"a.jpg", "c.jpg", "b.jpg"}));
+}
+
+void TestBrowsing::nameSortFollowsLocale_data() {
+    QTest::addColumn<QLocale>("locale");
+    QTest::addColumn<QStringList>("sorted");
+    QTest::newRow("English") << QLocale(QLocale::English)
+                             << QStringList{"apple.jpg", "äpple.jpg", "zebra.jpg"};
+    QTest::newRow("Swedish") << QLocale(QLocale::Swedish)
+                             << QStringList{"apple.jpg", "zebra.jpg", "äpple.jpg"};
+}
+
+// The list sorted by name follows the user's language; loading a folder keeps the fixed order.
+void TestBrowsing::nameSortFollowsLocale() {
+    QFETCH(QLocale, locale);
+    QFETCH(QStringList, sorted);
+    SandboxDir box;
+    for (const QString& name : QStringList{"zebra.jpg", "äpple.jpg", "apple.jpg"})
+        box.makePicture(name);
+    const QLocale before;
+    QLocale::setDefault(locale);
+    WindowFixture f;
+    Form1* w = f.start(box.path());
+    QVERIFY(w);
+    QCOMPARE(listedNames(w), (QStringList{"apple.jpg", "äpple.jpg", "zebra.jpg"}));
+    w->LbxColumnClick(Filename);
+    const QStringList byName = listedNames(w);
+    w->LbxColumnClick(Filename);
+    const QStringList backwards = listedNames(w);
+    QLocale::setDefault(before);
+    QCOMPARE(byName, sorted);
+    std::reverse(sorted.begin(), sorted.end());
+    QCOMPARE(backwards, sorted);
+}
+
+// A date taken that becomes known while the list sorts does not change the sort's keys.
+void TestBrowsing::sortKeysTakenFirst() {
+    SandboxDir box;
+    std::vector<PictureItemPtr> items;
+    for (const auto& [name, date] : {std::pair<QString, QString>{"a.jpg", "2003:01:01 00:00:00"},
+                                     {"b.jpg", "2001:01:01 00:00:00"},
+                                     {"c.jpg", "2002:01:01 00:00:00"}}) {
+        auto item = std::make_shared<PictureItem>();
+        item->text = name;
+        item->file = std::make_shared<LodrexFileset>(box.makePicture(name, {.exifDate = date}));
+        items.push_back(item);
+    }
+    const Lodrex::ListViewItemComparer byDate(Date, Lodrex::SortOrder::Ascending);
+    const auto less = byDate.KeyedLess(items); // no date known yet
+    for (const PictureItemPtr& item : items)
+        item->file->EXIFDateTime(); // as the thumbnail thread learns them
+    auto names = [](std::vector<PictureItemPtr> list) {
+        QStringList result;
+        for (const PictureItemPtr& item : list)
+            result << item->text;
+        return result;
+    };
+    std::vector<PictureItemPtr> sorted = items;
+    std::stable_sort(sorted.begin(), sorted.end(), less);
+    QCOMPARE(names(sorted), (QStringList{"a.jpg", "b.jpg", "c.jpg"}));
+    std::stable_sort(sorted.begin(), sorted.end(), byDate.KeyedLess(items));
+    QCOMPARE(names(sorted), (QStringList{"b.jpg", "c.jpg", "a.jpg"}));
+}
+
+// A picture whose name is not valid UTF-8 cannot be named by a path of the program: it is left out,
+// and the status bar says so.
+void TestBrowsing::pictureNamesNotValidUtf8() {
+    SandboxDir box;
+    box.makePicture("ok.jpg");
+    const QByteArray latin1 = QFile::encodeName(box.path()) + "/Caf\xe9.jpg";
+    const int fd = ::open(latin1.constData(), O_CREAT | O_WRONLY | O_CLOEXEC, 0644);
+    QVERIFY(fd >= 0);
+    ::close(fd);
+    // Nor can the sandbox remove it by name.
+    const auto removeLatin1 = qScopeGuard([&] { ::unlink(latin1.constData()); });
+    WindowFixture f;
+    Form1* w = f.start(box.path());
+    QVERIFY(w);
+    QCOMPARE(listedNames(w), QStringList{"ok.jpg"});
+    QCOMPARE(w->statusBarCurrentStatus->text(), QString("1 picture left out: its name is not valid UTF-8"));
+    QCOMPARE(w->currentItem()->text, QString("ok.jpg"));
 }
 
 void TestBrowsing::reloadAfterEdit_data() {

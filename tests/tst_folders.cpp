@@ -7,8 +7,11 @@
 
 #include <QProcess>
 #include <QtTest>
+#include <fcntl.h>
 #include <optional>
 #include <stdexcept>
+#include <sys/stat.h>
+#include <unistd.h>
 
 using namespace Lodrex;
 
@@ -121,6 +124,10 @@ private Q_SLOTS:
     void symbolicLinksAreNotFollowed();
     void changedTree_data();
     void changedTree();
+    void unreadableFolders_data();
+    void unreadableFolders();
+    void namesNotValidUtf8_data();
+    void namesNotValidUtf8();
 };
 
 // ---- Picture listing ------------------------------------------------------------------------------
@@ -403,6 +410,98 @@ void TestFolders::changedTree() {
         QCOMPARE(errnoCode, 0);
         QCOMPARE(e.message(), QString("Error retrieving current directory information!"));
     }
+}
+
+// ---- Folders the walk cannot use ------------------------------------------------------------------
+
+void TestFolders::unreadableFolders_data() {
+    // The tree R (A (A1), B), where another user may not list A; A1 lies open to all.
+    QTest::addColumn<int>("modeOfA");
+    QTest::addColumn<QString>("command");
+    QTest::addColumn<QString>("start");
+    QTest::addColumn<QStringList>("expected"); // what lodrex-walk prints, paths relative to R
+    const QString refused = "Cannot read folder A: access is denied";
+    QTest::newRow("next into it") << 0 << "next"
+                                  << "" << QStringList{"A", "note: " + refused};
+    QTest::newRow("next past it") << 0 << "next"
+                                  << "A" << QStringList{"B", "note: ", "b.jpg"};
+    QTest::newRow("prev into it") << 0 << "prev"
+                                  << "B" << QStringList{"A", "note: " + refused};
+    QTest::newRow("prev past it") << 0 << "prev"
+                                  << "A" << QStringList{"", "note: "};
+    QTest::newRow("opened directly") << 0 << "files"
+                                     << "A" << QStringList{refused};
+    QTest::newRow("next from inside it") << 0711 << "next"
+                                         << "A/A1" << QStringList{"B", "note: ", "b.jpg"};
+    QTest::newRow("prev from inside it") << 0711 << "prev"
+                                         << "A/A1" << QStringList{"A", "note: " + refused};
+}
+
+// Root reads every folder, so the walk runs as another user here.
+void TestFolders::unreadableFolders() {
+    QFETCH(int, modeOfA);
+    QFETCH(QString, command);
+    QFETCH(QString, start);
+    QFETCH(QStringList, expected);
+    const QString setpriv = QStandardPaths::findExecutable("setpriv");
+    if (setpriv.isEmpty() || ::geteuid() != 0)
+        QSKIP("needs root and setpriv to run the walk as another user");
+    const WalkTree tree({"A/A1", "B"});
+    QFile picture(tree.path("B/b.jpg"));
+    QVERIFY(picture.open(QIODevice::WriteOnly));
+    picture.close();
+    QCOMPARE(::chmod(QFile::encodeName(tree.path("")).constData(), 0755), 0);
+    QCOMPARE(::chmod(QFile::encodeName(tree.path("A")).constData(), mode_t(modeOfA)), 0);
+
+    QProcess walk;
+    walk.setProcessChannelMode(QProcess::MergedChannels);
+    walk.start(setpriv, {"--reuid=65534", "--regid=65534", "--clear-groups", LODREX_WALK_TOOL, command,
+                         tree.path(start)});
+    QVERIFY(walk.waitForFinished(60000));
+    QStringList lines;
+    for (const QString& line : QString::fromLocal8Bit(walk.readAll()).split('\n', Qt::SkipEmptyParts))
+        lines << (line == tree.path("") ? QString() : QString(line).replace(tree.path("") + '/', QString()));
+    QCOMPARE(lines, expected);
+    QCOMPARE(walk.exitCode(), command == "files" ? 1 : 0);
+}
+
+void TestFolders::namesNotValidUtf8_data() {
+    QTest::addColumn<QList<QByteArray>>("files");
+    QTest::addColumn<QString>("note");
+    QTest::newRow("one picture") << QList<QByteArray>{"Caf\xe9.jpg", "Caf\xe9.txt", "ok.jpg"}
+                                 << "1 picture left out: its name is not valid UTF-8";
+    QTest::newRow("two pictures") << QList<QByteArray>{"Caf\xe9.jpg", "\xe9t\xe9.PNG", "ok.jpg"}
+                                  << "2 pictures left out: their names are not valid UTF-8";
+    QTest::newRow("no picture") << QList<QByteArray>{"Caf\xe9.txt", "ok.jpg"} << QString();
+}
+
+// Names in an old single-byte encoding (a Latin-1 "Café") cannot be named by a path of the program:
+// the walk passes such a folder, and the list leaves out such a picture and says so.
+void TestFolders::namesNotValidUtf8() {
+    QFETCH(QList<QByteArray>, files);
+    QFETCH(QString, note);
+    const WalkTree tree({"A", "Z"});
+    const QByteArray root = QFile::encodeName(tree.path(""));
+    // The program cannot remove what it cannot name, so the test does.
+    const auto removeLatin1 = qScopeGuard([&] {
+        ::rmdir(root + "/Caf\xe9/inside");
+        ::rmdir(root + "/Caf\xe9");
+        for (const QByteArray& name : files)
+            ::unlink(root + "/A/" + name);
+    });
+    QCOMPARE(::mkdir(root + "/Caf\xe9", 0755), 0);
+    QCOMPARE(::mkdir(root + "/Caf\xe9/inside", 0755), 0);
+    QCOMPARE(tree.chain("", true), (QStringList{"A", "Z", tree.endMarker()}));
+    QCOMPARE(tree.chain("Z", false), (QStringList{"A", "", tree.endMarker()}));
+
+    for (const QByteArray& name : files) {
+        const int fd = ::open(root + "/A/" + name, O_CREAT | O_WRONLY | O_CLOEXEC, 0644);
+        QVERIFY(fd >= 0);
+        ::close(fd);
+    }
+    QString told = "not set";
+    QCOMPARE(fileNames(LodrexDirectory(tree.path("A")).FileList(&told)), QStringList{"ok.jpg"});
+    QCOMPARE(told, note);
 }
 
 QTEST_GUILESS_MAIN(TestFolders)

@@ -31,7 +31,10 @@ private Q_SLOTS:
     void restoreClamps();
     void exactWords_data();
     void exactWords();
+    void historyStopsAtGap_data();
     void historyStopsAtGap();
+    void unreadableSettings_data();
+    void unreadableSettings();
     void closeWritesSettings();
     void commentSplitterIgnoredWhileEmpty();
     void commandLine_data();
@@ -170,10 +173,19 @@ void TestMainWindow::exactWords() {
     QCOMPARE(bool(w->windowState() & Qt::WindowMaximized), maximized);
 }
 
+void TestMainWindow::historyStopsAtGap_data() {
+    QTest::addColumn<bool>("wrongType"); // Name2 is a number, else absent
+    QTest::newRow("gap") << false;
+    QTest::newRow("entry of the wrong type") << true;
+}
+
 void TestMainWindow::historyStopsAtGap() {
+    QFETCH(bool, wrongType);
     WindowFixture f;
     f.store("Name0", QString("Beach"));
     f.store("Name1", QString("Mountains"));
+    if (wrongType)
+        f.store("Name2", 3);
     f.store("Name3", QString("Lost"));
     f.store("Font", QString("DejaVu Serif"));
     f.store("FontSize", QLocale::system().toString(12.5));
@@ -186,6 +198,43 @@ void TestMainWindow::historyStopsAtGap() {
     QCOMPARE(w->tbxInfo->font().family(), QString("DejaVu Serif"));
     QCOMPARE(w->tbxInfo->font().pointSizeF(), 12.5);
     QVERIFY(w->tbxInfo->font().bold() && w->tbxInfo->font().italic() && !w->tbxInfo->font().underline());
+}
+
+void TestMainWindow::unreadableSettings_data() {
+    QTest::addColumn<bool>("folder"); // else a symbolic link to itself, which a save could replace
+    QTest::newRow("a folder") << true;
+    QTest::newRow("a symbolic link loop") << false;
+}
+
+// Settings that cannot be read: the window starts with its defaults, says so once with the reason,
+// and leaves what is stored as it is, also when it closes.
+void TestMainWindow::unreadableSettings() {
+    QFETCH(bool, folder);
+    WindowFixture f;
+    const QString path = f.settings.filePath();
+    if (folder)
+        QVERIFY(QDir().mkpath(path));
+    else
+        QVERIFY(QFile::link(path, path));
+    f.questions.expectPath(QString());
+    Form1* w = f.start();
+    QVERIFY(w);
+    QVERIFY(w->windowState() & Qt::WindowMaximized);
+    QCOMPARE(w->pnlDir->width(), 170);
+    QCOMPARE(f.questions.asked.size(), 1);
+    const MessageQuestion& told = f.questions.asked.first();
+    QVERIFY2(told.text.startsWith("The settings could not be read from " + path + ".\nCannot read " + path +
+                                  (folder ? ": it is a folder\n" : ": Too many levels of symbolic links\n")),
+             qPrintable(told.text));
+    QCOMPARE(told.icon, MessageIcon::Warning);
+
+    w->tbxNewname->addItem("Holiday");
+    QVERIFY(w->close());
+    QCOMPARE(f.questions.asked.size(), 1);
+    QCOMPARE(QFileInfo(path).isDir(), folder);
+    QCOMPARE(QFileInfo(path).isSymLink(), !folder);
+    QCOMPARE(QDir(f.settings.folder()).entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot),
+             QStringList{"Lodrex.conf"});
 }
 
 void TestMainWindow::closeWritesSettings() {

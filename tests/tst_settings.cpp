@@ -7,6 +7,8 @@
 
 #include <QtTest>
 #include <limits>
+#include <sys/stat.h>
+#include <unistd.h>
 
 using namespace Lodrex;
 
@@ -30,7 +32,9 @@ private Q_SLOTS:
     void twoProcessesMerge();
     void nearlyFullDisk_data();
     void nearlyFullDisk();
+    void unreadableStore_data();
     void unreadableStore();
+    void fileOfAnotherUser();
 
 private:
     void writeFile(const QByteArray& content);
@@ -169,7 +173,8 @@ void TestSettings::typeMismatch() {
     QVERIFY_THROWS_EXCEPTION(SettingTypeError, store.value(Settings::X));
     QVERIFY_THROWS_EXCEPTION(SettingTypeError, store.find(Settings::X));
     QVERIFY_THROWS_EXCEPTION(SettingTypeError, store.value(Settings::Window));
-    QVERIFY_THROWS_EXCEPTION(SettingTypeError, store.readHistory(Settings::NameHistory));
+    // An entry of the wrong type ends the history there, as a gap does.
+    QCOMPARE(store.readHistory(Settings::NameHistory), QStringList{"first"});
     try {
         store.value(Settings::X);
     } catch (const LodrexError& e) {
@@ -407,11 +412,10 @@ void TestSettings::nearlyFullDisk() {
             QVERIFY2(e.inner() && e.inner()->message().startsWith(failedStep), qPrintable(text));
             QVERIFY2(text.endsWith(": the disk is full"), qPrintable(text));
         }
-        QVERIFY(store.hasPendingChanges());
-        // Closing the handle tries once more and only logs the failure.
-        QTest::ignoreMessage(QtWarningMsg,
-                             QRegularExpression("^The settings could not be saved to .*disk is full",
-                                                QRegularExpression::DotMatchesEverythingOption));
+        // The failure is the outcome: with room again, closing the handle saves nothing behind it.
+        QVERIFY(!store.hasPendingChanges());
+        QCOMPARE(store.value(Settings::X), 66);
+        QVERIFY(QFile::remove(disk.path() + "/.filler"));
     }
     QVERIFY(file.open(QIODevice::ReadOnly));
     QCOMPARE(file.readAll(), before);
@@ -419,15 +423,90 @@ void TestSettings::nearlyFullDisk() {
     QCOMPARE(SettingsStore().value(Settings::X), 66);
 }
 
+void TestSettings::unreadableStore_data() {
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("folder") << "folder"
+                            << ": it is a folder";
+    QTest::newRow("FIFO") << "fifo"
+                          << ": it is not a regular file";
+    QTest::newRow("symbolic link loop") << "loop"
+                                        << ": Too many levels of symbolic links";
+}
+
+// A store that cannot be read is reported with the reason, and never replaced: neither by a handle
+// that opened empty nor when such a handle closes. (A file of junk reads leniently: see handEdited.)
 void TestSettings::unreadableStore() {
-    QVERIFY(QDir().mkpath(box_->filePath()));
+    QFETCH(QString, kind);
+    QFETCH(QString, reason);
+    const QString path = box_->filePath();
+    if (kind == "folder")
+        QVERIFY(QDir().mkpath(path));
+    else if (kind == "fifo")
+        QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0644), 0);
+    else
+        QVERIFY(QFile::link(path, path));
+
     try {
         SettingsStore store;
         QFAIL("a store that cannot be read must not open empty");
     } catch (const ApplicationException& e) {
-        QVERIFY2(e.userText().startsWith("The settings could not be read from " + box_->filePath()),
+        QVERIFY2(e.userText().startsWith("The settings could not be read from " + path + ".\nCannot read " +
+                                         path + reason),
                  qPrintable(e.userText()));
     }
+
+    {
+        SettingsStore store(SettingsStore::IfUnreadable::OpenEmpty);
+        QVERIFY(store.readError());
+        QVERIFY(store.readError()->userText().endsWith(reason));
+        QCOMPARE(store.value(Settings::X), 66);
+        store.write(Settings::X, 70);
+        QVERIFY_THROWS_EXCEPTION(ApplicationException, store.sync());
+        store.write(Settings::Y, 70); // closing must not save this either
+    }
+    const QFileInfo after(path);
+    QCOMPARE(after.isDir(), kind == "folder");
+    QCOMPARE(after.isSymLink(), kind == "loop");
+    QCOMPARE(after.isFile(), false);
+    QCOMPARE(QDir(box_->folder()).entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot),
+             QStringList{"Lodrex.conf"});
+}
+
+// A file the user may not read, with the user's access refused by the system: another user runs a
+// program that saves settings to a file only root may read.
+void TestSettings::fileOfAnotherUser() {
+    const QString setpriv = QStandardPaths::findExecutable("setpriv");
+    if (setpriv.isEmpty() || ::geteuid() != 0)
+        QSKIP("needs root and setpriv to run a program as another user");
+    QTemporaryDir xdg;
+    const QString folder = xdg.path() + "/Tamsey";
+    QVERIFY(QDir().mkpath(folder));
+    for (const QString& d : {xdg.path(), folder})
+        QVERIFY(QFile::setPermissions(d, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner |
+                                             QFile::ReadOther | QFile::ExeOther));
+    QFile file(folder + "/Lodrex.conf");
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write("\"X\"=dword:00000005\n");
+    file.close();
+    QVERIFY(file.setPermissions(QFile::ReadOwner | QFile::WriteOwner));
+    const QByteArray before = "\"X\"=dword:00000005\n";
+
+    QProcess writer;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("XDG_CONFIG_HOME", xdg.path());
+    writer.setProcessEnvironment(env);
+    writer.setProcessChannelMode(QProcess::MergedChannels);
+    writer.start(setpriv,
+                 {"--reuid=65534", "--regid=65534", "--clear-groups", LODREX_SETTINGS_WRITER, "A", "1"});
+    QVERIFY(writer.waitForFinished(60000));
+    const QString output = QString::fromLocal8Bit(writer.readAll());
+    QVERIFY2(writer.exitCode() == 1, qPrintable(output));
+    QVERIFY2(output.contains("The settings could not be read from " + file.fileName() + ".\nCannot read " +
+                             file.fileName() + ": access is denied"),
+             qPrintable(output));
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QCOMPARE(file.readAll(), before);
 }
 
 QTEST_GUILESS_MAIN(TestSettings)

@@ -222,6 +222,7 @@ private:
     QString commandLine;
     bool loaded = false;
     bool settingsRestored = false;
+    bool settingsUnreadable = false; // the restore found the store unreadable: nothing is saved
     bool pendingLayout = false;
 
     std::shared_ptr<LodrexDirectory> currentdirectory;

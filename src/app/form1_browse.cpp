@@ -47,8 +47,9 @@ void Form1::LoadDirectory(std::shared_ptr<LodrexDirectory> directory) {
     WaitCursor wait;
 
     std::vector<PictureItemPtr> items;
+    QString leftOut; // what the list could not show, and why
     try {
-        QList<QFileInfo> files = currentdirectory->FileList();
+        QList<QFileInfo> files = currentdirectory->FileList(&leftOut);
         FileNameCompare::Sort(files);
         items.reserve(size_t(files.size()));
         for (const QFileInfo& info : std::as_const(files)) {
@@ -79,6 +80,8 @@ void Form1::LoadDirectory(std::shared_ptr<LodrexDirectory> directory) {
     } else {
         pnlPic->setPictureMessage(QStringLiteral("No images were found in this folder"));
     }
+    if (!leftOut.isEmpty())
+        statusBarCurrentStatus->setText(leftOut);
 }
 
 void Form1::FileSelected() {

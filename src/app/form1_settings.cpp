@@ -38,7 +38,15 @@ void Form1::RestoreSettings() {
     if (settingsRestored)
         return;
     settingsRestored = true;
-    SettingsStore store;
+    SettingsStore store(SettingsStore::IfUnreadable::OpenEmpty);
+    if (const LodrexError* error = store.readError()) {
+        // This run keeps the defaults and never saves them over settings it could not read.
+        settingsUnreadable = true;
+        questions.ask({error->userText() +
+                           QStringLiteral("\nLodrex starts with its default settings and leaves the stored "
+                                          "ones as they are."),
+                       QStringLiteral("Settings Not Read"), Buttons::Ok, MessageIcon::Warning, Answer::None});
+    }
 
     // The window's bounds, as one block.
     try {
@@ -130,7 +138,7 @@ void Form1::RestoreLayout() {
     if (!pendingLayout)
         return;
     pendingLayout = false;
-    SettingsStore store;
+    SettingsStore store(SettingsStore::IfUnreadable::OpenEmpty);
     const int windowWidth = width();
     const int minimum = pnlText->minimumHeight();
 
@@ -172,6 +180,8 @@ void Form1::showEvent(QShowEvent* event) {
 bool Form1::SaveSettings() {
     if (!CheckAndSave())
         return false;
+    if (settingsUnreadable)
+        return true;
     try {
         SettingsStore store;
         store.write(Settings::Window, isMaximized() ? QStringLiteral("Maximized") : QStringLiteral("Normal"));

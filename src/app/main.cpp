@@ -20,7 +20,12 @@ int main(int argc, char** argv) {
         crashReportUrl(), QStringLiteral("BugzScout"), QStringLiteral("Lodrex"),
         QStringLiteral("Crash Reports"), &window, questions);
     app.setEscapedErrorHandler([crashHandler](const LodrexError& e) { crashHandler->OnThreadException(e); });
-    window.RestoreSettings();
+    // Runs before the event loop, whose handler would not see an error escaping from here.
+    try {
+        window.RestoreSettings();
+    } catch (...) {
+        LodrexApplication::reportEscapedError(std::current_exception());
+    }
     window.show();
     // The folder is opened once the window is on screen, so the folder dialog has a window to sit on.
     QTimer::singleShot(0, &window, &Lodrex::Form1::OnLoad);

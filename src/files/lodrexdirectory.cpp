@@ -13,6 +13,7 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <numeric>
+#include <optional>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -53,8 +54,20 @@ QString reason(int err) {
 QString childPath(const QString& folder, const QString& name) {
     return folder.endsWith(QLatin1Char('/')) ? folder + name : folder + QLatin1Char('/') + name;
 }
-QString childPath(const QString& folder, const char* name) {
-    return childPath(folder, QFile::decodeName(name));
+
+// The entry's name, or none when it is not valid UTF-8: a path made of its decoded name would name
+// another file, or none, so the program cannot use it.
+std::optional<QString> nameOf(const dirent& entry) {
+    QString name = QFile::decodeName(entry.d_name);
+    if (QFile::encodeName(name) != entry.d_name)
+        return std::nullopt;
+    return name;
+}
+
+// The folder itself is gone (removed, or replaced by a file): unlike a folder that cannot be listed,
+// the walk cannot tell where it stood.
+bool isGone(const FileSystemError& e) {
+    return e.code() == ENOENT || e.code() == ENOTDIR;
 }
 
 QString parentOf(const QString& folder) {
@@ -97,18 +110,26 @@ public:
         }
     }
 
-    // A subfolder of the walk: a real folder (not a link to one) on this folder's file system.
+    // A subfolder of the walk: a real folder (not a link to one) on this folder's file system. One
+    // that cannot be examined (removed since it was listed, refused) is passed over.
     bool isWalkedSubfolder(const dirent& entry) const {
         if (entry.d_type != DT_DIR && entry.d_type != DT_UNKNOWN)
             return false;
         struct stat st;
         // No automount: stepping through folders must not mount network shares.
-        if (::fstatat(::dirfd(dir_), entry.d_name, &st, AT_SYMLINK_NOFOLLOW | AT_NO_AUTOMOUNT) != 0) {
-            if (errno == ENOENT) // removed since it was listed
-                return false;
-            failFolder(childPath(folder_, entry.d_name), errno);
-        }
+        if (::fstatat(::dirfd(dir_), entry.d_name, &st, AT_SYMLINK_NOFOLLOW | AT_NO_AUTOMOUNT) != 0)
+            return false;
         return S_ISDIR(st.st_mode) && st.st_dev == own_.st_dev;
+    }
+
+    // A regular file, directly or through a symbolic link.
+    bool isRegularFile(const dirent& entry) const {
+        if (entry.d_type == DT_REG)
+            return true;
+        if (entry.d_type != DT_LNK && entry.d_type != DT_UNKNOWN)
+            return false;
+        struct stat st;
+        return ::fstatat(::dirfd(dir_), entry.d_name, &st, 0) == 0 && S_ISREG(st.st_mode);
     }
 
 private:
@@ -117,16 +138,29 @@ private:
     struct stat own_ {};
 };
 
-// The folder's subfolders in the walk's sibling order.
-QStringList sortedSubfolders(const QString& folder) {
+// The folder's subfolders in the walk's sibling order, or none when the folder cannot be listed. A
+// folder that is gone still fails.
+std::optional<QStringList> listSubfolders(const QString& folder) {
     QStringList subfolders;
-    FolderReader reader(folder);
-    while (const dirent* entry = reader.next()) {
-        if (reader.isWalkedSubfolder(*entry))
-            subfolders.append(childPath(folder, entry->d_name));
+    try {
+        FolderReader reader(folder);
+        while (const dirent* entry = reader.next()) {
+            const std::optional<QString> name = nameOf(*entry);
+            if (name && reader.isWalkedSubfolder(*entry))
+                subfolders.append(childPath(folder, *name));
+        }
+    } catch (const FileSystemError& e) {
+        if (isGone(e))
+            throw;
+        return std::nullopt;
     }
     Lodrex::TextOrder::Sort(subfolders, [](const QString& path) { return path; });
     return subfolders;
+}
+
+// The same, a folder that cannot be listed having no subfolders: the walk goes past it.
+QStringList sortedSubfolders(const QString& folder) {
+    return listSubfolders(folder).value_or(QStringList());
 }
 
 // The position of the folder among its sorted siblings, or -1.
@@ -161,10 +195,6 @@ QString realLocation(const QString& folder) {
     if (parent.isEmpty() || folder == QLatin1String("/"))
         return folder;
     return childPath(parent, QFileInfo(folder).fileName());
-}
-
-std::shared_ptr<LodrexDirectory> make(const QString& folder) {
-    return std::make_shared<LodrexDirectory>(folder);
 }
 
 QCollator& collator() {
@@ -219,24 +249,45 @@ int LodrexDirectory::PicturePosition(QStringView fileName) {
     return -1;
 }
 
-QList<QFileInfo> LodrexDirectory::FileList() const {
+QList<QFileInfo> LodrexDirectory::FileList(QString* note) const {
+    if (note)
+        note->clear();
     // One pass over the folder sorted into one group per extension gives the same result as one
     // listing per extension, at a fraction of the cost on a big folder.
     std::array<QList<QFileInfo>, PictureExtensions.size()> groups;
-    FolderReader reader(directory);
-    while (const dirent* entry = reader.next()) {
-        if (entry->d_type != DT_REG && entry->d_type != DT_LNK && entry->d_type != DT_UNKNOWN)
-            continue;
-        const QString name = QFile::decodeName(entry->d_name);
-        const int position = PicturePosition(name);
-        if (position < 0)
-            continue;
-        QFileInfo info(childPath(directory, name));
-        // The one stat per picture: it settles links and unknown entry types, and QFileInfo keeps
-        // the size and times it read for the list.
-        if (info.isFile())
-            groups[std::size_t(position)].append(std::move(info));
+    int leftOut = 0;
+    try {
+        FolderReader reader(directory);
+        while (const dirent* entry = reader.next()) {
+            if (entry->d_type != DT_REG && entry->d_type != DT_LNK && entry->d_type != DT_UNKNOWN)
+                continue;
+            const std::optional<QString> name = nameOf(*entry);
+            if (!name) {
+                // Its extension is still plain ASCII, so it is known to be a picture.
+                if (PicturePosition(QFile::decodeName(entry->d_name)) >= 0 && reader.isRegularFile(*entry))
+                    ++leftOut;
+                continue;
+            }
+            const int position = PicturePosition(*name);
+            if (position < 0)
+                continue;
+            QFileInfo info(childPath(directory, *name));
+            // The one stat per picture: it settles links and unknown entry types, and QFileInfo keeps
+            // the size and times it read for the list.
+            if (info.isFile())
+                groups[std::size_t(position)].append(std::move(info));
+        }
+    } catch (const FileSystemError& e) {
+        if (!walked || isGone(e))
+            throw;
+        if (note)
+            *note = e.message();
+        return {};
     }
+    if (note && leftOut > 0)
+        *note = leftOut == 1 ? QStringLiteral("1 picture left out: its name is not valid UTF-8")
+                             : QString::number(leftOut) +
+                                   QStringLiteral(" pictures left out: their names are not valid UTF-8");
     QList<QFileInfo> result;
     result.reserve(std::accumulate(groups.cbegin(), groups.cend(), qsizetype(0),
                                    [](qsizetype n, const QList<QFileInfo>& g) { return n + g.size(); }));
@@ -245,11 +296,17 @@ QList<QFileInfo> LodrexDirectory::FileList() const {
     return result;
 }
 
+std::shared_ptr<LodrexDirectory> LodrexDirectory::Step(const QString& folder) {
+    std::shared_ptr<LodrexDirectory> step(new LodrexDirectory(folder));
+    step->walked = true;
+    return step;
+}
+
 std::shared_ptr<LodrexDirectory> LodrexDirectory::NextDirectory() const {
     const QString here = realLocation(directory);
     const QStringList subfolders = sortedSubfolders(here);
     if (!subfolders.isEmpty())
-        return make(subfolders.first());
+        return Step(subfolders.first());
     return MoveUpDirectory(here);
 }
 
@@ -258,14 +315,17 @@ std::shared_ptr<LodrexDirectory> LodrexDirectory::PrevDirectory() const {
     if (isRoot(here))
         return nullptr;
     const QString parent = parentOf(here);
-    const QStringList siblings = sortedSubfolders(parent);
-    const qsizetype position = findSibling(siblings, here);
+    const std::optional<QStringList> siblings = listSubfolders(parent);
+    // A parent that cannot be listed hides the siblings; it comes before all of them in the walk.
+    if (!siblings)
+        return Step(parent);
+    const qsizetype position = findSibling(*siblings, here);
     // Not among its siblings (gone, renamed): no step, since any guess could land on a wrong folder.
     if (position < 0)
         throw ApplicationException(NotFoundInParent);
     if (position == 0)
-        return make(parent);
-    return DescendPreviousDirectory(siblings[position - 1]);
+        return Step(parent);
+    return DescendPreviousDirectory((*siblings)[position - 1]);
 }
 
 std::shared_ptr<LodrexDirectory> LodrexDirectory::DescendPreviousDirectory(const QString& folder) {
@@ -273,7 +333,7 @@ std::shared_ptr<LodrexDirectory> LodrexDirectory::DescendPreviousDirectory(const
     for (QStringList subfolders = sortedSubfolders(deepest); !subfolders.isEmpty();
          subfolders = sortedSubfolders(deepest))
         deepest = subfolders.last();
-    return make(deepest);
+    return Step(deepest);
 }
 
 std::shared_ptr<LodrexDirectory> LodrexDirectory::MoveUpDirectory(const QString& folder) {
@@ -286,7 +346,7 @@ std::shared_ptr<LodrexDirectory> LodrexDirectory::MoveUpDirectory(const QString&
         if (position < 0)
             throw ApplicationException(NotFoundInParent);
         if (position + 1 < siblings.size())
-            return make(siblings[position + 1]);
+            return Step(siblings[position + 1]);
     }
     return nullptr;
 }

@@ -18,10 +18,15 @@
 // The walk covers one mounted file system. Its root is the folder where that file system is
 // mounted (or "/"); mount points of other file systems and symbolic links to folders are not
 // entered, so the walk neither wanders into /proc nor loops through a link cycle.
+//
+// The walk goes past what it cannot use. A folder that cannot be listed (access refused, a failing
+// disk) counts as having no subfolders and, when the walk reached it, no pictures. Entries whose
+// names are not valid UTF-8 cannot be named by a path of the program, so they are left out: such a
+// folder is not walked, and such a picture is not listed but counted in FileList's note.
 class LodrexDirectory {
 public:
     // Neither constructor touches the disk: a missing folder is an error of the first call that
-    // reads it.
+    // reads it. A folder made here was opened directly, not reached by the walk.
     explicit LodrexDirectory(const QString& path);
     explicit LodrexDirectory(const QFileInfo& entry);
 
@@ -32,8 +37,13 @@ public:
 
     // The folder's picture files, grouped by extension in the order of PictureExtensions and within
     // a group in the order the folder lists them. Each entry already carries its size and
-    // last-write time. The caller sorts.
-    QList<QFileInfo> FileList() const;
+    // last-write time. The caller sorts. A folder that cannot be listed raises, unless the walk
+    // reached it: then it has no pictures. note, when given, receives a line for the status bar on
+    // what was left out and why (pictures whose names are not valid UTF-8, a folder that cannot be
+    // listed), or an empty text.
+    QList<QFileInfo> FileList(QString* note = nullptr) const;
+    // The folder is a step of NextDirectory or PrevDirectory.
+    bool ReachedByWalk() const { return walked; }
 
     // The folder after this one in the walk, or null after the last folder.
     std::shared_ptr<LodrexDirectory> NextDirectory() const;
@@ -49,12 +59,14 @@ public:
     static int PicturePosition(QStringView fileName);
 
 private:
+    static std::shared_ptr<LodrexDirectory> Step(const QString& folder);
     // The deepest last descendant of the folder (the folder itself when it has no subfolders).
     static std::shared_ptr<LodrexDirectory> DescendPreviousDirectory(const QString& folder);
     // The next sibling of the folder, or of the nearest ancestor that has one below the root.
     static std::shared_ptr<LodrexDirectory> MoveUpDirectory(const QString& folder);
 
     QString directory;
+    bool walked = false;
 };
 
 namespace Lodrex {

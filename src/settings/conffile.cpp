@@ -160,6 +160,17 @@ public:
     QString location() const override { return path_; }
 
     StoredValues load() override {
+        const QFileInfo info(path_);
+        // Only a regular file holds settings: a FIFO would keep the read waiting, a device would
+        // never end it, and a folder is no file to replace.
+        if (info.isDir())
+            throw FileSystemError(QStringLiteral("Cannot read ") + nativePath(path_) +
+                                      QStringLiteral(": it is a folder"),
+                                  EISDIR);
+        if (info.exists() && !info.isFile())
+            throw FileSystemError(QStringLiteral("Cannot read ") + nativePath(path_) +
+                                      QStringLiteral(": it is not a regular file"),
+                                  EINVAL);
         try {
             return parse(Fs::readFile(path_));
         } catch (const FileSystemError& e) {

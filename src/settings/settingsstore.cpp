@@ -45,16 +45,23 @@ struct SettingsStore::State {
     std::unique_ptr<SettingsBackend> backend;
     StoredValues values; // as read at opening or at the last sync
     StoredChanges changes;
+    std::optional<LodrexError> readError; // the handle opened empty
 };
 
-SettingsStore::SettingsStore()
+SettingsStore::SettingsStore(IfUnreadable ifUnreadable)
     : d_(std::make_unique<State>()) {
     d_->backend = openSettingsBackend(currentOverride());
-    reload();
+    try {
+        reload();
+    } catch (const LodrexError& e) {
+        if (ifUnreadable == IfUnreadable::Raise)
+            throw;
+        d_->readError = e;
+    }
 }
 
 SettingsStore::~SettingsStore() {
-    if (d_->changes.isEmpty())
+    if (d_->changes.isEmpty() || d_->readError)
         return;
     try {
         sync();
@@ -159,10 +166,10 @@ void SettingsStore::remove(const Settings::IntSetting& s) {
 QStringList SettingsStore::readHistory(const Settings::HistorySetting& h) const {
     QStringList entries;
     for (int i = 0;; ++i) {
-        auto entry = readText(historyName(h, i));
-        if (!entry)
+        const StoredValue* entry = lookup(historyName(h, i));
+        if (!entry || entry->type != StoredValue::Type::Text)
             return entries;
-        entries.append(std::move(*entry));
+        entries.append(entry->text);
     }
 }
 
@@ -191,6 +198,13 @@ void SettingsStore::reload() {
 }
 
 void SettingsStore::sync() {
+    if (d_->readError) {
+        d_->changes.clear();
+        throw ApplicationException(QStringLiteral("The settings were not saved to ") +
+                                       QDir::toNativeSeparators(d_->backend->location()) +
+                                       QStringLiteral(", since they could not be read."),
+                                   *d_->readError);
+    }
     if (d_->changes.isEmpty()) {
         reload();
         return;
@@ -198,6 +212,7 @@ void SettingsStore::sync() {
     try {
         d_->values = d_->backend->save(d_->changes);
     } catch (const LodrexError& e) {
+        d_->changes.clear();
         throw ApplicationException(QStringLiteral("The settings could not be saved to ") +
                                        QDir::toNativeSeparators(d_->backend->location()) + QLatin1Char('.'),
                                    e);
@@ -211,6 +226,10 @@ bool SettingsStore::hasPendingChanges() const {
 
 QString SettingsStore::location() const {
     return d_->backend->location();
+}
+
+const LodrexError* SettingsStore::readError() const {
+    return d_->readError ? &*d_->readError : nullptr;
 }
 
 void SettingsStore::setFileOverride(const QString& path) {

@@ -32,10 +32,18 @@ using SettingValue = std::variant<QString, qint32>;
 // Not for sharing between threads; open one handle per thread instead.
 class SettingsStore {
 public:
-    // Opens the key, reading the store. A store that exists but cannot be read raises an
-    // ApplicationException; a missing one is empty and is created by the first save.
-    SettingsStore();
-    // Saves what is pending; a failure is logged, not raised.
+    enum class IfUnreadable {
+        Raise,
+        // The handle opens empty, so every read gives its default, and readError() tells why. It
+        // never saves: a store that could not be read is never replaced by what the handle holds.
+        OpenEmpty,
+    };
+
+    // Opens the key, reading the store. A store that exists but cannot be read (a folder or a file
+    // that is not the program's, a refused access, a failing disk) raises an ApplicationException
+    // unless the handle opens empty; a missing one is empty and is created by the first save.
+    explicit SettingsStore(IfUnreadable ifUnreadable = IfUnreadable::Raise);
+    // Saves what is pending unless a sync() already tried; a failure is logged, not raised.
     ~SettingsStore();
     SettingsStore(const SettingsStore&) = delete;
     SettingsStore& operator=(const SettingsStore&) = delete;
@@ -64,20 +72,24 @@ public:
     void remove(const Settings::TextSetting& s);
     void remove(const Settings::IntSetting& s);
 
-    // Histories: entries 0, 1, 2, ... up to the first absent index. An entry stored as a number
-    // raises SettingTypeError. Writing sets entries 0..n-1 and leaves higher indices alone; removing
-    // deletes 0, 1, 2, ... up to the first absent index.
+    // Histories: entries 0, 1, 2, ... up to the first absent index. An entry that is not text (edited
+    // by hand) ends the history there, as a gap does: the entries before it stay usable. Writing sets
+    // entries 0..n-1 and leaves higher indices alone; removing deletes 0, 1, 2, ... up to the first
+    // absent index.
     QStringList readHistory(const Settings::HistorySetting& h) const;
     void writeHistory(const Settings::HistorySetting& h, const QStringList& entries);
     void removeHistory(const Settings::HistorySetting& h);
 
     // Saves the pending changes (then the handle sees the whole store as saved), or with nothing
     // pending reads the store again. A failed save raises an ApplicationException whose inner error
-    // says what failed; the changes stay pending.
+    // says what failed, and drops the changes: the caller reports that outcome, so closing the handle
+    // must not save them after all. A handle that opened empty raises without saving.
     void sync();
     bool hasPendingChanges() const;
     // The settings file or registry key, for messages.
     QString location() const;
+    // Why a handle that opened empty could not read the store; null when it read it.
+    const LodrexError* readError() const;
 
     // Points every handle opened from now on at this settings file instead of the user's store, on
     // every platform; empty restores the user's store. For tests.
