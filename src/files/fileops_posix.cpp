@@ -235,6 +235,21 @@ bool otherSpellingOfEntry(const QString& from, const QString& to) {
     return listed && alike == 1;
 }
 
+// A rename that never replaces. Where the file system cannot promise that (FUSE file systems often
+// cannot), the target is looked at first.
+int renameNoReplace(const QByteArray& from, const QByteArray& to) {
+    if (::renameat2(AT_FDCWD, from.constData(), AT_FDCWD, to.constData(), RENAME_NOREPLACE) == 0)
+        return 0;
+    if (errno != EINVAL && errno != ENOSYS && errno != EOPNOTSUPP)
+        return errno;
+    struct stat st {};
+    if (::lstat(to.constData(), &st) == 0)
+        return EEXIST;
+    if (!absent(errno))
+        return errno;
+    return ::rename(from.constData(), to.constData()) == 0 ? 0 : errno;
+}
+
 // Changes the spelling of a name where the file system reports the new spelling as taken: first to a
 // free name, then to the new spelling without replacing. Were the new spelling another file after
 // all, the second step refuses and the file goes back; nothing is ever replaced.
@@ -243,19 +258,20 @@ int renameThroughFreeName(const QString& from, const QString& to) {
     QByteArray temp;
     for (int attempt = 0;; ++attempt) {
         temp = hiddenTempName(QFileInfo(from));
-        if (::renameat2(AT_FDCWD, f.constData(), AT_FDCWD, temp.constData(), RENAME_NOREPLACE) == 0)
+        const int err = renameNoReplace(f, temp);
+        if (err == 0)
             break;
-        if (errno != EEXIST || attempt > 100)
-            return errno;
+        if (err != EEXIST || attempt > 100)
+            return err;
     }
-    if (::renameat2(AT_FDCWD, temp.constData(), AT_FDCWD, t.constData(), RENAME_NOREPLACE) == 0)
+    const int err = renameNoReplace(temp, t);
+    if (err == 0)
         return 0;
-    const int err = errno;
-    if (::renameat2(AT_FDCWD, temp.constData(), AT_FDCWD, f.constData(), RENAME_NOREPLACE) != 0)
-        throw FileSystemError(
-            QStringLiteral("Cannot move %1: %2. The file is now %3")
-                .arg(describePair(from, to), reason(err), QDir::toNativeSeparators(QFile::decodeName(temp))),
-            err);
+    if (renameNoReplace(temp, f) != 0)
+        throw FileSystemError(QStringLiteral("Cannot move %1: %2. The file is now %3")
+                                  .arg(describePair(from, to), reason(err),
+                                       QDir::toNativeSeparators(QFile::decodeName(temp))),
+                              err);
     return err;
 }
 
