@@ -62,10 +62,11 @@ FuseExfatMount::FuseExfatMount() {
                                std::pair{"losetup", &losetup}}) {
         *found = QStandardPaths::findExecutable(QLatin1String(tool));
         if (found->isEmpty())
-            *found = QStandardPaths::findExecutable(QLatin1String(tool), {QStringLiteral("/usr/sbin"),
-                                                                          QStringLiteral("/sbin")});
+            *found = QStandardPaths::findExecutable(QLatin1String(tool),
+                                                    {QStringLiteral("/usr/sbin"), QStringLiteral("/sbin")});
         if (found->isEmpty()) {
-            whyNot_ = QStringLiteral("%1 is missing (packages exfat-fuse, exfatprogs)").arg(QLatin1String(tool));
+            whyNot_ =
+                QStringLiteral("%1 is missing (packages exfat-fuse, exfatprogs)").arg(QLatin1String(tool));
             return;
         }
     }
@@ -127,8 +128,9 @@ ToolRun runFileOp(const QStringList& arguments, const QString& inject, const QSt
     QString program = QStringLiteral(LODREX_FILEOP_TOOL);
     QStringList args = arguments;
     if (!inject.isEmpty()) {
-        args = QStringList{QStringLiteral("-f"), QStringLiteral("-qq"), QStringLiteral("-o"),
-                           QStringLiteral("/dev/null"), QStringLiteral("-e"), QStringLiteral("inject=") + inject};
+        args = QStringList{QStringLiteral("-f"), QStringLiteral("-qq"),
+                           QStringLiteral("-o"), QStringLiteral("/dev/null"),
+                           QStringLiteral("-e"), QStringLiteral("inject=") + inject};
         for (const QString& path : paths)
             args << QStringLiteral("-P") << path;
         args << program << arguments;

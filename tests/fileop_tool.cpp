@@ -49,8 +49,7 @@ int main(int argc, char** argv) {
             else
                 set.Copy(a.at(2), yes);
             std::fprintf(stdout, "file set: %s\n", qPrintable(set.FullName()));
-        }
-        else if (op == QLatin1String("set-text"))
+        } else if (op == QLatin1String("set-text"))
             LodrexFileset(a.at(1)).SetText(a.at(2));
         else if (op == QLatin1String("set-delete"))
             LodrexFileset(a.at(1)).Delete();

@@ -180,18 +180,18 @@ void TestFaults::reportedOutcomes_data() {
     QTest::newRow("comment check fails: rename stops")
         << "set-move"
         << "newfstatat:error=EIO:when=1"
-        << "%1/IMG_1.txt" << false << false << 1 << "Cannot read the details of %1/IMG_1.txt" + eio << untouched
-        << QStringList{};
+        << "%1/IMG_1.txt" << false << false << 1 << "Cannot read the details of %1/IMG_1.txt" + eio
+        << untouched << QStringList{};
     QTest::newRow("comment check fails: copy stops")
         << "set-copy"
         << "newfstatat:error=EACCES:when=1"
-        << "%1/IMG_1.txt" << false << false << 1 << "Cannot read the details of %1/IMG_1.txt: access is denied"
-        << untouched << QStringList{};
+        << "%1/IMG_1.txt" << false << false << 1
+        << "Cannot read the details of %1/IMG_1.txt: access is denied" << untouched << QStringList{};
     QTest::newRow("comment check fails: delete stops")
         << "set-delete"
         << "newfstatat:error=EIO:when=1"
-        << "%1/IMG_1.txt" << false << false << 1 << "Cannot read the details of %1/IMG_1.txt" + eio << untouched
-        << QStringList{};
+        << "%1/IMG_1.txt" << false << false << 1 << "Cannot read the details of %1/IMG_1.txt" + eio
+        << untouched << QStringList{};
     QTest::newRow("folder cannot be listed: shared comment stays")
         << "set-move"
         << "getdents64:error=EIO:when=1"
@@ -207,7 +207,8 @@ void TestFaults::reportedOutcomes_data() {
         << "set-move"
         << "unlink:error=EIO:when=1"
         << "%2/Beach.1" << false << true << 0
-        << "Beach.txt was replaced, but the file it replaced could not be deleted and was kept as %2/Beach.1.\n"
+        << "Beach.txt was replaced, but the file it replaced could not be deleted and was kept as "
+           "%2/Beach.1.\n"
            "Cannot delete %2/Beach.1" +
                eio + "\nfile set: %2/Beach.jpg\n"
         << QStringList{} << QStringList{"Beach.1", "Beach.jpg", "Beach.txt"};
@@ -215,7 +216,8 @@ void TestFaults::reportedOutcomes_data() {
         << "set-copy"
         << "unlink:error=EIO:when=1"
         << "%2/Beach.1" << false << true << 0
-        << "Beach.txt was replaced, but the file it replaced could not be deleted and was kept as %2/Beach.1.\n"
+        << "Beach.txt was replaced, but the file it replaced could not be deleted and was kept as "
+           "%2/Beach.1.\n"
            "Cannot delete %2/Beach.1" +
                eio + "\nfile set: %1/IMG_1.jpg\n"
         << untouched << QStringList{"Beach.1", "Beach.jpg", "Beach.txt"};
@@ -233,7 +235,8 @@ void TestFaults::reportedOutcomes_data() {
         << "renameat2:error=EIO:when=3+"
         << "" << false << true << 1
         << "There was an error processing file %1/IMG_1.txt. \nError recovery also failed. The files are now "
-           "here:\n%1/IMG_1.jpg is now %2/Beach.jpg\n%1/IMG_1.txt is where it was\n%2/Beach.txt, which was to "
+           "here:\n%1/IMG_1.jpg is now %2/Beach.jpg\n%1/IMG_1.txt is where it was\n%2/Beach.txt, which was "
+           "to "
            "be replaced, is now %2/Beach.1\n\nCannot move %2/Beach.jpg to %1/IMG_1.jpg" +
                eio
         << QStringList{"IMG_1.txt"} << QStringList{"Beach.1", "Beach.jpg"};
@@ -265,8 +268,9 @@ void TestFaults::reportedOutcomes() {
         target.writeFile("Beach.txt", old);
 
     auto fill = [&](QString text) { return text.replace("%1", box.path()).replace("%2", target.path()); };
-    const QStringList args = operation == "set-delete" ? QStringList{operation, picture}
-                                                       : QStringList{operation, picture, target.file("Beach.jpg")};
+    const QStringList args = operation == "set-delete"
+                                 ? QStringList{operation, picture}
+                                 : QStringList{operation, picture, target.file("Beach.jpg")};
     const ToolRun run = runFileOp(args, inject, onPath.isEmpty() ? QStringList{} : QStringList{fill(onPath)});
     QVERIFY(run.started);
     QVERIFY2(run.output.startsWith(fill(output)), qPrintable(run.output));
@@ -290,9 +294,12 @@ void TestFaults::reportedOutcomes() {
 void TestFaults::filesEqualReadFailure_data() {
     QTest::addColumn<QString>("failing");
     QTest::addColumn<QString>("when");
-    QTest::newRow("first file, first read") << "a" << "1";
-    QTest::newRow("first file, part-way") << "a" << "2";
-    QTest::newRow("second file, part-way") << "b" << "2";
+    QTest::newRow("first file, first read") << "a"
+                                            << "1";
+    QTest::newRow("first file, part-way") << "a"
+                                          << "2";
+    QTest::newRow("second file, part-way") << "b"
+                                           << "2";
 }
 
 void TestFaults::filesEqualReadFailure() {
@@ -345,7 +352,8 @@ void TestFaults::caseOnlyRenameOnFuse_data() {
                                << QStringList{"img_1.JPG", "img_1.txt"} << QString();
     QTest::newRow("base name and extension") << QStringList{"IMG_1.JPG", "IMG_1.txt"} << "Img_1.jpg"
                                              << QStringList{"Img_1.jpg", "Img_1.txt"} << QString();
-    QTest::newRow("no comment") << QStringList{"IMG_1.JPG"} << "img_1.JPG" << QStringList{"img_1.JPG"} << QString();
+    QTest::newRow("no comment") << QStringList{"IMG_1.JPG"} << "img_1.JPG" << QStringList{"img_1.JPG"}
+                                << QString();
     QTest::newRow("another file of another spelling")
         << QStringList{"BEACH.JPG", "IMG_1.JPG", "IMG_1.txt"} << "Beach.jpg"
         << QStringList{"BEACH.JPG", "IMG_1.JPG", "IMG_1.txt"}
@@ -362,7 +370,8 @@ void TestFaults::caseOnlyRenameOnFuse() {
     REQUIRE_MOUNT(*exfat_);
     SandboxDir box(exfat_->path());
     for (const QString& name : present)
-        name.endsWith(".txt") ? void(box.writeFile(name, "comment")) : void(box.writeFile(name, name.toUtf8()));
+        name.endsWith(".txt") ? void(box.writeFile(name, "comment"))
+                              : void(box.writeFile(name, name.toUtf8()));
     LodrexFileset set(box.file("IMG_1.JPG"));
     ScriptedQuestions questions;
     try {

@@ -268,10 +268,10 @@ int renameThroughFreeName(const QString& from, const QString& to) {
     if (err == 0)
         return 0;
     if (renameNoReplace(temp, f) != 0)
-        throw FileSystemError(QStringLiteral("Cannot move %1: %2. The file is now %3")
-                                  .arg(describePair(from, to), reason(err),
-                                       QDir::toNativeSeparators(QFile::decodeName(temp))),
-                              err);
+        throw FileSystemError(
+            QStringLiteral("Cannot move %1: %2. The file is now %3")
+                .arg(describePair(from, to), reason(err), QDir::toNativeSeparators(QFile::decodeName(temp))),
+            err);
     return err;
 }
 

@@ -20,6 +20,7 @@ public:
     void CopyReplace();
     void Perform(TransactionType type);
 
+    // Undoes the steps of the operation that were done; a step that failed is not undone.
     void Reverse();
     // Confirms the operation, which is done from then on. Should the set-aside file not go, its error
     // is raised all the same and tempFileName still names it.
