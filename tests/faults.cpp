@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -55,6 +56,64 @@ bool TmpfsMount::remountReadOnly() {
     return run(QStringLiteral("mount"), {QStringLiteral("-o"), QStringLiteral("remount,ro"), path_}) == 0;
 }
 
+FuseExfatMount::FuseExfatMount() {
+    QString mkfs, mountFuse, losetup;
+    for (auto [tool, found] : {std::pair{"mkfs.exfat", &mkfs}, std::pair{"mount.exfat-fuse", &mountFuse},
+                               std::pair{"losetup", &losetup}}) {
+        *found = QStandardPaths::findExecutable(QLatin1String(tool));
+        if (found->isEmpty())
+            *found = QStandardPaths::findExecutable(QLatin1String(tool),
+                                                    {QStringLiteral("/usr/sbin"), QStringLiteral("/sbin")});
+        if (found->isEmpty()) {
+            whyNot_ =
+                QStringLiteral("%1 is missing (packages exfat-fuse, exfatprogs)").arg(QLatin1String(tool));
+            return;
+        }
+    }
+    if (!QFileInfo::exists(QStringLiteral("/dev/fuse"))) {
+        whyNot_ = QStringLiteral("no /dev/fuse here");
+        return;
+    }
+    QTemporaryDir dir(QDir::tempPath() + QStringLiteral("/lodrex-exfat-XXXXXX"));
+    dir.setAutoRemove(false);
+    folder_ = dir.path();
+    path_ = folder_ + QStringLiteral("/mnt");
+    const QString image = folder_ + QStringLiteral("/disk.img");
+    QDir().mkdir(path_);
+    QFile file(image);
+    if (!file.open(QIODevice::WriteOnly) || !file.resize(16 * 1024 * 1024)) {
+        whyNot_ = QStringLiteral("cannot make a disk image");
+        return;
+    }
+    file.close();
+    QString out;
+    if (run(mkfs, {image}, &out) != 0) {
+        whyNot_ = QStringLiteral("mkfs.exfat failed: ") + out.trimmed();
+        return;
+    }
+    // The FUSE driver wants a block device when run as root.
+    if (run(losetup, {QStringLiteral("--find"), QStringLiteral("--show"), image}, &out) != 0) {
+        whyNot_ = QStringLiteral("no loop device here: ") + out.trimmed();
+        return;
+    }
+    device_ = out.trimmed();
+    losetup_ = losetup;
+    if (run(mountFuse, {device_, path_}, &out) != 0) {
+        whyNot_ = QStringLiteral("cannot mount exFAT through FUSE here: ") + out.trimmed();
+        return;
+    }
+    mounted_ = true;
+}
+
+FuseExfatMount::~FuseExfatMount() {
+    if (mounted_)
+        run(QStringLiteral("umount"), {path_});
+    if (!device_.isEmpty())
+        run(losetup_, {QStringLiteral("--detach"), device_});
+    if (!folder_.isEmpty())
+        QDir(folder_).removeRecursively();
+}
+
 bool straceWorks() {
     static const bool works = [] {
         return !QStandardPaths::findExecutable(QStringLiteral("strace")).isEmpty() &&
@@ -64,19 +123,17 @@ bool straceWorks() {
     return works;
 }
 
-ToolRun runFileOp(const QStringList& arguments, const QString& inject) {
+ToolRun runFileOp(const QStringList& arguments, const QString& inject, const QStringList& paths) {
     ToolRun result;
     QString program = QStringLiteral(LODREX_FILEOP_TOOL);
     QStringList args = arguments;
     if (!inject.isEmpty()) {
-        args = QStringList{QStringLiteral("-f"),
-                           QStringLiteral("-qq"),
-                           QStringLiteral("-o"),
-                           QStringLiteral("/dev/null"),
-                           QStringLiteral("-e"),
-                           QStringLiteral("inject=") + inject,
-                           program} +
-               arguments;
+        args = QStringList{QStringLiteral("-f"), QStringLiteral("-qq"),
+                           QStringLiteral("-o"), QStringLiteral("/dev/null"),
+                           QStringLiteral("-e"), QStringLiteral("inject=") + inject};
+        for (const QString& path : paths)
+            args << QStringLiteral("-P") << path;
+        args << program << arguments;
         program = QStringLiteral("strace");
     }
     QProcess p;

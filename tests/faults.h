@@ -26,6 +26,28 @@ private:
     QString whyNot_;
 };
 
+// An exFAT file system through FUSE (exfat-fuse on a loop device): it ignores case and gives each
+// spelling of a name an inode of its own.
+class FuseExfatMount {
+public:
+    FuseExfatMount();
+    ~FuseExfatMount();
+    FuseExfatMount(const FuseExfatMount&) = delete;
+    FuseExfatMount& operator=(const FuseExfatMount&) = delete;
+
+    bool ok() const { return mounted_; }
+    QString whyNot() const { return whyNot_; }
+    QString path() const { return path_; }
+
+private:
+    QString folder_;
+    QString path_;
+    QString device_;
+    QString losetup_;
+    bool mounted_ = false;
+    QString whyNot_;
+};
+
 struct ToolRun {
     int exitCode = -1;
     QString output; // standard output and error
@@ -33,6 +55,7 @@ struct ToolRun {
 };
 
 // Runs the test program lodrex-fileop with the arguments, under strace when inject is given
-// (strace's -e inject= value, for example "renameat2:error=EIO:when=2").
-ToolRun runFileOp(const QStringList& arguments, const QString& inject = {});
+// (strace's -e inject= value, for example "renameat2:error=EIO:when=2"). With paths, only the calls
+// on those paths (or on descriptors open on them) are failed and counted.
+ToolRun runFileOp(const QStringList& arguments, const QString& inject = {}, const QStringList& paths = {});
 bool straceWorks();

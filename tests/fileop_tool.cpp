@@ -1,10 +1,12 @@
 // Performs one file operation named on the command line and prints the error it raised, if any.
 // Tests run it under strace to make one system call fail at a chosen step.
 //   lodrex-fileop move FROM TO | copy FROM TO | set-move PICTURE TO | set-copy PICTURE TO
-//                 | set-text PICTURE TEXT | set-delete PICTURE
-// Questions are answered Yes.
+//                 | set-text PICTURE TEXT | set-delete PICTURE | equal FILE1 FILE2
+// Questions are answered Yes; messages that only inform are printed. After a file set's move or copy,
+// the path the file set refers to is printed; "equal" prints "equal" or "different".
 #include "app/questions.h"
 #include "crash/error.h"
+#include "files/filehelpers.h"
 #include "files/fileops.h"
 #include "files/lodrexfileset.h"
 
@@ -15,7 +17,11 @@
 namespace {
 class AnswerYes : public Questions {
 public:
-    Answer ask(const MessageQuestion&) override { return Answer::Yes; }
+    Answer ask(const MessageQuestion& q) override {
+        if (q.buttons == Buttons::Ok)
+            std::fprintf(stdout, "%s\n", qPrintable(q.text));
+        return Answer::Yes;
+    }
     QString choosePath(const FileQuestion&) override { return {}; }
 };
 } // namespace
@@ -34,11 +40,16 @@ int main(int argc, char** argv) {
             Lodrex::Fs::moveFile(a.at(1), a.at(2));
         else if (op == QLatin1String("copy"))
             Lodrex::Fs::copyFile(a.at(1), a.at(2));
-        else if (op == QLatin1String("set-move"))
-            LodrexFileset(a.at(1)).Move(a.at(2), yes);
-        else if (op == QLatin1String("set-copy"))
-            LodrexFileset(a.at(1)).Copy(a.at(2), yes);
-        else if (op == QLatin1String("set-text"))
+        else if (op == QLatin1String("equal"))
+            std::fputs(Lodrex::FilesEqual(a.at(1), a.at(2)) ? "equal\n" : "different\n", stdout);
+        else if (op == QLatin1String("set-move") || op == QLatin1String("set-copy")) {
+            LodrexFileset set(a.at(1));
+            if (op == QLatin1String("set-move"))
+                set.Move(a.at(2), yes);
+            else
+                set.Copy(a.at(2), yes);
+            std::fprintf(stdout, "file set: %s\n", qPrintable(set.FullName()));
+        } else if (op == QLatin1String("set-text"))
             LodrexFileset(a.at(1)).SetText(a.at(2));
         else if (op == QLatin1String("set-delete"))
             LodrexFileset(a.at(1)).Delete();

@@ -16,7 +16,11 @@ private Q_SLOTS:
     void renameMovesCommentAlong();
     void moveWithCommentAtTarget_data();
     void moveWithCommentAtTarget();
+    void moveOntoExistingPictureChangesNothing_data();
     void moveOntoExistingPictureChangesNothing();
+    void folderWhereCommentWouldGo_data();
+    void folderWhereCommentWouldGo();
+    void commentNameIsAFolder();
     void moveAndCopyToOwnPathDoNothing();
     void copyBetweenFolders();
     void deleteRules_data();
@@ -172,20 +176,92 @@ void TestFileset::moveWithCommentAtTarget() {
         QCOMPARE(questions.asked.first().caption, QString("Confirm File Replacement"));
 }
 
+void TestFileset::moveOntoExistingPictureChangesNothing_data() {
+    QTest::addColumn<QString>("newName");
+    QTest::newRow("another picture") << "Beach.jpg";
+    // Where case counts, another spelling is another file, never the picture itself.
+    QTest::newRow("the name in another case") << "img_1.jpg";
+}
+
 void TestFileset::moveOntoExistingPictureChangesNothing() {
+    QFETCH(QString, newName);
     SandboxDir box;
     LodrexFileset set(box.makePicture("IMG_1.jpg"));
     box.writeFile("IMG_1.txt", "comment");
-    box.writeFile("Beach.jpg", "another picture");
+    box.writeFile(newName, "another picture");
     ScriptedQuestions questions;
     try {
-        set.SetName("Beach.jpg", questions);
+        set.SetName(newName, questions);
         QFAIL("must not replace a picture");
     } catch (const FileSystemError& e) {
-        QCOMPARE(e.message(), QString("Cannot move IMG_1.jpg to Beach.jpg: a file of that name exists"));
+        QCOMPARE(e.message(), "Cannot move IMG_1.jpg to " + newName + ": a file of that name exists");
     }
-    QCOMPARE(box.entries(), (QStringList{"Beach.jpg", "IMG_1.jpg", "IMG_1.txt"}));
-    QCOMPARE(box.readFile("Beach.jpg"), QByteArray("another picture"));
+    QStringList after{newName, "IMG_1.jpg", "IMG_1.txt"};
+    after.sort();
+    QCOMPARE(box.entries(), after);
+    QCOMPARE(box.readFile(newName), QByteArray("another picture"));
+}
+
+// A folder named like the comment file's target is never replaced or set aside: the operation is
+// refused before anything moves, and nothing is asked.
+void TestFileset::folderWhereCommentWouldGo_data() {
+    QTest::addColumn<QString>("operation");
+    QTest::addColumn<bool>("otherFolder");
+    QTest::addColumn<QString>("done");
+    QTest::newRow("rename") << "rename" << false << "moved";
+    QTest::newRow("move") << "move" << true << "moved";
+    QTest::newRow("copy") << "copy" << true << "copied";
+}
+
+void TestFileset::folderWhereCommentWouldGo() {
+    QFETCH(QString, operation);
+    QFETCH(bool, otherFolder);
+    QFETCH(QString, done);
+    SandboxDir from, other;
+    SandboxDir& to = otherFolder ? other : from;
+    const QString picture = from.makePicture("IMG_1.jpg");
+    from.writeFile("IMG_1.txt", "comment");
+    QVERIFY(QDir(to.path()).mkdir("Beach.txt"));
+    to.writeFile("Beach.txt/inside", "kept");
+    const QStringList fromBefore = from.entries(), toBefore = to.entries();
+    LodrexFileset set(picture);
+    ScriptedQuestions questions;
+    try {
+        if (operation == "rename")
+            set.SetName("Beach.jpg", questions);
+        else if (operation == "move")
+            set.Move(to.file("Beach.jpg"), questions);
+        else
+            set.Copy(to.file("Beach.jpg"), questions);
+        QFAIL("a folder must stop the operation");
+    } catch (const ApplicationException& e) {
+        QCOMPARE(e.message(), "The comment file IMG_1.txt cannot go to " + to.file("Beach.txt") +
+                                  ": a folder of that name is there. Nothing was " + done + ".");
+    }
+    QVERIFY(questions.asked.isEmpty());
+    QCOMPARE(from.entries(), fromBefore);
+    QCOMPARE(to.entries(), toBefore);
+    QCOMPARE(to.readFile("Beach.txt/inside"), QByteArray("kept"));
+    QCOMPARE(set.FullName(), picture);
+}
+
+// A folder that has the comment file's name is no comment: reading gives none, clearing leaves it,
+// and the picture moves and goes without it.
+void TestFileset::commentNameIsAFolder() {
+    SandboxDir box;
+    LodrexFileset set(box.makePicture("IMG_1.jpg"));
+    QVERIFY(QDir(box.path()).mkdir("IMG_1.txt"));
+    QCOMPARE(set.Text(), std::nullopt);
+    set.SetText(std::nullopt);
+    set.SetText(QString());
+    QVERIFY_THROWS_EXCEPTION(FileSystemError, set.SetText(QString("text")));
+    QVERIFY(QFileInfo(box.file("IMG_1.txt")).isDir());
+    ScriptedQuestions questions;
+    set.SetName("Beach.jpg", questions);
+    QCOMPARE(box.entries(), (QStringList{"Beach.jpg", "IMG_1.txt"}));
+    set.Delete();
+    QCOMPARE(box.entries(), QStringList{"IMG_1.txt"});
+    QVERIFY(questions.asked.isEmpty());
 }
 
 void TestFileset::moveAndCopyToOwnPathDoNothing() {

@@ -5,6 +5,9 @@
 #include "files/picturedecoder.h"
 #include "sandbox.h"
 
+#include <QBuffer>
+#include <QImageReader>
+#include <QImageWriter>
 #include <QtEndian>
 #include <QtTest>
 #include <future>
@@ -28,6 +31,8 @@ private Q_SLOTS:
     void cacheHandOver();
     void lockedBusyFileset();
     void largePictures();
+    void oversizedPictures_data();
+    void oversizedPictures();
 };
 
 void TestPicture::exifDateParse_data() {
@@ -217,21 +222,67 @@ void TestPicture::largePictures() {
     big = QImage();
     LodrexFileset set(box.file("big.jpg"));
     QCOMPARE(set.Picture().size(), QSize(8000, 5000));
+}
 
-    // A picture whose header asks for more memory than any decode may take fails cleanly.
-    QImage tiny(1, 1, QImage::Format_RGB32);
-    tiny.fill(Qt::green);
-    QVERIFY(tiny.save(box.file("huge.png")));
-    QByteArray png = box.readFile("huge.png");
-    qToBigEndian(quint32(60000), png.data() + 16);
-    qToBigEndian(quint32(60000), png.data() + 20);
-    qToBigEndian(crc32(png.mid(12, 17)), png.data() + 29);
-    box.writeFile("huge.png", png);
+namespace {
+// A tiny picture whose header claims width x height: the frame header (JPEG) or the header chunk
+// (PNG) is rewritten after saving a 16 x 16 picture.
+QByteArray claimingSize(const char* format, bool progressive, quint16 width, quint16 height) {
+    QImage small(16, 16, QImage::Format_RGB32);
+    for (int y = 0; y < 16; ++y)
+        for (int x = 0; x < 16; ++x)
+            small.setPixel(x, y, qRgb(x * 16, y * 16, (x * y) % 256));
+    QBuffer buffer;
+    buffer.open(QIODevice::WriteOnly);
+    QImageWriter writer(&buffer, format);
+    writer.setProgressiveScanWrite(progressive);
+    if (!writer.write(small))
+        return {};
+    QByteArray bytes = buffer.data();
+    if (qstrcmp(format, "png") == 0) {
+        qToBigEndian(quint32(width), bytes.data() + 16);
+        qToBigEndian(quint32(height), bytes.data() + 20);
+        qToBigEndian(crc32(bytes.mid(12, 17)), bytes.data() + 29);
+        return bytes;
+    }
+    // Start of frame: marker, length (2), precision (1), height (2), width (2).
+    const qsizetype frame = bytes.indexOf(progressive ? QByteArray("\xFF\xC2") : QByteArray("\xFF\xC0"));
+    if (frame < 0)
+        return {};
+    qToBigEndian(height, bytes.data() + frame + 5);
+    qToBigEndian(width, bytes.data() + frame + 7);
+    return bytes;
+}
+} // namespace
+
+// A small file whose header asks for more memory than any decode may take: the display refuses it
+// with its message and the thumbnail is blank, both before the decoder starts (a progressive JPEG
+// would otherwise take gigabytes and a minute, even for a thumbnail decoded at an eighth).
+void TestPicture::oversizedPictures_data() {
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::newRow("png 60000 x 60000") << "huge.png" << claimingSize("png", false, 60000, 60000);
+    QTest::newRow("progressive jpeg 65500 x 65500") << "huge.jpg" << claimingSize("jpeg", true, 65500, 65500);
+    QTest::newRow("baseline jpeg 65500 x 65500") << "huge.jpg" << claimingSize("jpeg", false, 65500, 65500);
+}
+
+void TestPicture::oversizedPictures() {
+    QFETCH(QString, name);
+    QFETCH(QByteArray, bytes);
+    QVERIFY(!bytes.isEmpty());
+    QVERIFY(bytes.size() < 2000);
+    SandboxDir box;
+    const QString path = box.writeFile(name, bytes);
+    QCOMPARE(QImageReader(path).size().width(), name.endsWith(".png") ? 60000 : 65500);
+
+    QImage blank(96, 96, QImage::Format_ARGB32_Premultiplied);
+    blank.fill(Qt::transparent);
+    QCOMPARE(LodrexFileset(path).Thumbnail(), blank);
     try {
-        LodrexFileset(box.file("huge.png")).Picture();
+        LodrexFileset(path).Picture();
         QFAIL("the picture is too large to decode");
     } catch (const LodrexError& e) {
-        QCOMPARE(e.message(), QString("Not enough memory to load the picture huge.png."));
+        QCOMPARE(e.message(), "Not enough memory to load the picture " + name + ".");
         QCOMPARE(e.kind(), QString("OutOfMemoryException"));
     }
 }

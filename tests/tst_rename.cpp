@@ -1,5 +1,6 @@
 // Renaming and commenting the current picture from the main window: OK and the save check, what
 // survives a failure, the Edit menu, the comment box's limit, pane and font, and Clear History.
+#include "faults.h"
 #include "files/lodrexdirectory.h"
 #include "files/lodrexfileset.h"
 #include "files/objectlock.h"
@@ -367,7 +368,15 @@ void TestRename::failedCommentSave() {
     QFETCH(QStringList, asked);
     QFETCH(bool, stillModified);
     QFETCH(bool, savedElsewhere);
-    SandboxDir box;
+    // A folder in the comment file's place makes saving fail; deleting fails on a read-only disk
+    // (a folder there is no comment, and clearing no comment is nothing to do).
+    std::unique_ptr<TmpfsMount> disk;
+    if (blank) {
+        disk = std::make_unique<TmpfsMount>();
+        if (!disk->ok())
+            QSKIP(qPrintable(disk->whyNot()));
+    }
+    SandboxDir box(disk ? disk->path() : QString());
     box.makePicture("a.jpg");
     if (blank)
         box.writeFile("a.txt", "old");
@@ -375,8 +384,10 @@ void TestRename::failedCommentSave() {
     WindowFixture f;
     Form1* w = startOn(f, box.path());
     QVERIFY(w);
-    QVERIFY(QFile::remove(box.file("a.txt")) == blank);
-    QVERIFY(QDir(box.path()).mkpath("a.txt"));
+    if (blank)
+        QVERIFY(disk->remountReadOnly());
+    else
+        QVERIFY(QDir(box.path()).mkpath("a.txt"));
     for (Answer a : answers)
         f.questions.expect(a);
     for (const QString& p : paths)

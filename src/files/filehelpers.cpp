@@ -4,7 +4,6 @@
 #include "fileops.h"
 
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 #include <QLocale>
 #include <QStringDecoder>
@@ -34,20 +33,7 @@ Answer ConfirmReplace(Questions& questions, const QString& FromFile, const QStri
 }
 
 bool FilesEqual(const QString& sFile1, const QString& sFile2) {
-    const QFileInfo info1(sFile1), info2(sFile2);
-    if (!info1.isFile() || !info2.isFile() || info1.size() != info2.size())
-        return false;
-    QFile file1(sFile1), file2(sFile2);
-    if (!file1.open(QIODevice::ReadOnly) || !file2.open(QIODevice::ReadOnly))
-        return false;
-    for (;;) {
-        const QByteArray block1 = file1.read(4096);
-        if (block1.isEmpty())
-            return true;
-        const QByteArray block2 = file2.read(4096);
-        if (block1 != block2)
-            return false;
-    }
+    return Fs::sameContent(sFile1, sFile2);
 }
 
 QString VerifyDirectory(const QString& directory) {

@@ -14,7 +14,8 @@ QString SizeText(qint64 length);
 // Asks whether the existing ToFile should be replaced by FromFile. Yes or No; Yes is the default.
 Answer ConfirmReplace(Questions& questions, const QString& FromFile, const QString& ToFile);
 
-// True if both files hold the same bytes. Any file that cannot be read makes them differ.
+// True if both files hold the same bytes. A missing file makes them differ; a file that cannot be
+// read raises a FileSystemError (a failed read never counts as "equal").
 bool FilesEqual(const QString& sFile1, const QString& sFile2);
 
 // The nearest existing folder of a path, for a folder dialog to start in when the remembered

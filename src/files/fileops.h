@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QDateTime>
 #include <QString>
+#include <QStringList>
 
 // File-system primitives that never lose data. Each either does all it says or leaves the files as
 // they were and raises a FileSystemError that names the files and the reason.
@@ -25,12 +26,24 @@ void writeFileReplacing(const QString& path, const QByteArray& content);
 
 QByteArray readFile(const QString& path);
 
-// A file or folder at the path (a dangling symbolic link counts, since it takes the name).
+// Whether a file or folder is at the path (a dangling symbolic link counts, since it takes the
+// name). Only "no such file" means absent: any other failure to look raises a FileSystemError, since
+// a file that is there but cannot be seen must not be taken for a free name.
 bool exists(const QString& path);
+enum class Kind { Absent, File, Folder };
+// What is at the path, symbolic links followed (a dangling one is a file); fails as exists does.
+Kind kind(const QString& path);
+// True only for a folder that can be examined; never fails.
 bool isDirectory(const QString& path);
-// Both paths name one file (same device and inode), as a case-insensitive file system reports for
-// two spellings of one name.
+// The names of a folder's entries. A folder that cannot be read fully raises a FileSystemError.
+QStringList listFolder(const QString& folder);
+// Both paths name one file: the same device and inode, as a case-insensitive file system reports
+// for two spellings of one name; or, where FUSE gives each spelling an inode of its own, two
+// spellings of one name in one folder whose listing holds only the first.
 bool sameFile(const QString& a, const QString& b);
+// True if both files hold the same bytes. A missing file makes them differ; any other failure to
+// read them raises a FileSystemError, never an answer.
+bool sameContent(const QString& a, const QString& b);
 
 struct FileStatus {
     qint64 size = 0;

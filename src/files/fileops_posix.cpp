@@ -10,7 +10,9 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <dirent.h>
 #include <fcntl.h>
+#include <memory>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -180,6 +182,116 @@ int linkThenUnlink(const QByteArray& f, const QByteArray& t) {
     return 0;
 }
 
+// "No such file": a missing file, or a part of its path that is not a folder.
+bool absent(int err) {
+    return err == ENOENT || err == ENOTDIR;
+}
+
+// A free-looking hidden name beside the file, for a step that must not be seen under the real name.
+QByteArray hiddenTempName(const QFileInfo& info) {
+    return native(info.absolutePath() + QStringLiteral("/.") + info.fileName() + QStringLiteral(".") +
+                  QString::number(QRandomGenerator::global()->generate(), 36) + QStringLiteral(".tmp"));
+}
+
+bool sameInode(const QString& a, const QString& b) {
+    struct stat sa {
+    }, sb{};
+    return ::stat(native(a).constData(), &sa) == 0 && ::stat(native(b).constData(), &sb) == 0 &&
+           sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
+}
+
+// `to` spells the name of `from` otherwise, and the folder holds no entry spelled like `to`, so the
+// file system found `from` when asked for `to` (a FUSE file system that ignores case gives each
+// spelling an inode of its own). Both must also look alike; anything unclear means "another file".
+bool otherSpellingOfEntry(const QString& from, const QString& to) {
+    const QFileInfo f(from), t(to);
+    if (f.absolutePath() != t.absolutePath())
+        return false;
+    const QString fromName = f.fileName(), toName = t.fileName();
+    if (fromName == toName || fromName.compare(toName, Qt::CaseInsensitive) != 0)
+        return false;
+    struct stat sf {
+    }, st{};
+    if (::lstat(native(from).constData(), &sf) != 0 || ::lstat(native(to).constData(), &st) != 0)
+        return false;
+    if (sf.st_dev != st.st_dev || sf.st_mode != st.st_mode || sf.st_size != st.st_size ||
+        sf.st_mtim.tv_sec != st.st_mtim.tv_sec || sf.st_mtim.tv_nsec != st.st_mtim.tv_nsec)
+        return false;
+    QStringList names;
+    try {
+        names = listFolder(f.absolutePath());
+    } catch (const FileSystemError&) {
+        return false;
+    }
+    bool listed = false;
+    int alike = 0;
+    for (const QString& name : names) {
+        if (name == toName)
+            return false;
+        listed = listed || name == fromName;
+        if (name.compare(toName, Qt::CaseInsensitive) == 0)
+            ++alike;
+    }
+    return listed && alike == 1;
+}
+
+// A rename that never replaces. Where the file system cannot promise that (FUSE file systems often
+// cannot), the target is looked at first.
+int renameNoReplace(const QByteArray& from, const QByteArray& to) {
+    if (::renameat2(AT_FDCWD, from.constData(), AT_FDCWD, to.constData(), RENAME_NOREPLACE) == 0)
+        return 0;
+    if (errno != EINVAL && errno != ENOSYS && errno != EOPNOTSUPP)
+        return errno;
+    struct stat st {};
+    if (::lstat(to.constData(), &st) == 0)
+        return EEXIST;
+    if (!absent(errno))
+        return errno;
+    return ::rename(from.constData(), to.constData()) == 0 ? 0 : errno;
+}
+
+// Changes the spelling of a name where the file system reports the new spelling as taken: first to a
+// free name, then to the new spelling without replacing. Were the new spelling another file after
+// all, the second step refuses and the file goes back; nothing is ever replaced.
+int renameThroughFreeName(const QString& from, const QString& to) {
+    const QByteArray f = native(from), t = native(to);
+    QByteArray temp;
+    for (int attempt = 0;; ++attempt) {
+        temp = hiddenTempName(QFileInfo(from));
+        const int err = renameNoReplace(f, temp);
+        if (err == 0)
+            break;
+        if (err != EEXIST || attempt > 100)
+            return err;
+    }
+    const int err = renameNoReplace(temp, t);
+    if (err == 0)
+        return 0;
+    if (renameNoReplace(temp, f) != 0)
+        throw FileSystemError(
+            QStringLiteral("Cannot move %1: %2. The file is now %3")
+                .arg(describePair(from, to), reason(err), QDir::toNativeSeparators(QFile::decodeName(temp))),
+            err);
+    return err;
+}
+
+// Reads up to a whole block, short only at the end of the file.
+qint64 readBlock(int fd, char* buffer, qint64 size, const QString& path) {
+    qint64 got = 0;
+    while (got < size) {
+        const ssize_t n = ::read(fd, buffer + got, static_cast<size_t>(size - got));
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            failOne("read", path, errno);
+        }
+        if (n == 0)
+            break;
+        got += n;
+    }
+    return got;
+}
+
 } // namespace
 
 void moveFile(const QString& from, const QString& to) {
@@ -201,12 +313,15 @@ void moveFile(const QString& from, const QString& to) {
             err = errno;
         }
     }
-    if (err == EEXIST && sameFile(from, to)) {
+    if (err == EEXIST && sameInode(from, to)) {
         // Another spelling of the same name on a case-insensitive file system: a plain rename
         // changes only the case.
         if (::rename(f.constData(), t.constData()) == 0)
             return;
         err = errno;
+    } else if (err == EEXIST && otherSpellingOfEntry(from, to)) {
+        if ((err = renameThroughFreeName(from, to)) == 0)
+            return;
     }
     if (err != EXDEV)
         failPair("move", from, to, err);
@@ -246,8 +361,7 @@ void writeFileReplacing(const QString& path, const QByteArray& content) {
     QByteArray temp;
     Fd fd;
     for (int attempt = 0; fd.get() < 0; ++attempt) {
-        temp = native(info.absolutePath() + QStringLiteral("/.") + info.fileName() + QStringLiteral(".") +
-                      QString::number(QRandomGenerator::global()->generate(), 36) + QStringLiteral(".tmp"));
+        temp = hiddenTempName(info);
         fd.reset(::open(temp.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode));
         if (fd.get() < 0 && (errno != EEXIST || attempt > 100))
             failOne("write", path, errno);
@@ -296,7 +410,22 @@ QByteArray readFile(const QString& path) {
 
 bool exists(const QString& path) {
     struct stat st {};
-    return ::lstat(native(path).constData(), &st) == 0;
+    if (::lstat(native(path).constData(), &st) == 0)
+        return true;
+    const int err = errno;
+    if (absent(err))
+        return false;
+    failOne("read the details of", path, err);
+}
+
+Kind kind(const QString& path) {
+    struct stat st {};
+    if (::stat(native(path).constData(), &st) == 0)
+        return S_ISDIR(st.st_mode) ? Kind::Folder : Kind::File;
+    const int err = errno;
+    if (!absent(err))
+        failOne("read the details of", path, err);
+    return exists(path) ? Kind::File : Kind::Absent;
 }
 
 bool isDirectory(const QString& path) {
@@ -304,11 +433,62 @@ bool isDirectory(const QString& path) {
     return ::stat(native(path).constData(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
+QStringList listFolder(const QString& folder) {
+    const std::unique_ptr<DIR, int (*)(DIR*)> dir(::opendir(native(folder).constData()), ::closedir);
+    if (!dir)
+        failOne("read the folder", folder, errno);
+    QStringList names;
+    for (;;) {
+        errno = 0;
+        const dirent* entry = ::readdir(dir.get());
+        if (!entry) {
+            if (errno != 0)
+                failOne("read the folder", folder, errno);
+            return names;
+        }
+        if (std::strcmp(entry->d_name, ".") != 0 && std::strcmp(entry->d_name, "..") != 0)
+            names.append(QFile::decodeName(entry->d_name));
+    }
+}
+
 bool sameFile(const QString& a, const QString& b) {
+    return sameInode(a, b) || otherSpellingOfEntry(a, b);
+}
+
+bool sameContent(const QString& a, const QString& b) {
     struct stat sa {
     }, sb{};
-    return ::stat(native(a).constData(), &sa) == 0 && ::stat(native(b).constData(), &sb) == 0 &&
-           sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
+    for (const auto& [path, st] : {std::pair{&a, &sa}, std::pair{&b, &sb}}) {
+        if (::stat(native(*path).constData(), st) != 0) {
+            if (absent(errno))
+                return false;
+            failOne("read", *path, errno);
+        }
+    }
+    if (!S_ISREG(sa.st_mode) || !S_ISREG(sb.st_mode) || sa.st_size != sb.st_size)
+        return false;
+    Fd fa(::open(native(a).constData(), O_RDONLY | O_CLOEXEC));
+    if (fa.get() < 0) {
+        if (absent(errno))
+            return false;
+        failOne("read", a, errno);
+    }
+    Fd fb(::open(native(b).constData(), O_RDONLY | O_CLOEXEC));
+    if (fb.get() < 0) {
+        if (absent(errno))
+            return false;
+        failOne("read", b, errno);
+    }
+    static constexpr qint64 blockSize = 4096;
+    char blockA[blockSize], blockB[blockSize];
+    for (;;) {
+        const qint64 na = readBlock(fa.get(), blockA, blockSize, a);
+        const qint64 nb = readBlock(fb.get(), blockB, blockSize, b);
+        if (na != nb || std::memcmp(blockA, blockB, size_t(na)) != 0)
+            return false;
+        if (na == 0)
+            return true;
+    }
 }
 
 FileStatus status(const QString& path) {

@@ -3,6 +3,7 @@
 #include "crash/error.h"
 #include "fileops.h"
 
+#include <QDir>
 #include <QFileInfo>
 #include <cerrno>
 
@@ -26,11 +27,13 @@ void FileTransaction::Perform(TransactionType type) {
 void FileTransaction::Move() {
     StartTransaction(TransactionType::Move);
     Lodrex::Fs::moveFile(fromFilename_, toFilename_);
+    applied_ = true;
 }
 
 void FileTransaction::Copy() {
     StartTransaction(TransactionType::Copy);
     Lodrex::Fs::copyFile(fromFilename_, toFilename_);
+    applied_ = true;
 }
 
 void FileTransaction::MoveReplace() {
@@ -38,6 +41,7 @@ void FileTransaction::MoveReplace() {
     SaveTemporary();
     try {
         Lodrex::Fs::moveFile(fromFilename_, toFilename_);
+        applied_ = true;
     } catch (...) {
         RestoreTemporary();
         throw;
@@ -49,6 +53,7 @@ void FileTransaction::CopyReplace() {
     SaveTemporary();
     try {
         Lodrex::Fs::copyFile(fromFilename_, toFilename_);
+        applied_ = true;
     } catch (...) {
         RestoreTemporary();
         throw;
@@ -60,30 +65,44 @@ void FileTransaction::Reverse() {
         InvalidTransaction(QStringLiteral("Cannot reverse a completed operation"));
     if (!inProgress_)
         return;
-    switch (transactionType_) {
-    case TransactionType::Move:
-        Lodrex::Fs::moveFile(toFilename_, fromFilename_);
-        break;
-    case TransactionType::Copy:
-        Lodrex::Fs::removeFile(toFilename_);
-        break;
-    case TransactionType::MoveReplace:
-        Lodrex::Fs::moveFile(toFilename_, fromFilename_);
-        RestoreTemporary();
-        break;
-    case TransactionType::CopyReplace:
-        Lodrex::Fs::removeFile(toFilename_);
-        RestoreTemporary();
-        break;
+    // Each step is recorded as it succeeds, so that a failed reversal can tell where the files are.
+    const bool moved =
+        transactionType_ == TransactionType::Move || transactionType_ == TransactionType::MoveReplace;
+    if (applied_) {
+        if (moved)
+            Lodrex::Fs::moveFile(toFilename_, fromFilename_);
+        else
+            Lodrex::Fs::removeFile(toFilename_);
+        applied_ = false;
     }
+    RestoreTemporary();
     inProgress_ = false;
 }
 
 void FileTransaction::Complete() {
-    if (!tempFileName_.isEmpty())
-        Lodrex::Fs::removeFile(tempFileName_, true);
     completed_ = true;
     inProgress_ = false;
+    if (tempFileName_.isEmpty())
+        return;
+    Lodrex::Fs::removeFile(tempFileName_, true);
+    tempFileName_.clear();
+}
+
+QStringList FileTransaction::Whereabouts() const {
+    QStringList lines;
+    if (!started_)
+        return lines;
+    const QString from = QDir::toNativeSeparators(fromFilename_);
+    const QString to = QDir::toNativeSeparators(toFilename_);
+    if (transactionType_ == TransactionType::Move || transactionType_ == TransactionType::MoveReplace)
+        lines.append(applied_ ? from + QStringLiteral(" is now ") + to
+                              : from + QStringLiteral(" is where it was"));
+    else if (applied_)
+        lines.append(QStringLiteral("A copy of ") + from + QStringLiteral(" is at ") + to);
+    if (!tempFileName_.isEmpty())
+        lines.append(to + QStringLiteral(", which was to be replaced, is now ") +
+                     QDir::toNativeSeparators(tempFileName_));
+    return lines;
 }
 
 QString FileTransaction::SetAsideName(const QString& target, int n) {
@@ -99,10 +118,17 @@ void FileTransaction::StartTransaction(TransactionType transaction) {
     if (inProgress_)
         InvalidTransaction(QStringLiteral("Trying to start an operation already in progress"));
     inProgress_ = true;
+    started_ = true;
+    applied_ = false;
     transactionType_ = transaction;
 }
 
 void FileTransaction::SaveTemporary() {
+    // Only a file is ever set aside: a folder of the target's name stays where it is.
+    if (Lodrex::Fs::kind(toFilename_) == Lodrex::Fs::Kind::Folder)
+        throw FileSystemError(
+            QStringLiteral("Cannot replace %1: it is a folder").arg(QDir::toNativeSeparators(toFilename_)),
+            EISDIR);
     for (int n = 1;; ++n) {
         const QString candidate = SetAsideName(toFilename_, n);
         if (Lodrex::Fs::exists(candidate))

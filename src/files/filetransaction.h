@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 #include <cstdint>
 
 // One reversible move or copy of one file. A replacing operation first sets the existing target
@@ -19,8 +20,15 @@ public:
     void CopyReplace();
     void Perform(TransactionType type);
 
+    // Undoes the steps of the operation that were done; a step that failed is not undone.
     void Reverse();
+    // Confirms the operation, which is done from then on. Should the set-aside file not go, its error
+    // is raised all the same and tempFileName still names it.
     void Complete();
+
+    // Where the files of a started, unfinished operation are, one line each, for a user whose files
+    // could not all be put back.
+    QStringList Whereabouts() const;
 
     bool inProgress() const { return inProgress_; }
     bool completed() const { return completed_; }
@@ -43,5 +51,7 @@ private:
     QString toFilename_;
     bool inProgress_ = false;
     bool completed_ = false;
+    bool started_ = false;
+    bool applied_ = false; // the move or copy itself is done (and not reversed)
     TransactionType transactionType_ = TransactionType::Move;
 };

@@ -10,7 +10,6 @@
 #include "picturedecoder.h"
 
 #include <QDir>
-#include <QDirIterator>
 #include <QImageReader>
 #include <QPainter>
 #include <QRegularExpression>
@@ -65,9 +64,10 @@ QString LodrexFileset::CommentFileFor(const QString& picturePath) {
 
 // ---- Comment ----
 
+// A folder that has the comment file's name is no comment, and is never deleted as one.
 std::optional<QString> LodrexFileset::Text() const {
     const QString path = CommentFileFor(FullName());
-    if (!Lodrex::Fs::exists(path))
+    if (Lodrex::Fs::kind(path) != Lodrex::Fs::Kind::File)
         return std::nullopt;
     return Lodrex::DecodeText(Lodrex::Fs::readFile(path));
 }
@@ -75,7 +75,7 @@ std::optional<QString> LodrexFileset::Text() const {
 void LodrexFileset::SetText(const std::optional<QString>& NewText) {
     const QString path = CommentFileFor(FullName());
     if (!NewText || NewText->isEmpty()) {
-        if (Lodrex::Fs::exists(path))
+        if (Lodrex::Fs::kind(path) == Lodrex::Fs::Kind::File)
             Lodrex::Fs::removeFile(path, true);
         return;
     }
@@ -100,7 +100,7 @@ void LodrexFileset::SetName(const QString& NewName, Questions& questions) {
 
 QStringList LodrexFileset::GetRelatedFiles() const {
     const QString comment = CommentFileFor(FullName());
-    if (Lodrex::Fs::exists(comment) && !Lodrex::Fs::isDirectory(comment))
+    if (Lodrex::Fs::kind(comment) == Lodrex::Fs::Kind::File)
         return {comment};
     return {};
 }
@@ -111,13 +111,13 @@ bool LodrexFileset::CheckForOtherFiles(const QStringList& RelatedFiles) const {
     const QString self = FullName();
     const QString folder = QFileInfo(self).absolutePath();
     const QString prefix = Lodrex::BaseName(QFileInfo(self).fileName()) + QLatin1Char('.');
-    QDirIterator it(folder, QDir::Files | QDir::Hidden | QDir::System);
-    while (it.hasNext()) {
-        it.next();
-        if (!it.fileName().startsWith(prefix))
+    // A folder that cannot be listed raises its error: taking it for empty would move a comment
+    // that other files share.
+    for (const QString& name : Lodrex::Fs::listFolder(folder)) {
+        if (!name.startsWith(prefix))
             continue;
-        const QString path = it.filePath();
-        if (path == self || RelatedFiles.contains(path))
+        const QString path = QDir(folder).filePath(name);
+        if (path == self || RelatedFiles.contains(path) || Lodrex::Fs::kind(path) == Lodrex::Fs::Kind::Folder)
             continue;
         return true;
     }
@@ -134,12 +134,60 @@ void LodrexFileset::Copy(const QString& ToFile, Questions& questions) {
     MoveOrCopy(false, ToFile, questions);
 }
 
+namespace {
+
+// Puts back what a failed move or copy of a picture and its comment did, then raises the error. When
+// something cannot be put back (a reversal, or the failed step's own return of a set-aside file), the
+// message says where each file now is.
+[[noreturn]] void rollBack(std::vector<FileTransaction>& done, const FileTransaction& failed,
+                           const QString& relatedFile, const LodrexError& failure) {
+    std::optional<LodrexError> reversalError;
+    for (auto it = done.rbegin(); it != done.rend(); ++it) {
+        try {
+            it->Reverse();
+        } catch (const LodrexError& reversal) {
+            reversalError = reversal;
+            break;
+        }
+    }
+    if (!reversalError && failed.tempFileName().isEmpty())
+        throw ApplicationException(QStringLiteral("Error processing file ") + relatedFile, failure);
+    QStringList where;
+    for (const FileTransaction& transaction : done)
+        where += transaction.Whereabouts();
+    where += failed.Whereabouts();
+    throw ApplicationException(
+        QStringLiteral("There was an error processing file ") + relatedFile +
+            QStringLiteral(". \nError recovery also failed. The files are now here:\n") +
+            where.join(QLatin1Char('\n')) + QLatin1Char('\n'),
+        reversalError ? *reversalError : failure);
+}
+
+[[noreturn]] void refuseFolder(const QString& relatedFile, const QString& target, bool move) {
+    throw ApplicationException(QStringLiteral("The comment file %1 cannot go to %2: a folder of that name is "
+                                              "there. Nothing was %3.")
+                                   .arg(QFileInfo(relatedFile).fileName(), QDir::toNativeSeparators(target),
+                                        move ? QStringLiteral("moved") : QStringLiteral("copied")));
+}
+
+} // namespace
+
 void LodrexFileset::MoveOrCopy(bool move, const QString& toFile, Questions& questions) {
+    using Lodrex::Fs::Kind;
     const QString from = FullName();
     if (toFile == from)
         return;
     const QStringList related = GetRelatedFiles();
     const bool shared = move && CheckForOtherFiles(related);
+    auto targetFor = [&toFile](const QString& relatedFile) {
+        return withExtension(toFile, Lodrex::Extension(QFileInfo(relatedFile).fileName()));
+    };
+    // A folder is never replaced or set aside: one where a comment file would go stops the
+    // operation before anything moves.
+    for (const QString& relatedFile : related) {
+        if (Lodrex::Fs::kind(targetFor(relatedFile)) == Kind::Folder)
+            refuseFolder(relatedFile, targetFor(relatedFile), move);
+    }
 
     std::vector<FileTransaction> done;
     done.emplace_back(from, toFile);
@@ -149,13 +197,15 @@ void LodrexFileset::MoveOrCopy(bool move, const QString& toFile, Questions& ques
         done.back().Copy();
 
     for (const QString& relatedFile : related) {
+        const QString target = targetFor(relatedFile);
+        FileTransaction transaction(relatedFile, target);
         try {
-            const QString target =
-                withExtension(toFile, Lodrex::Extension(QFileInfo(relatedFile).fileName()));
-            FileTransaction transaction(relatedFile, target);
             using Type = FileTransaction::TransactionType;
             const bool keepSource = shared || !move;
-            if (!Lodrex::Fs::exists(target)) {
+            const Kind there = Lodrex::Fs::kind(target);
+            if (there == Kind::Folder) {
+                refuseFolder(relatedFile, target, move);
+            } else if (there == Kind::Absent) {
                 transaction.Perform(keepSource ? Type::Copy : Type::Move);
             } else if (Lodrex::Fs::sameFile(relatedFile, target)) {
                 // Another spelling of the same file (a case-only rename on a file system that ignores
@@ -170,29 +220,33 @@ void LodrexFileset::MoveOrCopy(bool move, const QString& toFile, Questions& ques
             } else if (!keepSource) {
                 transaction.Perform(Type::MoveReplace);
             }
-            done.push_back(std::move(transaction));
         } catch (const LodrexError& failure) {
-            for (auto it = done.rbegin(); it != done.rend(); ++it) {
-                try {
-                    it->Reverse();
-                } catch (const LodrexError& reversal) {
-                    throw ApplicationException(
-                        QStringLiteral("There was an error processing file ") + relatedFile +
-                            QStringLiteral(". \nError recovery also failed. Some of the associated files may "
-                                           "still be in the new location.\n"),
-                        reversal);
-                }
-            }
-            throw ApplicationException(QStringLiteral("Error processing file ") + relatedFile, failure);
+            rollBack(done, transaction, relatedFile, failure);
         }
+        done.push_back(std::move(transaction));
     }
 
-    for (auto& transaction : done)
-        transaction.Complete();
+    // Every file is in its new place: the operation has succeeded even if a replaced file cannot
+    // be deleted, which then stays under its set-aside name and the user is told.
+    QStringList kept;
+    for (auto& transaction : done) {
+        try {
+            transaction.Complete();
+        } catch (const LodrexError& e) {
+            kept.append(
+                QStringLiteral("%1 was replaced, but the file it replaced could not be deleted and was "
+                               "kept as %2.\n%3")
+                    .arg(QFileInfo(transaction.toFilename()).fileName(),
+                         QDir::toNativeSeparators(transaction.tempFileName()), e.message()));
+        }
+    }
     if (move) {
         std::lock_guard guard(infoMutex_);
         fileInfo = QFileInfo(toFile);
     }
+    if (!kept.isEmpty())
+        questions.inform(kept.join(QStringLiteral("\n\n")), QStringLiteral("Replaced file kept"),
+                         MessageIcon::Warning);
 }
 
 void LodrexFileset::Delete() {

@@ -24,6 +24,11 @@ void initialiseDecoding() {
         QStringLiteral("OutOfMemoryException"));
 }
 
+bool beyondDecodeLimit(QSize stored) {
+    return stored.isValid() &&
+           qint64(stored.width()) * stored.height() * 4 > qint64(DecodeLimitMB) * 1024 * 1024;
+}
+
 } // namespace
 
 QImage decodePictureFile(const QString& path, PictureBufferPool* pool) {
@@ -31,6 +36,10 @@ QImage decodePictureFile(const QString& path, PictureBufferPool* pool) {
     QImageReader reader(path);
     reader.setAutoTransform(false);
     const QSize size = reader.size(); // from the header, before a refused read forgets it
+    // Refused before the decoder starts: some (progressive JPEG) allocate for the whole picture
+    // long before they ask for the image.
+    if (beyondDecodeLimit(size))
+        outOfMemory(path);
     QImage picture;
     // The decoder writes into an image of the right size and format instead of allocating one.
     if (pool && size.isValid()) {
@@ -39,9 +48,6 @@ QImage decodePictureFile(const QString& path, PictureBufferPool* pool) {
             picture = pool->take(size, format);
     }
     if (!reader.read(&picture)) {
-        if (reader.error() != QImageReader::FileNotFoundError && size.isValid() &&
-            qint64(size.width()) * size.height() * 4 > qint64(DecodeLimitMB) * 1024 * 1024)
-            outOfMemory(path);
         throw LodrexError(QStringLiteral("Cannot load the picture %1: %2")
                               .arg(QFileInfo(path).fileName(), reader.errorString()),
                           reader.error() == QImageReader::FileNotFoundError
@@ -58,6 +64,10 @@ QImage decodePictureFileScaled(const QString& path, const std::function<QSize(QS
     QImageReader reader(path);
     reader.setAutoTransform(false);
     const QSize stored = reader.size();
+    // The same limit as a full decode, whatever the scaled size: a decoder that scales while
+    // decoding still works through the whole stored picture, and a progressive JPEG keeps all of it.
+    if (beyondDecodeLimit(stored))
+        outOfMemory(path);
     QImage picture;
     if (stored.isValid()) {
         const QSize size = sizeFor(stored);

@@ -16,7 +16,8 @@ QImage decodePictureFile(const QString& path, PictureBufferPool* pool = nullptr)
 
 // Decodes a picture as stored, scaled to the size sizeFor gives for its stored size, while decoding
 // where the format allows it (JPEG decodes at a fraction of its size): far cheaper than decoding it
-// whole. An empty size gives a null image.
+// whole. An empty size gives a null image. A picture beyond DecodeLimitMB is refused before decoding,
+// as decodePictureFile refuses it.
 QImage decodePictureFileScaled(const QString& path, const std::function<QSize(QSize stored)>& sizeFor);
 
 // Turns a picture clockwise by 90, 180 or 270 degrees.
