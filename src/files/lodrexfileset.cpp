@@ -8,6 +8,7 @@
 #include "filetransaction.h"
 #include "picturebufferpool.h"
 #include "picturedecoder.h"
+#include "transactiongroup.h"
 
 #include <QDir>
 #include <QImageReader>
@@ -139,21 +140,18 @@ namespace {
 // Puts back what a failed move or copy of a picture and its comment did, then raises the error. When
 // something cannot be put back (a reversal, or the failed step's own return of a set-aside file), the
 // message says where each file now is.
-[[noreturn]] void rollBack(std::vector<FileTransaction>& done, const FileTransaction& failed,
+[[noreturn]] void rollBack(Lodrex::TransactionGroup& done, const FileTransaction& failed,
                            const QString& relatedFile, const LodrexError& failure) {
     std::optional<LodrexError> reversalError;
-    for (auto it = done.rbegin(); it != done.rend(); ++it) {
-        try {
-            it->Reverse();
-        } catch (const LodrexError& reversal) {
-            reversalError = reversal;
-            break;
-        }
+    try {
+        done.reverse();
+    } catch (const LodrexError& reversal) {
+        reversalError = reversal;
     }
     if (!reversalError && failed.tempFileName().isEmpty())
         throw ApplicationException(QStringLiteral("Error processing file ") + relatedFile, failure);
     QStringList where;
-    for (const FileTransaction& transaction : done)
+    for (const FileTransaction& transaction : done.transactions())
         where += transaction.Whereabouts();
     where += failed.Whereabouts();
     throw ApplicationException(
@@ -189,18 +187,15 @@ void LodrexFileset::MoveOrCopy(bool move, const QString& toFile, Questions& ques
             refuseFolder(relatedFile, targetFor(relatedFile), move);
     }
 
-    std::vector<FileTransaction> done;
-    done.emplace_back(from, toFile);
-    if (move)
-        done.back().Move();
-    else
-        done.back().Copy();
+    using Type = FileTransaction::TransactionType;
+    // Reversed on any way out before complete(), errors from elsewhere included.
+    Lodrex::TransactionGroup done;
+    done.perform(FileTransaction(from, toFile), move ? Type::Move : Type::Copy);
 
     for (const QString& relatedFile : related) {
         const QString target = targetFor(relatedFile);
         FileTransaction transaction(relatedFile, target);
         try {
-            using Type = FileTransaction::TransactionType;
             const bool keepSource = shared || !move;
             const Kind there = Lodrex::Fs::kind(target);
             if (there == Kind::Folder) {
@@ -223,23 +218,18 @@ void LodrexFileset::MoveOrCopy(bool move, const QString& toFile, Questions& ques
         } catch (const LodrexError& failure) {
             rollBack(done, transaction, relatedFile, failure);
         }
-        done.push_back(std::move(transaction));
+        done.add(std::move(transaction));
     }
 
     // Every file is in its new place: the operation has succeeded even if a replaced file cannot
     // be deleted, which then stays under its set-aside name and the user is told.
     QStringList kept;
-    for (auto& transaction : done) {
-        try {
-            transaction.Complete();
-        } catch (const LodrexError& e) {
-            kept.append(
-                QStringLiteral("%1 was replaced, but the file it replaced could not be deleted and was "
-                               "kept as %2.\n%3")
-                    .arg(QFileInfo(transaction.toFilename()).fileName(),
-                         QDir::toNativeSeparators(transaction.tempFileName()), e.message()));
-        }
-    }
+    done.complete([&kept](const FileTransaction& transaction, const LodrexError& e) {
+        kept.append(QStringLiteral("%1 was replaced, but the file it replaced could not be deleted and was "
+                                   "kept as %2.\n%3")
+                        .arg(QFileInfo(transaction.toFilename()).fileName(),
+                             QDir::toNativeSeparators(transaction.tempFileName()), e.message()));
+    });
     if (move) {
         std::lock_guard guard(infoMutex_);
         fileInfo = QFileInfo(toFile);
