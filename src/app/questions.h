@@ -51,4 +51,24 @@ public:
     void inform(const QString& text, const QString& caption, MessageIcon icon = MessageIcon::Information) {
         ask({text, caption, Buttons::Ok, icon, Answer::None});
     }
+    // A failed command: the error's text under a caption that names the failed action.
+    void showError(const QString& text, const QString& caption) {
+        ask({text, caption, Buttons::Ok, MessageIcon::Error, Answer::None});
+    }
+
+    // The question a run over several files asks about a file that failed: Yes retries it, No skips
+    // it, Cancel ends the run. The text is the error's message and, when it has one, the inner
+    // error's message, each on its own line, then "Retry this file?".
+    static MessageQuestion retryFileQuestion(const QString& caption, const QString& message,
+                                             const std::optional<QString>& innerMessage) {
+        QString text = message + QLatin1Char('\n');
+        if (innerMessage)
+            text += *innerMessage + QLatin1Char('\n');
+        text += QStringLiteral("Retry this file?");
+        return {text, caption, Buttons::YesNoCancel, MessageIcon::None, Answer::None};
+    }
+    Answer askRetryFile(const QString& caption, const QString& message,
+                        const std::optional<QString>& innerMessage) {
+        return ask(retryFileQuestion(caption, message, innerMessage));
+    }
 };

@@ -91,6 +91,10 @@ WidgetQuestions::WidgetQuestions(QObject* parent)
     : QObject(parent) {}
 
 QWidget* WidgetQuestions::owner() const {
+    // A question asked while a modal dialog is up (a worker's question under the progress dialog)
+    // belongs to that dialog, so it shows above it.
+    if (QWidget* modal = QApplication::activeModalWidget())
+        return modal;
     return owner_ ? owner_.data() : QApplication::activeWindow();
 }
 
@@ -126,7 +130,14 @@ Answer WidgetQuestions::askHere(const MessageQuestion& question) {
                     standardButtons(question.buttons), owner());
     if (question.defaultAnswer != Answer::None)
         box.setDefaultButton(standardButton(question.defaultAnswer));
-    return answerFor(box.exec());
+    // A question during a long operation shows the normal cursor, not the operation's wait cursor.
+    const bool busy = QApplication::overrideCursor() != nullptr;
+    if (busy)
+        QApplication::setOverrideCursor(Qt::ArrowCursor);
+    const int button = box.exec();
+    if (busy)
+        QApplication::restoreOverrideCursor();
+    return answerFor(button);
 }
 
 QString WidgetQuestions::choosePathHere(const FileQuestion& question) {

@@ -13,7 +13,8 @@ class WidgetQuestions : public QObject, public Questions {
 public:
     explicit WidgetQuestions(QObject* parent = nullptr);
 
-    // The window the dialogs belong to; the active window when none is set.
+    // The window the dialogs belong to; the active window when none is set. While a modal dialog
+    // is up, the dialogs belong to it instead.
     void setOwner(QWidget* owner) { owner_ = owner; }
 
     Answer ask(const MessageQuestion& question) override;

@@ -8,6 +8,7 @@
 #include "filetransaction.h"
 #include "picturebufferpool.h"
 #include "picturedecoder.h"
+#include "transactiongroup.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -141,19 +142,16 @@ void LodrexFileset::MoveOrCopy(bool move, const QString& toFile, Questions& ques
     const QStringList related = GetRelatedFiles();
     const bool shared = move && CheckForOtherFiles(related);
 
-    std::vector<FileTransaction> done;
-    done.emplace_back(from, toFile);
-    if (move)
-        done.back().Move();
-    else
-        done.back().Copy();
+    using Type = FileTransaction::TransactionType;
+    // Reversed on any way out before complete(), errors from elsewhere included.
+    Lodrex::TransactionGroup done;
+    done.perform(FileTransaction(from, toFile), move ? Type::Move : Type::Copy);
 
     for (const QString& relatedFile : related) {
         try {
             const QString target =
                 withExtension(toFile, Lodrex::Extension(QFileInfo(relatedFile).fileName()));
             FileTransaction transaction(relatedFile, target);
-            using Type = FileTransaction::TransactionType;
             const bool keepSource = shared || !move;
             if (!Lodrex::Fs::exists(target)) {
                 transaction.Perform(keepSource ? Type::Copy : Type::Move);
@@ -170,25 +168,22 @@ void LodrexFileset::MoveOrCopy(bool move, const QString& toFile, Questions& ques
             } else if (!keepSource) {
                 transaction.Perform(Type::MoveReplace);
             }
-            done.push_back(std::move(transaction));
+            done.add(std::move(transaction));
         } catch (const LodrexError& failure) {
-            for (auto it = done.rbegin(); it != done.rend(); ++it) {
-                try {
-                    it->Reverse();
-                } catch (const LodrexError& reversal) {
-                    throw ApplicationException(
-                        QStringLiteral("There was an error processing file ") + relatedFile +
-                            QStringLiteral(". \nError recovery also failed. Some of the associated files may "
-                                           "still be in the new location.\n"),
-                        reversal);
-                }
+            try {
+                done.reverse();
+            } catch (const LodrexError& reversal) {
+                throw ApplicationException(
+                    QStringLiteral("There was an error processing file ") + relatedFile +
+                        QStringLiteral(". \nError recovery also failed. Some of the associated files may "
+                                       "still be in the new location.\n"),
+                    reversal);
             }
             throw ApplicationException(QStringLiteral("Error processing file ") + relatedFile, failure);
         }
     }
 
-    for (auto& transaction : done)
-        transaction.Complete();
+    done.complete();
     if (move) {
         std::lock_guard guard(infoMutex_);
         fileInfo = QFileInfo(toFile);
