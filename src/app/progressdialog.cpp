@@ -42,8 +42,6 @@ ProgressDialog::ProgressDialog(const QString& Verb, int Count, QWidget* owner)
     btnCancel = new QPushButton(QStringLiteral("Cancel"), this);
     btnCancel->setObjectName(QStringLiteral("btnCancel"));
     btnCancel->setAccessibleName(QStringLiteral("Cancel"));
-    // Enter must not end the operation by accident; Cancel acts only when pressed.
-    btnCancel->setAutoDefault(false);
     connect(btnCancel, &QPushButton::clicked, this, &ProgressDialog::OnCancelClick);
 
     auto* counts = new QHBoxLayout;
