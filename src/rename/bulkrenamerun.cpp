@@ -1,0 +1,46 @@
+#include "bulkrenamerun.h"
+
+#include "app/progressdialog.h"
+#include "app/questions.h"
+#include "app/waitcursor.h"
+#include "crash/error.h"
+#include "files/objectlock.h"
+
+namespace Lodrex {
+
+BulkRenameResult runBulkRename(BulkRenameJob job, ProgressDialog& progress, Questions& questions) {
+    BulkRenameResult result;
+    {
+        WaitCursor wait;
+        auto work = std::make_shared<BulkRenameWork>(std::move(job));
+        // The dialog outlives the worker's reports: it closes only at the hand-back below.
+        FilesetRun run = work->run([dialog = &progress](int cDone) { dialog->UpdateProgress(cDone); },
+                                   progress.cancelFlag());
+        runFilesets(std::move(run), questions, &progress,
+                    [&result, &progress, work](const FilesetRunResult& ran) {
+                        result = work->finish(ran);
+                        progress.Close();
+                    });
+        progress.exec();
+    }
+    if (!result.error.isEmpty())
+        questions.showError(result.error, QStringLiteral("Error"));
+    return result;
+}
+
+BulkRenameResult startBulkRename(BulkRenameJob job, ObjectLock* operationLock, Questions& questions,
+                                 QWidget* owner) {
+    if (operationLock) {
+        try {
+            WaitCursor wait;
+            operationLock->Lock();
+        } catch (const LodrexError& e) {
+            questions.showError(e.userText(), QStringLiteral("Could not rename files"));
+            return {};
+        }
+    }
+    ProgressDialog progress(QStringLiteral("Renaming"), int(job.FileList.size()), owner);
+    return runBulkRename(std::move(job), progress, questions);
+}
+
+} // namespace Lodrex

@@ -1,0 +1,92 @@
+#include "bulkrenameworker.h"
+
+#include "crash/error.h"
+#include "files/filehelpers.h"
+#include "files/lodrexfileset.h"
+#include "rename/bulkrenamerules.h"
+#include "rename/namegenerator.h"
+
+#include <QHash>
+
+namespace Lodrex {
+
+struct BulkRenameWork::State {
+    explicit State(BulkRenameJob j)
+        : job(std::move(j))
+        , generator(std::move(job.Patterns), job.digits) {}
+
+    // The file name a picture is to get now, or none when it keeps its name.
+    std::optional<QString> target(const LodrexFileset& file) const {
+        if (job.mode == BulkRenameMode::Brackets)
+            return paddedBracketName(file.Name(), job.digits);
+        const auto it = generated.constFind(&file);
+        if (it == generated.cend())
+            return std::nullopt;
+        return *it + Extension(file.Name());
+    }
+
+    BulkRenameJob job;
+    NameGenerator generator;
+    // The base name made for each picture the first time it is reached: a retry renames to the same
+    // name, and no number advances for it.
+    QHash<const LodrexFileset*, QString> generated;
+};
+
+BulkRenameWork::BulkRenameWork(BulkRenameJob job)
+    : state(std::make_shared<State>(std::move(job))) {}
+
+BulkRenameWork::~BulkRenameWork() = default;
+
+FilesetRun BulkRenameWork::run(std::function<void(int)> progress,
+                               std::shared_ptr<const std::atomic<bool>> cancelFlag) {
+    FilesetRun run;
+    run.items = state->job.FileList;
+    run.progress = std::move(progress);
+    run.cancelFlag = std::move(cancelFlag);
+    run.progressInterval = std::chrono::milliseconds(0);
+
+    if (state->job.mode == BulkRenameMode::Pattern) {
+        run.step = [s = state](LodrexFileset& file, Questions& questions) {
+            if (!s->generated.contains(&file))
+                s->generated.insert(&file, s->generator.GenerateName(file));
+            file.SetName(*s->target(file), questions);
+        };
+    } else {
+        // A name without a number in brackets, or with one too large for 32 bits, is done as it is.
+        run.step = [s = state](LodrexFileset& file, Questions& questions) {
+            if (const std::optional<QString> name = s->target(file))
+                file.SetName(*name, questions);
+        };
+    }
+    run.retryCaption = [s = state](const FilesetWork& work) {
+        QString caption = QStringLiteral("Error renaming ") + work.fileset->Name();
+        // A name that could not even be made (a counter at the end of its range) has no target.
+        if (const std::optional<QString> name = s->target(*work.fileset))
+            caption += QStringLiteral(" to ") + *name;
+        return caption;
+    };
+    return run;
+}
+
+BulkRenameResult BulkRenameWork::finish(const FilesetRunResult& ran) {
+    BulkRenameResult result;
+    result.started = true;
+    result.cancelled = ran.cancelled;
+    QHash<quintptr, const FilesetWork*> byId;
+    for (const FilesetWork& work : state->job.FileList)
+        byId.insert(work.id, &work);
+    for (const quintptr id : ran.done) {
+        const FilesetWork* work = byId.value(id);
+        result.listDone.push_back({id, work->fileset, work->fileset->Name()});
+    }
+    if (state->job.bHaveAutoNum) {
+        try {
+            state->generator.SaveAutoNum();
+        } catch (const LodrexError& e) {
+            result.error = e.userText();
+        }
+    }
+    return result;
+}
+
+} // namespace Lodrex
