@@ -3,8 +3,8 @@
 // pictures, and the thumbnail chain against vipsthumbnail, ImageMagick and libjpeg-turbo's own
 // 1/8-scale decode. A timed harness: it prints a table.
 #include "app/form1.h"
-#include "app/questions.h"
 #include "benchsupport.h"
+#include "core/questions.h"
 #include "files/lodrexdirectory.h"
 #include "files/lodrexfileset.h"
 #include "view/picturepanel.h"

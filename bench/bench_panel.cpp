@@ -1,7 +1,7 @@
 // Painting cost of the picture panel: a 12-megapixel picture fitted into a large pane, at 100 % and
 // enlarged, repainted synchronously on the offscreen platform. The fps counter is frames per second of
 // wall time: the raster engine spreads smooth scaling over worker threads.
-#include "app/questions.h"
+#include "core/questions.h"
 #include "view/picturepanel.h"
 
 #include <QApplication>

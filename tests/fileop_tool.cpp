@@ -4,10 +4,10 @@
 //                 | set-text PICTURE TEXT | set-delete PICTURE | equal FILE1 FILE2
 // Questions are answered Yes; messages that only inform are printed. After a file set's move or copy,
 // the path the file set refers to is printed; "equal" prints "equal" or "different".
-#include "app/questions.h"
-#include "crash/error.h"
+#include "core/error.h"
+#include "core/fileops.h"
+#include "core/questions.h"
 #include "files/filehelpers.h"
-#include "files/fileops.h"
 #include "files/lodrexfileset.h"
 
 #include <QCoreApplication>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/questions.h"
+#include "core/questions.h"
 
 #include <QList>
 #include <deque>

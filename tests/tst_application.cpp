@@ -1,7 +1,7 @@
 // Errors that escape a handler on the window thread, or a worker, reach the escaped-error handler
 // once, with their message; none is swallowed.
 #include "app/lodrexapplication.h"
-#include "crash/error.h"
+#include "core/error.h"
 #include "windowfixture.h"
 
 #include <QPushButton>

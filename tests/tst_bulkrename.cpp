@@ -1,6 +1,6 @@
 // The Bulk Rename dialog driven as a user drives it: pattern and bracket runs on real pictures, the
 // retry question, Cancel during a run, the pattern history, Ctrl+Y, and the checks before a run.
-#include "app/progressdialog.h"
+#include "core/progressdialog.h"
 #include "files/filehelpers.h"
 #include "files/lodrexfileset.h"
 #include "files/objectlock.h"

@@ -1,10 +1,10 @@
 // The crash dialogs and the handler of escaped errors: "Bug Report" with its keys, "Report Details",
 // and sending or not sending the report to a server on the loopback interface.
 #include "app/lodrexapplication.h"
+#include "core/error.h"
 #include "crash/bugreport.h"
 #include "crash/bugzscoutreport.h"
 #include "crash/customexceptionhandler.h"
-#include "crash/error.h"
 #include "crash/reportdetails.h"
 #include "loopbackhttp.h"
 #include "scriptedquestions.h"

@@ -1,7 +1,7 @@
 // The crash report: its description line and long text composed from an error, the request that
 // carries it, and reading the server's answer, against a server on the loopback interface.
+#include "core/error.h"
 #include "crash/bugzscoutreport.h"
-#include "crash/error.h"
 #include "loopbackhttp.h"
 
 #include <QtTest>

@@ -1,8 +1,8 @@
 // Failures of a real file system: a full disk, a read-only disk, a second file system, a refused
 // access, and single system calls failed with strace. Each leaves every file where it was.
-#include "crash/error.h"
+#include "core/error.h"
+#include "core/fileops.h"
 #include "faults.h"
-#include "files/fileops.h"
 #include "files/lodrexfileset.h"
 #include "sandbox.h"
 #include "scriptedquestions.h"

@@ -1,6 +1,6 @@
-#include "app/questions.h"
+#include "core/fileops.h"
+#include "core/questions.h"
 #include "files/filehelpers.h"
-#include "files/fileops.h"
 #include "sandbox.h"
 #include "scriptedquestions.h"
 

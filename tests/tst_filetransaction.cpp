@@ -1,4 +1,4 @@
-#include "crash/error.h"
+#include "core/error.h"
 #include "files/filetransaction.h"
 #include "sandbox.h"
 

@@ -1,5 +1,5 @@
 // The folder model: picture listing, the depth-first walk over real folder trees, and the name order.
-#include "crash/error.h"
+#include "core/error.h"
 #include "faults.h"
 #include "files/lodrexdirectory.h"
 #include "files/lodrexfileset.h"

@@ -1,7 +1,7 @@
 // Bulk-rename name patterns without a window: how a piece is recognised and checked, the text each
 // kind yields, the auto-number across runs and processes, the custom date formats, cutting a whole
 // pattern, telling equal names apart, padding numbers in brackets and the digit count.
-#include "crash/error.h"
+#include "core/error.h"
 #include "files/exif.h"
 #include "files/lodrexfileset.h"
 #include "rename/bulkrenamerules.h"

@@ -1,4 +1,4 @@
-#include "crash/error.h"
+#include "core/error.h"
 #include "files/objectlock.h"
 
 #include <QtTest>

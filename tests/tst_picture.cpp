@@ -1,4 +1,4 @@
-#include "crash/error.h"
+#include "core/error.h"
 #include "files/exif.h"
 #include "files/lodrexfileset.h"
 #include "files/picturebufferpool.h"

@@ -1,6 +1,6 @@
-#include "app/progressdialog.h"
-#include "app/waitcursor.h"
-#include "app/widgetquestions.h"
+#include "core/progressdialog.h"
+#include "core/waitcursor.h"
+#include "core/widgetquestions.h"
 
 #include <QLabel>
 #include <QMessageBox>

@@ -1,4 +1,4 @@
-#include "crash/error.h"
+#include "core/error.h"
 #include "files/filehelpers.h"
 #include "files/filesetrunner.h"
 #include "files/filetransaction.h"

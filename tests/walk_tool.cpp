@@ -4,7 +4,7 @@
 //                                           and pictures as FileList gives them
 //   lodrex-walk files FOLDER                prints the note and pictures of a folder opened directly
 // An error is printed with exit code 1.
-#include "crash/error.h"
+#include "core/error.h"
 #include "files/lodrexdirectory.h"
 
 #include <QCoreApplication>

@@ -1,8 +1,8 @@
 #include "form1.h"
 
-#include "app/helpviewer.h"
-#include "app/questions.h"
-#include "crash/error.h"
+#include "core/desktop.h"
+#include "core/error.h"
+#include "core/questions.h"
 #include "files/filewatch.h"
 #include "files/lodrexdirectory.h"
 #include "files/lodrexfileset.h"

@@ -1,10 +1,10 @@
 // Browsing: filling the list from a folder, showing the selected picture with the next one decoded
 // ahead, and the commands that step between folders and pictures.
-#include "app/waitcursor.h"
+#include "core/waitcursor.h"
 #include "form1.h"
 
-#include "app/questions.h"
-#include "crash/error.h"
+#include "core/error.h"
+#include "core/questions.h"
 #include "files/exif.h"
 #include "files/filehelpers.h"
 #include "files/filewatch.h"

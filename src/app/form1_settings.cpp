@@ -1,8 +1,8 @@
 // The main window's appearance between runs: restored when it loads, saved when it closes.
 #include "form1.h"
 
-#include "app/questions.h"
-#include "crash/error.h"
+#include "core/error.h"
+#include "core/questions.h"
 #include "settings/settingsstore.h"
 #include "view/picturepanel.h"
 

@@ -1,6 +1,6 @@
 #include "lodrexapplication.h"
 
-#include "crash/error.h"
+#include "core/error.h"
 
 #include <QMessageBox>
 #include <cstdlib>

@@ -1,9 +1,9 @@
 #include "app/form1.h"
 #include "app/lodrexapplication.h"
-#include "app/widgetquestions.h"
+#include "core/error.h"
+#include "core/widgetquestions.h"
 #include "crash/bugzscoutreport.h"
 #include "crash/customexceptionhandler.h"
-#include "crash/error.h"
 
 #include <QTimer>
 #include <memory>

@@ -1,8 +1,8 @@
 #include "bugreport.h"
 
-#include "app/questions.h"
+#include "core/error.h"
+#include "core/questions.h"
 #include "crash/bugzscoutreport.h"
-#include "crash/error.h"
 #include "crash/reportdetails.h"
 
 #include <QApplication>

@@ -1,6 +1,6 @@
 #include "bugzscoutreport.h"
 
-#include "crash/error.h"
+#include "core/error.h"
 
 #include <QCoreApplication>
 #include <QEventLoop>

@@ -1,8 +1,8 @@
 #include "customexceptionhandler.h"
 
+#include "core/error.h"
 #include "crash/bugreport.h"
 #include "crash/bugzscoutreport.h"
-#include "crash/error.h"
 
 #include <cstdio>
 #include <cstdlib>

@@ -1,6 +1,6 @@
 #include "exif.h"
 
-#include "crash/error.h"
+#include "core/error.h"
 
 #include <QFile>
 #include <QRegularExpression>

@@ -1,7 +1,7 @@
 #include "filehelpers.h"
 
-#include "app/questions.h"
-#include "fileops.h"
+#include "core/fileops.h"
+#include "core/questions.h"
 
 #include <QDir>
 #include <QFileInfo>

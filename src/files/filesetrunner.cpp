@@ -1,7 +1,7 @@
 #include "filesetrunner.h"
 
-#include "app/questions.h"
-#include "crash/error.h"
+#include "core/error.h"
+#include "core/questions.h"
 #include "lodrexfileset.h"
 #include "workerpool.h"
 

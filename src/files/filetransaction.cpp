@@ -1,7 +1,7 @@
 #include "filetransaction.h"
 
-#include "crash/error.h"
-#include "fileops.h"
+#include "core/error.h"
+#include "core/fileops.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -1,6 +1,6 @@
 #include "lodrexdirectory.h"
 
-#include "crash/error.h"
+#include "core/error.h"
 
 #include <QCollator>
 #include <QDir>

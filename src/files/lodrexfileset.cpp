@@ -1,10 +1,10 @@
 #include "lodrexfileset.h"
 
-#include "app/questions.h"
-#include "crash/error.h"
+#include "core/error.h"
+#include "core/fileops.h"
+#include "core/questions.h"
 #include "exif.h"
 #include "filehelpers.h"
-#include "fileops.h"
 #include "filetransaction.h"
 #include "picturebufferpool.h"
 #include "picturedecoder.h"

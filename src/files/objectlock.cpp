@@ -1,6 +1,6 @@
 #include "objectlock.h"
 
-#include "crash/error.h"
+#include "core/error.h"
 
 #include <chrono>
 

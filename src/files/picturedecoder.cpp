@@ -1,6 +1,6 @@
 #include "picturedecoder.h"
 
-#include "crash/error.h"
+#include "core/error.h"
 #include "picturebufferpool.h"
 
 #include <QFileInfo>

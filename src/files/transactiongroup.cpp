@@ -1,6 +1,6 @@
 #include "transactiongroup.h"
 
-#include "crash/error.h"
+#include "core/error.h"
 
 #include <QtDebug>
 
@@ -36,7 +36,8 @@ void TransactionGroup::reverse() {
     }
 }
 
-void TransactionGroup::complete(const std::function<void(const FileTransaction&, const LodrexError&)>& onKept) {
+void TransactionGroup::complete(
+    const std::function<void(const FileTransaction&, const LodrexError&)>& onKept) {
     finished_ = true;
     for (auto& transaction : transactions_) {
         try {

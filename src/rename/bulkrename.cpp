@@ -1,6 +1,6 @@
 #include "bulkrename.h"
 
-#include "app/questions.h"
+#include "core/questions.h"
 #include "rename/bulkrenamerules.h"
 #include "rename/bulkrenamerun.h"
 #include "rename/patternhistory.h"

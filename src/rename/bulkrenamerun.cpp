@@ -1,9 +1,9 @@
 #include "bulkrenamerun.h"
 
-#include "app/progressdialog.h"
-#include "app/questions.h"
-#include "app/waitcursor.h"
-#include "crash/error.h"
+#include "core/error.h"
+#include "core/progressdialog.h"
+#include "core/questions.h"
+#include "core/waitcursor.h"
 #include "files/objectlock.h"
 
 namespace Lodrex {

@@ -1,6 +1,6 @@
 #include "bulkrenameworker.h"
 
-#include "crash/error.h"
+#include "core/error.h"
 #include "files/filehelpers.h"
 #include "files/lodrexfileset.h"
 #include "rename/bulkrenamerules.h"

@@ -1,6 +1,6 @@
 #include "customdateformat.h"
 
-#include "crash/error.h"
+#include "core/error.h"
 
 #include <QList>
 

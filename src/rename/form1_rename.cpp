@@ -2,12 +2,12 @@
 // before it leaves the picture, saving and loading the comment, the comment pane's height, the Edit
 // menu's text commands, the comment font and Clear History.
 #include "app/form1.h"
-#include "app/waitcursor.h"
+#include "core/waitcursor.h"
 
-#include "app/questions.h"
-#include "crash/error.h"
+#include "core/error.h"
+#include "core/fileops.h"
+#include "core/questions.h"
 #include "files/filehelpers.h"
-#include "files/fileops.h"
 #include "files/lodrexfileset.h"
 #include "files/objectlock.h"
 #include "rename/commentbox.h"

@@ -1,6 +1,6 @@
 #include "namecomponent.h"
 
-#include "crash/error.h"
+#include "core/error.h"
 #include "files/exif.h"
 #include "files/lodrexfileset.h"
 #include "rename/customdateformat.h"

@@ -1,6 +1,6 @@
 #include "patternparser.h"
 
-#include "crash/error.h"
+#include "core/error.h"
 
 namespace Lodrex {
 

@@ -1,7 +1,7 @@
 #include "conffile.h"
 
-#include "crash/error.h"
-#include "files/fileops.h"
+#include "core/error.h"
+#include "core/fileops.h"
 
 #include <QDir>
 #include <QFileInfo>

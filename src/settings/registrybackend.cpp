@@ -1,6 +1,6 @@
 #include "registrybackend.h"
 
-#include "crash/error.h"
+#include "core/error.h"
 
 #include <QSettings>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "crash/error.h"
+#include "core/error.h"
 #include "settings/settingskeys.h"
 
 #include <QString>

@@ -1,8 +1,8 @@
 #include "view/picturepanel.h"
-#include "app/waitcursor.h"
+#include "core/waitcursor.h"
 
-#include "app/questions.h"
-#include "crash/error.h"
+#include "core/error.h"
+#include "core/questions.h"
 #include "files/picturedecoder.h"
 
 #include <QActionGroup>

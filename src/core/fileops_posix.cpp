@@ -1,6 +1,6 @@
 #include "fileops.h"
 
-#include "crash/error.h"
+#include "core/error.h"
 
 #include <QDir>
 #include <QFile>

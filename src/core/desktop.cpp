@@ -1,4 +1,4 @@
-#include "helpviewer.h"
+#include "desktop.h"
 
 #include <QCoreApplication>
 #include <QDesktopServices>
