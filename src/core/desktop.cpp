@@ -4,7 +4,41 @@
 #include <QDesktopServices>
 #include <QDir>
 #include <QFileInfo>
+#include <QThread>
 #include <QUrl>
+
+#ifdef Q_OS_LINUX
+#include <sys/resource.h>
+#include <unistd.h>
+#endif
+
+namespace Lodrex::Desktop {
+
+QString openFile(const QString& path) {
+    if (!QFileInfo::exists(path))
+        return QStringLiteral("Cannot open %1: the file does not exist.").arg(QDir::toNativeSeparators(path));
+    if (!QDesktopServices::openUrl(QUrl::fromLocalFile(path)))
+        return QStringLiteral("Cannot open %1: no program is set up to open it.")
+            .arg(QDir::toNativeSeparators(path));
+    return {};
+}
+
+QString openLink(const QUrl& link) {
+    if (!QDesktopServices::openUrl(link))
+        return QStringLiteral("Cannot open %1: no program is set up to open it.").arg(link.toDisplayString());
+    return {};
+}
+
+void lowerCurrentThreadPriority() {
+#ifdef Q_OS_LINUX
+    // Linux schedules each thread with its own nice value; Qt's thread priorities do not reach it.
+    setpriority(PRIO_PROCESS, static_cast<id_t>(gettid()), 19);
+#else
+    QThread::currentThread()->setPriority(QThread::LowestPriority);
+#endif
+}
+
+} // namespace Lodrex::Desktop
 
 namespace Lodrex::Help {
 namespace {
@@ -20,15 +54,6 @@ QString besideProgram(const QString& name) {
     return QDir(QCoreApplication::applicationDirPath()).absoluteFilePath(name);
 }
 
-QString openWithDesktop(const QString& path) {
-    if (!QFileInfo::exists(path))
-        return QStringLiteral("Cannot open %1: the file does not exist.").arg(QDir::toNativeSeparators(path));
-    if (!QDesktopServices::openUrl(QUrl::fromLocalFile(path)))
-        return QStringLiteral("Cannot open %1: no program is set up to open it.")
-            .arg(QDir::toNativeSeparators(path));
-    return {};
-}
-
 } // namespace
 
 QString helpFolder() {
@@ -40,12 +65,12 @@ QString readmePath() {
 }
 
 QString open(const QString& topic) {
-    return openWithDesktop(helpFolder() + QLatin1Char('/') +
-                           (topic.isEmpty() ? QStringLiteral("index.html") : topic));
+    return Desktop::openFile(helpFolder() + QLatin1Char('/') +
+                             (topic.isEmpty() ? QStringLiteral("index.html") : topic));
 }
 
 QString openReadme() {
-    return openWithDesktop(readmePath());
+    return Desktop::openFile(readmePath());
 }
 
 } // namespace Lodrex::Help

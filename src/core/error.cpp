@@ -1,6 +1,7 @@
 #include "error.h"
 
-#include <cerrno>
+#include "core/posixerror.h"
+
 #include <new>
 
 LodrexError::LodrexError(QString message, QString kind)
@@ -21,25 +22,8 @@ QString LodrexError::userText() const {
 }
 
 FileSystemError::FileSystemError(QString message, int errnoValue)
-    : LodrexError(std::move(message), kindFor(errnoValue)) {
+    : LodrexError(std::move(message), Lodrex::Posix::errorKind(errnoValue)) {
     setCode(errnoValue);
-}
-
-QString FileSystemError::kindFor(int errnoValue) {
-    switch (errnoValue) {
-    case ENOENT:
-        return QStringLiteral("FileNotFoundException");
-    case ENOTDIR:
-        return QStringLiteral("DirectoryNotFoundException");
-    case EACCES:
-    case EPERM:
-    case EROFS:
-        return QStringLiteral("UnauthorizedAccessException");
-    case ENAMETOOLONG:
-        return QStringLiteral("PathTooLongException");
-    default:
-        return QStringLiteral("IOException");
-    }
 }
 
 LodrexError errorFromCurrentException() {

@@ -60,8 +60,6 @@ public:
 class FileSystemError : public LodrexError {
 public:
     FileSystemError(QString message, int errnoValue);
-
-    static QString kindFor(int errnoValue);
 };
 
 // Anything else caught where a LodrexError is expected (std::bad_alloc and the like).

@@ -1,6 +1,8 @@
 #include "fileops.h"
 
 #include "core/error.h"
+#include "core/posixerror.h"
+#include "core/posixfs.h"
 
 #include <QDir>
 #include <QFile>
@@ -8,49 +10,15 @@
 #include <QRandomGenerator>
 
 #include <cerrno>
-#include <cstdio>
 #include <cstring>
-#include <dirent.h>
 #include <fcntl.h>
-#include <memory>
 #include <sys/stat.h>
 #include <unistd.h>
 
 namespace Lodrex::Fs {
 namespace {
 
-QByteArray native(const QString& path) {
-    return QFile::encodeName(path);
-}
-
-QString reason(int err) {
-    switch (err) {
-    case EEXIST:
-        return QStringLiteral("a file of that name exists");
-    case ENOENT:
-        return QStringLiteral("the file or its folder does not exist");
-    case ENOSPC:
-    case EDQUOT:
-        return QStringLiteral("the disk is full");
-    case EACCES:
-    case EPERM:
-        return QStringLiteral("access is denied");
-    case EROFS:
-        return QStringLiteral("the disk is read-only");
-    case ENAMETOOLONG:
-        return QStringLiteral("the name is too long");
-    case EISDIR:
-        return QStringLiteral("a folder of that name exists");
-    case ENOTDIR:
-        return QStringLiteral("a part of the path is not a folder");
-    case EINVAL:
-        return QStringLiteral("the name is not valid");
-    case EIO:
-        return QStringLiteral("the disk reported an input/output error");
-    default:
-        return QString::fromLocal8Bit(std::strerror(err));
-    }
-}
+using Posix::native;
 
 // Names alone read best when both files share a folder; otherwise the full paths.
 QString describePair(const QString& from, const QString& to) {
@@ -61,7 +29,7 @@ QString describePair(const QString& from, const QString& to) {
 }
 
 [[noreturn]] void fail(const QString& what, int err) {
-    throw FileSystemError(what + QStringLiteral(": ") + reason(err), err);
+    throw FileSystemError(what + QStringLiteral(": ") + Posix::errorText(err), err);
 }
 [[noreturn]] void failPair(const char* verb, const QString& from, const QString& to, int err) {
     fail(QStringLiteral("Cannot %1 %2").arg(QLatin1String(verb), describePair(from, to)), err);
@@ -268,10 +236,10 @@ int renameThroughFreeName(const QString& from, const QString& to) {
     if (err == 0)
         return 0;
     if (renameNoReplace(temp, f) != 0)
-        throw FileSystemError(
-            QStringLiteral("Cannot move %1: %2. The file is now %3")
-                .arg(describePair(from, to), reason(err), QDir::toNativeSeparators(QFile::decodeName(temp))),
-            err);
+        throw FileSystemError(QStringLiteral("Cannot move %1: %2. The file is now %3")
+                                  .arg(describePair(from, to), Posix::errorText(err),
+                                       QDir::toNativeSeparators(QFile::decodeName(temp))),
+                              err);
     return err;
 }
 
@@ -434,21 +402,14 @@ bool isDirectory(const QString& path) {
 }
 
 QStringList listFolder(const QString& folder) {
-    const std::unique_ptr<DIR, int (*)(DIR*)> dir(::opendir(native(folder).constData()), ::closedir);
-    if (!dir)
-        failOne("read the folder", folder, errno);
+    Posix::FolderReader reader(folder, [](const QString& path, int err) {
+        return QStringLiteral("Cannot read the folder %1: %2")
+            .arg(QDir::toNativeSeparators(path), Posix::errorText(err));
+    });
     QStringList names;
-    for (;;) {
-        errno = 0;
-        const dirent* entry = ::readdir(dir.get());
-        if (!entry) {
-            if (errno != 0)
-                failOne("read the folder", folder, errno);
-            return names;
-        }
-        if (std::strcmp(entry->d_name, ".") != 0 && std::strcmp(entry->d_name, "..") != 0)
-            names.append(QFile::decodeName(entry->d_name));
-    }
+    while (const dirent* entry = reader.next())
+        names.append(QFile::decodeName(entry->d_name));
+    return names;
 }
 
 bool sameFile(const QString& a, const QString& b) {

@@ -1,6 +1,8 @@
 #include "lodrexdirectory.h"
 
 #include "core/error.h"
+#include "core/posixerror.h"
+#include "core/posixfs.h"
 
 #include <QCollator>
 #include <QDir>
@@ -9,46 +11,20 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <cstring>
-#include <dirent.h>
-#include <fcntl.h>
 #include <numeric>
 #include <optional>
 #include <sys/stat.h>
-#include <unistd.h>
 
 namespace {
 
+using namespace Lodrex;
+
 const QString NotFoundInParent = QStringLiteral("Error retrieving current directory information!");
 
-QByteArray native(const QString& path) {
-    return QFile::encodeName(path);
-}
-
-QString reason(int err) {
-    switch (err) {
-    case ENOENT:
-        return QStringLiteral("the folder does not exist");
-    case ENOTDIR:
-        return QStringLiteral("it is not a folder");
-    case EACCES:
-    case EPERM:
-        return QStringLiteral("access is denied");
-    case EIO:
-        return QStringLiteral("the disk reported an input/output error");
-    case ELOOP:
-        return QStringLiteral("too many levels of symbolic links");
-    case ENAMETOOLONG:
-        return QStringLiteral("the name is too long");
-    default:
-        return QString::fromLocal8Bit(std::strerror(err));
-    }
-}
-
-[[noreturn]] void failFolder(const QString& folder, int err) {
-    throw FileSystemError(QStringLiteral("Cannot read folder ") + QDir::toNativeSeparators(folder) +
-                              QStringLiteral(": ") + reason(err),
-                          err);
+// How a failure to read a folder of the walk reads.
+QString folderFailure(const QString& folder, int err) {
+    return QStringLiteral("Cannot read folder ") + QDir::toNativeSeparators(folder) + QStringLiteral(": ") +
+           Posix::errorText(err, Posix::Subject::Folder);
 }
 
 QString childPath(const QString& folder, const QString& name) {
@@ -77,76 +53,15 @@ QString parentOf(const QString& folder) {
     return folder.left(slash);
 }
 
-// An open folder, read one entry at a time; every failure names the folder.
-class FolderReader {
-public:
-    explicit FolderReader(const QString& folder)
-        : folder_(folder) {
-        const int fd = ::open(native(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-        if (fd < 0)
-            failFolder(folder, errno);
-        if (::fstat(fd, &own_) != 0 || !(dir_ = ::fdopendir(fd))) {
-            const int err = errno;
-            ::close(fd);
-            failFolder(folder, err);
-        }
-    }
-    FolderReader(const FolderReader&) = delete;
-    FolderReader& operator=(const FolderReader&) = delete;
-    ~FolderReader() { ::closedir(dir_); }
-
-    // The next entry other than "." and "..", or null at the end.
-    const dirent* next() {
-        for (;;) {
-            errno = 0;
-            const dirent* entry = ::readdir(dir_);
-            if (!entry) {
-                if (errno != 0)
-                    failFolder(folder_, errno);
-                return nullptr;
-            }
-            if (std::strcmp(entry->d_name, ".") != 0 && std::strcmp(entry->d_name, "..") != 0)
-                return entry;
-        }
-    }
-
-    // A subfolder of the walk: a real folder (not a link to one) on this folder's file system. One
-    // that cannot be examined (removed since it was listed, refused) is passed over.
-    bool isWalkedSubfolder(const dirent& entry) const {
-        if (entry.d_type != DT_DIR && entry.d_type != DT_UNKNOWN)
-            return false;
-        struct stat st;
-        // No automount: stepping through folders must not mount network shares.
-        if (::fstatat(::dirfd(dir_), entry.d_name, &st, AT_SYMLINK_NOFOLLOW | AT_NO_AUTOMOUNT) != 0)
-            return false;
-        return S_ISDIR(st.st_mode) && st.st_dev == own_.st_dev;
-    }
-
-    // A regular file, directly or through a symbolic link.
-    bool isRegularFile(const dirent& entry) const {
-        if (entry.d_type == DT_REG)
-            return true;
-        if (entry.d_type != DT_LNK && entry.d_type != DT_UNKNOWN)
-            return false;
-        struct stat st;
-        return ::fstatat(::dirfd(dir_), entry.d_name, &st, 0) == 0 && S_ISREG(st.st_mode);
-    }
-
-private:
-    QString folder_;
-    DIR* dir_ = nullptr;
-    struct stat own_ {};
-};
-
 // The folder's subfolders in the walk's sibling order, or none when the folder cannot be listed. A
 // folder that is gone still fails.
 std::optional<QStringList> listSubfolders(const QString& folder) {
     QStringList subfolders;
     try {
-        FolderReader reader(folder);
+        Posix::FolderReader reader(folder, folderFailure);
         while (const dirent* entry = reader.next()) {
             const std::optional<QString> name = nameOf(*entry);
-            if (name && reader.isWalkedSubfolder(*entry))
+            if (name && reader.isSameDeviceSubfolder(*entry))
                 subfolders.append(childPath(folder, *name));
         }
     } catch (const FileSystemError& e) {
@@ -178,8 +93,8 @@ bool isRoot(const QString& folder) {
     if (folder == QLatin1String("/"))
         return true;
     struct stat self, parent;
-    if (::stat(native(folder).constData(), &self) != 0 ||
-        ::stat(native(parentOf(folder)).constData(), &parent) != 0)
+    if (::stat(Posix::native(folder).constData(), &self) != 0 ||
+        ::stat(Posix::native(parentOf(folder)).constData(), &parent) != 0)
         return false;
     return self.st_dev != parent.st_dev;
 }
@@ -257,7 +172,7 @@ QList<QFileInfo> LodrexDirectory::FileList(QString* note) const {
     std::array<QList<QFileInfo>, PictureExtensions.size()> groups;
     int leftOut = 0;
     try {
-        FolderReader reader(directory);
+        Posix::FolderReader reader(directory, folderFailure);
         while (const dirent* entry = reader.next()) {
             if (entry->d_type != DT_REG && entry->d_type != DT_LNK && entry->d_type != DT_UNKNOWN)
                 continue;

@@ -1,12 +1,8 @@
 #include "workerpool.h"
 
-#include <QThread>
-#include <QThreadPool>
+#include "core/desktop.h"
 
-#ifdef Q_OS_LINUX
-#include <sys/resource.h>
-#include <unistd.h>
-#endif
+#include <QThreadPool>
 
 namespace Lodrex {
 
@@ -33,12 +29,7 @@ QThreadPool* backgroundPool() {
 }
 
 void makeCurrentThreadBackground() {
-#ifdef Q_OS_LINUX
-    // Linux schedules each thread with its own nice value; Qt's thread priorities do not reach it.
-    setpriority(PRIO_PROCESS, static_cast<id_t>(gettid()), 19);
-#else
-    QThread::currentThread()->setPriority(QThread::LowestPriority);
-#endif
+    Desktop::lowerCurrentThreadPriority();
 }
 
 } // namespace Lodrex

@@ -2,6 +2,7 @@
 
 #include "core/error.h"
 #include "core/fileops.h"
+#include "core/posixerror.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -11,7 +12,6 @@
 #include <QStorageInfo>
 
 #include <cerrno>
-#include <cstring>
 
 namespace Lodrex::SettingsFile {
 namespace {
@@ -190,7 +190,7 @@ public:
         if (!QDir().mkpath(folder)) {
             const int err = errno ? errno : EIO;
             throw FileSystemError(QStringLiteral("Cannot create the folder ") + nativePath(folder) +
-                                      QStringLiteral(": ") + QString::fromLocal8Bit(std::strerror(err)),
+                                      QStringLiteral(": ") + Posix::systemText(err),
                                   err);
         }
         QLockFile lock(path_ + QStringLiteral(".lock"));
