@@ -21,6 +21,8 @@
 #include <cstdio>
 #include <numeric>
 
+using namespace Lodrex;
+
 namespace {
 
 class Answers : public Questions {

@@ -10,6 +10,8 @@
 #include <stdexcept>
 #include <unistd.h>
 
+using namespace Lodrex;
+
 namespace {
 
 constexpr int PictureCount = 20000;

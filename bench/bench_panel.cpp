@@ -10,6 +10,8 @@
 
 #include <memory>
 
+using namespace Lodrex;
+
 namespace {
 
 class NoQuestions : public Questions {

@@ -12,6 +12,8 @@
 #include <cstdio>
 #include <vector>
 
+using namespace Lodrex;
+
 namespace {
 
 QString g_jpeg;

@@ -14,6 +14,8 @@
 #include <QStringList>
 #include <cstdio>
 
+using namespace Lodrex;
+
 namespace {
 class AnswerYes : public Questions {
 public:

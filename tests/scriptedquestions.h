@@ -8,13 +8,13 @@
 
 // Answers questions from a script and remembers what was asked. A question the script did not
 // expect is answered with Answer::None (or an empty path) and counted, so a test can check it.
-class ScriptedQuestions : public Questions {
+class ScriptedQuestions : public Lodrex::Questions {
 public:
     ScriptedQuestions() = default;
-    ScriptedQuestions(std::initializer_list<Answer> answers)
+    ScriptedQuestions(std::initializer_list<Lodrex::Answer> answers)
         : answers_(answers) {}
 
-    void expect(Answer a) {
+    void expect(Lodrex::Answer a) {
         std::lock_guard g(mutex_);
         answers_.push_back(a);
     }
@@ -28,18 +28,18 @@ public:
         fonts_.push_back(f);
     }
 
-    Answer ask(const MessageQuestion& q) override {
+    Lodrex::Answer ask(const Lodrex::MessageQuestion& q) override {
         std::lock_guard g(mutex_);
         asked.append(q);
         if (answers_.empty()) {
             ++unexpected;
-            return Answer::None;
+            return Lodrex::Answer::None;
         }
-        const Answer a = answers_.front();
+        const Lodrex::Answer a = answers_.front();
         answers_.pop_front();
         return a;
     }
-    QString choosePath(const FileQuestion& q) override {
+    QString choosePath(const Lodrex::FileQuestion& q) override {
         std::lock_guard g(mutex_);
         pathQuestions.append(q);
         if (paths_.empty()) {
@@ -66,14 +66,14 @@ public:
         return int(answers_.size() + paths_.size() + fonts_.size());
     }
 
-    QList<MessageQuestion> asked;
-    QList<FileQuestion> pathQuestions;
+    QList<Lodrex::MessageQuestion> asked;
+    QList<Lodrex::FileQuestion> pathQuestions;
     QList<QFont> fontQuestions; // the font each dialog started from
     int unexpected = 0;
 
 private:
     mutable std::mutex mutex_;
-    std::deque<Answer> answers_;
+    std::deque<Lodrex::Answer> answers_;
     std::deque<QString> paths_;
     std::deque<std::optional<QFont>> fonts_;
 };

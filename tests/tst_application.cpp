@@ -8,6 +8,8 @@
 #include <QTimer>
 #include <QtTest>
 
+using namespace Lodrex;
+
 class TestApplication : public QObject {
     Q_OBJECT
 public:

@@ -20,6 +20,8 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+using namespace Lodrex;
+
 using Lodrex::Form1;
 
 class TestBrowsing : public QObject {

@@ -20,6 +20,8 @@
 #include <functional>
 #include <thread>
 
+using namespace Lodrex;
+
 using Lodrex::BulkRename;
 using Lodrex::FilesetWork;
 

@@ -17,6 +17,8 @@
 #include <QStatusBar>
 #include <QtTest>
 
+using namespace Lodrex;
+
 namespace {
 
 const QString testMessage = QStringLiteral("Test exception for bug reporting");

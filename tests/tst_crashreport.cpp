@@ -6,6 +6,8 @@
 
 #include <QtTest>
 
+using namespace Lodrex;
+
 namespace {
 
 const QString NL = QStringLiteral("\r\n");

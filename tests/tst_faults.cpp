@@ -10,6 +10,8 @@
 #include <QtTest>
 #include <unistd.h>
 
+using namespace Lodrex;
+
 class TestFaults : public QObject {
     Q_OBJECT
 private Q_SLOTS:

@@ -5,6 +5,8 @@
 
 #include <QtTest>
 
+using namespace Lodrex;
+
 class TestFileset : public QObject {
     Q_OBJECT
 private Q_SLOTS:

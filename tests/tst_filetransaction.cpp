@@ -4,6 +4,8 @@
 
 #include <QtTest>
 
+using namespace Lodrex;
+
 using Type = FileTransaction::TransactionType;
 
 class TestFileTransaction : public QObject {

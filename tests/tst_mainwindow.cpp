@@ -18,7 +18,10 @@
 #include <QSplitter>
 #include <QtTest>
 
+using Lodrex::Answer;
 using Lodrex::Form1;
+using Lodrex::MessageIcon;
+using Lodrex::MessageQuestion;
 using Value = Lodrex::SettingValue;
 using Settings = QList<QPair<QString, Value>>;
 Q_DECLARE_METATYPE(Settings)

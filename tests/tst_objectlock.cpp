@@ -5,6 +5,8 @@
 #include <atomic>
 #include <future>
 
+using namespace Lodrex;
+
 class TestObjectLock : public QObject {
     Q_OBJECT
 private Q_SLOTS:

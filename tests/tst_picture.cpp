@@ -12,6 +12,8 @@
 #include <QtTest>
 #include <future>
 
+using namespace Lodrex;
+
 using Lodrex::emptyDate;
 
 class TestPicture : public QObject {

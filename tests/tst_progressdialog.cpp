@@ -10,6 +10,8 @@
 #include <QtTest>
 #include <thread>
 
+using namespace Lodrex;
+
 using Lodrex::ProgressDialog;
 
 class TestProgressDialog : public QObject {

@@ -25,6 +25,8 @@
 #include <QtTest>
 #include <thread>
 
+using namespace Lodrex;
+
 using Lodrex::Form1;
 Q_DECLARE_METATYPE(Answer)
 Q_DECLARE_METATYPE(Buttons)

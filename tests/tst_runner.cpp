@@ -14,9 +14,9 @@
 #include <map>
 #include <stdexcept>
 
-Q_DECLARE_METATYPE(Answer)
-
 using namespace Lodrex;
+
+Q_DECLARE_METATYPE(Answer)
 using Type = FileTransaction::TransactionType;
 
 namespace {

@@ -11,6 +11,8 @@
 #include <QTreeView>
 #include <QtTest>
 
+using namespace Lodrex;
+
 using Lodrex::Form1;
 
 class TestThumbnails : public QObject {

@@ -10,6 +10,8 @@
 #include <QCoreApplication>
 #include <QTextStream>
 
+using namespace Lodrex;
+
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     const QStringList a = app.arguments().mid(1);

@@ -12,11 +12,6 @@
 #include <memory>
 #include <optional>
 
-class LockObject;
-class LodrexDirectory;
-class LodrexFileset;
-class PictureBufferPool;
-class Questions;
 class QAction;
 class QComboBox;
 class QFrame;
@@ -32,6 +27,11 @@ class PicturePanel;
 
 namespace Lodrex {
 
+class LockObject;
+class LodrexDirectory;
+class LodrexFileset;
+class PictureBufferPool;
+class Questions;
 class FileWatch;
 
 // The main window: the picture list on the left, the picture on the right, the new-name box above it

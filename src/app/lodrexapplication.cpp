@@ -5,6 +5,9 @@
 #include <QMessageBox>
 #include <cstdlib>
 
+using Lodrex::errorFromCurrentException;
+using Lodrex::LodrexError;
+
 LodrexApplication::LodrexApplication(int& argc, char** argv)
     : QApplication(argc, argv) {
     setApplicationName(QStringLiteral("Lodrex"));

@@ -4,7 +4,9 @@
 #include <exception>
 #include <functional>
 
+namespace Lodrex {
 class LodrexError;
+}
 
 // The application object. Qt is not exception-safe across its event loop, so every error that
 // escapes a handler on the window thread is caught here and handed to the escaped-error handler,
@@ -16,7 +18,7 @@ public:
 
     bool notify(QObject* receiver, QEvent* event) override;
 
-    using EscapedErrorHandler = std::function<void(const LodrexError&)>;
+    using EscapedErrorHandler = std::function<void(const Lodrex::LodrexError&)>;
     void setEscapedErrorHandler(EscapedErrorHandler handler) { handler_ = std::move(handler); }
 
     // Hands an error to the handler on the window thread; callable from any thread (workers whose

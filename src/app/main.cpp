@@ -8,6 +8,11 @@
 #include <QTimer>
 #include <memory>
 
+using Lodrex::crashReportUrl;
+using Lodrex::CustomExceptionHandler;
+using Lodrex::LodrexError;
+using Lodrex::WidgetQuestions;
+
 int main(int argc, char** argv) {
     LodrexApplication app(argc, argv);
     WidgetQuestions questions;

@@ -9,7 +9,9 @@
 #include <unordered_map>
 #include <vector>
 
+namespace Lodrex {
 class LodrexFileset;
+}
 class QHeaderView;
 class QItemSelectionModel;
 class QListView;
@@ -23,7 +25,7 @@ struct PictureItem {
     QString sizeText;     // column Size
     QString modifiedText; // column Modified
     QString dateText;     // column Date (date taken), filled in later
-    std::shared_ptr<LodrexFileset> file;
+    std::shared_ptr<Lodrex::LodrexFileset> file;
     QImage thumbnail; // none until the thumbnail loader supplies one
     mutable QPixmap thumbnailPixmap;
     bool checked = false;

@@ -6,10 +6,10 @@
 #include <QPointer>
 #include <memory>
 
+namespace Lodrex {
+
 class LockObject;
 class LodrexDirectory;
-
-namespace Lodrex {
 
 // Makes one thumbnail on a worker thread and puts it into the list on the window thread. Holds no
 // state: the chain of thumbnails is carried from one worker to the next by the window.

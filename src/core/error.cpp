@@ -4,6 +4,8 @@
 
 #include <new>
 
+namespace Lodrex {
+
 LodrexError::LodrexError(QString message, QString kind)
     : message_(std::move(message))
     , kind_(std::move(kind))
@@ -22,7 +24,7 @@ QString LodrexError::userText() const {
 }
 
 FileSystemError::FileSystemError(QString message, int errnoValue)
-    : LodrexError(std::move(message), Lodrex::Posix::errorKind(errnoValue)) {
+    : LodrexError(std::move(message), Posix::errorKind(errnoValue)) {
     setCode(errnoValue);
 }
 
@@ -39,3 +41,5 @@ LodrexError errorFromCurrentException() {
         return LodrexError(QStringLiteral("An unknown error occurred."));
     }
 }
+
+} // namespace Lodrex

@@ -7,6 +7,8 @@
 
 #include <boost/stacktrace/stacktrace.hpp>
 
+namespace Lodrex {
+
 // The program's error model. Every failure the program raises is a LodrexError: a message, an
 // optional inner error (the failure that caused it), a kind name for reports, an error code when
 // the system gave one, and the stack where it was raised. All data lives in the base class, so an
@@ -64,3 +66,5 @@ public:
 
 // Anything else caught where a LodrexError is expected (std::bad_alloc and the like).
 LodrexError errorFromCurrentException();
+
+} // namespace Lodrex

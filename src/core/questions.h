@@ -6,6 +6,8 @@
 #include <functional>
 #include <optional>
 
+namespace Lodrex {
+
 // The one seam through which the program asks the user anything. File operations, workers and
 // windows hold a Questions& and never open a dialog themselves: the desktop implementation shows
 // the dialog on the window thread (a worker waits for the answer), tests answer from a script.
@@ -72,3 +74,5 @@ public:
         return ask(retryFileQuestion(caption, message, innerMessage));
     }
 };
+
+} // namespace Lodrex

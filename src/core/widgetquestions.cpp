@@ -6,6 +6,8 @@
 #include <QMessageBox>
 #include <QThread>
 
+namespace Lodrex {
+
 namespace {
 
 QMessageBox::StandardButtons standardButtons(Buttons buttons) {
@@ -160,3 +162,5 @@ std::optional<QFont> WidgetQuestions::chooseFontHere(const QFont& initial) {
         return std::nullopt;
     return font;
 }
+
+} // namespace Lodrex

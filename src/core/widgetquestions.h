@@ -6,6 +6,8 @@
 #include <QPointer>
 #include <QWidget>
 
+namespace Lodrex {
+
 // Asks the user with real dialogs on the window thread. A worker thread that asks waits while the
 // window thread shows the dialog, so a worker never touches a widget itself.
 class WidgetQuestions : public QObject, public Questions {
@@ -29,3 +31,5 @@ private:
 
     QPointer<QWidget> owner_;
 };
+
+} // namespace Lodrex

@@ -2,10 +2,10 @@
 
 #include "core/error.h"
 #include "core/questions.h"
+#include "core/waitcursor.h"
 #include "crash/bugzscoutreport.h"
 #include "crash/reportdetails.h"
 
-#include <QApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -15,17 +15,7 @@
 #include <QStyle>
 #include <QVBoxLayout>
 
-namespace {
-
-// The wait cursor for the extent of a scope, however it is left.
-struct WaitCursor {
-    WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~WaitCursor() { QApplication::restoreOverrideCursor(); }
-    WaitCursor(const WaitCursor&) = delete;
-    WaitCursor& operator=(const WaitCursor&) = delete;
-};
-
-} // namespace
+namespace Lodrex {
 
 BugReport::BugReport(QString application, BugzScoutReport& bug, Questions& questions, QWidget* parent)
     : QDialog(parent)
@@ -148,3 +138,5 @@ void BugReport::OnBtnSendClick() {
 void BugReport::OnBtnDontSendClick() {
     reject();
 }
+
+} // namespace Lodrex

@@ -3,13 +3,16 @@
 #include <QDialog>
 #include <QString>
 
-class BugzScoutReport;
-class Questions;
 class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
 class QStatusBar;
+
+namespace Lodrex {
+
+class BugzScoutReport;
+class Questions;
 
 // "Bug Report": offers to send the crash report, with what the user was doing and an e-mail
 // address. Send is the default button; Don't Send, Escape and the close box send nothing.
@@ -45,3 +48,5 @@ private:
     Questions& questions_;
     bool loaded_ = false;
 };
+
+} // namespace Lodrex

@@ -13,6 +13,8 @@
 #include <limits>
 #include <link.h>
 
+namespace Lodrex {
+
 namespace {
 
 const QString NL = QStringLiteral("\r\n");
@@ -417,3 +419,5 @@ QString crashReportUrl() {
     const QString fromEnvironment = qEnvironmentVariable("LODREX_CRASH_URL");
     return fromEnvironment.isEmpty() ? QStringLiteral(LODREX_CRASH_URL) : fromEnvironment;
 }
+
+} // namespace Lodrex

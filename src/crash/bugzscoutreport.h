@@ -7,6 +7,8 @@
 #include <optional>
 #include <utility>
 
+namespace Lodrex {
+
 class LodrexError;
 
 // An error as a crash report reads it: its kind, its stack trace as text (one frame per line,
@@ -81,3 +83,5 @@ private:
 
 // Where crash reports go: LODREX_CRASH_URL from the environment when set, else the build's default.
 QString crashReportUrl();
+
+} // namespace Lodrex

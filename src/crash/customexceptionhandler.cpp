@@ -7,6 +7,8 @@
 #include <cstdio>
 #include <cstdlib>
 
+namespace Lodrex {
+
 CustomExceptionHandler::CustomExceptionHandler(QString Url, QString Userid, QString AppName, QString Area,
                                                QWidget* ApplicationForm, Questions& questions,
                                                Terminate terminate)
@@ -39,3 +41,5 @@ void CustomExceptionHandler::endProgram() {
     std::fflush(stderr);
     std::_Exit(EXIT_FAILURE);
 }
+
+} // namespace Lodrex

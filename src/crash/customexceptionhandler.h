@@ -5,6 +5,8 @@
 #include <QWidget>
 #include <functional>
 
+namespace Lodrex {
+
 class LodrexError;
 class Questions;
 
@@ -34,3 +36,5 @@ private:
     Terminate terminate_;
     bool handling_ = false;
 };
+
+} // namespace Lodrex

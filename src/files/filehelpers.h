@@ -3,10 +3,10 @@
 #include <QDateTime>
 #include <QString>
 
+namespace Lodrex {
+
 class Questions;
 enum class Answer;
-
-namespace Lodrex {
 
 // A file size as short text: "512 ", "3 KB", "12 MB".
 QString SizeText(qint64 length);

@@ -9,11 +9,12 @@
 #include <memory>
 #include <vector>
 
-class LodrexFileset;
-class Questions;
 class QObject;
 
 namespace Lodrex {
+
+class LodrexFileset;
+class Questions;
 
 // One entry of a run: the caller's own id for it (a list entry as an index or a pointer value), its
 // file set, and the text that names it in questions.

@@ -7,6 +7,8 @@
 #include <QFileInfo>
 #include <cerrno>
 
+namespace Lodrex {
+
 FileTransaction::FileTransaction(QString fromFilename, QString toFilename)
     : fromFilename_(std::move(fromFilename))
     , toFilename_(std::move(toFilename)) {}
@@ -26,13 +28,13 @@ void FileTransaction::Perform(TransactionType type) {
 
 void FileTransaction::Move() {
     StartTransaction(TransactionType::Move);
-    Lodrex::Fs::moveFile(fromFilename_, toFilename_);
+    Fs::moveFile(fromFilename_, toFilename_);
     applied_ = true;
 }
 
 void FileTransaction::Copy() {
     StartTransaction(TransactionType::Copy);
-    Lodrex::Fs::copyFile(fromFilename_, toFilename_);
+    Fs::copyFile(fromFilename_, toFilename_);
     applied_ = true;
 }
 
@@ -40,7 +42,7 @@ void FileTransaction::MoveReplace() {
     StartTransaction(TransactionType::MoveReplace);
     SaveTemporary();
     try {
-        Lodrex::Fs::moveFile(fromFilename_, toFilename_);
+        Fs::moveFile(fromFilename_, toFilename_);
         applied_ = true;
     } catch (...) {
         RestoreTemporary();
@@ -52,7 +54,7 @@ void FileTransaction::CopyReplace() {
     StartTransaction(TransactionType::CopyReplace);
     SaveTemporary();
     try {
-        Lodrex::Fs::copyFile(fromFilename_, toFilename_);
+        Fs::copyFile(fromFilename_, toFilename_);
         applied_ = true;
     } catch (...) {
         RestoreTemporary();
@@ -70,9 +72,9 @@ void FileTransaction::Reverse() {
         transactionType_ == TransactionType::Move || transactionType_ == TransactionType::MoveReplace;
     if (applied_) {
         if (moved)
-            Lodrex::Fs::moveFile(toFilename_, fromFilename_);
+            Fs::moveFile(toFilename_, fromFilename_);
         else
-            Lodrex::Fs::removeFile(toFilename_);
+            Fs::removeFile(toFilename_);
         applied_ = false;
     }
     RestoreTemporary();
@@ -84,7 +86,7 @@ void FileTransaction::Complete() {
     inProgress_ = false;
     if (tempFileName_.isEmpty())
         return;
-    Lodrex::Fs::removeFile(tempFileName_, true);
+    Fs::removeFile(tempFileName_, true);
     tempFileName_.clear();
 }
 
@@ -125,16 +127,16 @@ void FileTransaction::StartTransaction(TransactionType transaction) {
 
 void FileTransaction::SaveTemporary() {
     // Only a file is ever set aside: a folder of the target's name stays where it is.
-    if (Lodrex::Fs::kind(toFilename_) == Lodrex::Fs::Kind::Folder)
+    if (Fs::kind(toFilename_) == Fs::Kind::Folder)
         throw FileSystemError(
             QStringLiteral("Cannot replace %1: it is a folder").arg(QDir::toNativeSeparators(toFilename_)),
             EISDIR);
     for (int n = 1;; ++n) {
         const QString candidate = SetAsideName(toFilename_, n);
-        if (Lodrex::Fs::exists(candidate))
+        if (Fs::exists(candidate))
             continue;
         try {
-            Lodrex::Fs::moveFile(toFilename_, candidate);
+            Fs::moveFile(toFilename_, candidate);
         } catch (const FileSystemError& e) {
             // Someone took the name between the look and the move: try the next one.
             if (e.code() == EEXIST)
@@ -149,10 +151,12 @@ void FileTransaction::SaveTemporary() {
 void FileTransaction::RestoreTemporary() {
     if (tempFileName_.isEmpty())
         return;
-    Lodrex::Fs::moveFile(tempFileName_, toFilename_);
+    Fs::moveFile(tempFileName_, toFilename_);
     tempFileName_.clear();
 }
 
 void FileTransaction::InvalidTransaction(const QString& message) {
     throw ApplicationException(message);
 }
+
+} // namespace Lodrex

@@ -4,6 +4,8 @@
 #include <QStringList>
 #include <cstdint>
 
+namespace Lodrex {
+
 // One reversible move or copy of one file. A replacing operation first sets the existing target
 // aside (same name, extension replaced by the first free number), so that Reverse can put it back
 // and Complete discards it. A transaction owns no open file: dropping one in progress leaves the
@@ -55,3 +57,5 @@ private:
     bool applied_ = false; // the move or copy itself is done (and not reversed)
     TransactionType transactionType_ = TransactionType::Move;
 };
+
+} // namespace Lodrex

@@ -15,9 +15,8 @@
 #include <optional>
 #include <sys/stat.h>
 
+namespace Lodrex {
 namespace {
-
-using namespace Lodrex;
 
 const QString NotFoundInParent = QStringLiteral("Error retrieving current directory information!");
 
@@ -69,7 +68,7 @@ std::optional<QStringList> listSubfolders(const QString& folder) {
             throw;
         return std::nullopt;
     }
-    Lodrex::TextOrder::Sort(subfolders, [](const QString& path) { return path; });
+    TextOrder::Sort(subfolders, [](const QString& path) { return path; });
     return subfolders;
 }
 
@@ -81,9 +80,8 @@ QStringList sortedSubfolders(const QString& folder) {
 // The position of the folder among its sorted siblings, or -1.
 qsizetype findSibling(const QStringList& siblings, const QString& folder) {
     const auto it =
-        std::lower_bound(siblings.cbegin(), siblings.cend(), folder, [](const QString& a, const QString& b) {
-            return Lodrex::DirectoryCompare()(a, b) < 0;
-        });
+        std::lower_bound(siblings.cbegin(), siblings.cend(), folder,
+                         [](const QString& a, const QString& b) { return DirectoryCompare()(a, b) < 0; });
     return it != siblings.cend() && *it == folder ? it - siblings.cbegin() : -1;
 }
 
@@ -267,8 +265,6 @@ std::shared_ptr<LodrexDirectory> LodrexDirectory::MoveUpDirectory(const QString&
 }
 
 // ---------------------------------------------------------------------------------------------------
-
-namespace Lodrex {
 
 int TextOrder::Compare(QStringView a, QStringView b) {
     if (const int byCollation = collator().compare(a, b))

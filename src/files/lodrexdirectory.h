@@ -11,6 +11,8 @@
 #include <utility>
 #include <vector>
 
+namespace Lodrex {
+
 // One folder of the file system: its picture files, and the folders before and after it in the
 // depth-first walk over the file system it lives on. Holds no cache: every call reads the disk
 // again, so changes made between two calls are seen. Immutable; another folder is another object.
@@ -68,8 +70,6 @@ private:
     QString directory;
     bool walked = false;
 };
-
-namespace Lodrex {
 
 // The one order of names in the folder walk and the picture list: linguistic and case-sensitive,
 // the same on every machine whatever the user's locale. Letters compare alphabetically regardless of

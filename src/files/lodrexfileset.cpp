@@ -17,12 +17,14 @@
 #include <QStringDecoder>
 #include <vector>
 
+namespace Lodrex {
+
 namespace {
 
 QString withExtension(const QString& path, const QString& ext) {
     const QFileInfo info(path);
     const QString folder = path.left(path.size() - info.fileName().size());
-    return folder + Lodrex::BaseName(info.fileName()) + ext;
+    return folder + BaseName(info.fileName()) + ext;
 }
 
 QImage transparentThumbnail() {
@@ -68,26 +70,26 @@ QString LodrexFileset::CommentFileFor(const QString& picturePath) {
 // A folder that has the comment file's name is no comment, and is never deleted as one.
 std::optional<QString> LodrexFileset::Text() const {
     const QString path = CommentFileFor(FullName());
-    if (Lodrex::Fs::kind(path) != Lodrex::Fs::Kind::File)
+    if (Fs::kind(path) != Fs::Kind::File)
         return std::nullopt;
-    return Lodrex::DecodeText(Lodrex::Fs::readFile(path));
+    return DecodeText(Fs::readFile(path));
 }
 
 void LodrexFileset::SetText(const std::optional<QString>& NewText) {
     const QString path = CommentFileFor(FullName());
     if (!NewText || NewText->isEmpty()) {
-        if (Lodrex::Fs::kind(path) == Lodrex::Fs::Kind::File)
-            Lodrex::Fs::removeFile(path, true);
+        if (Fs::kind(path) == Fs::Kind::File)
+            Fs::removeFile(path, true);
         return;
     }
-    Lodrex::Fs::writeFileReplacing(path, NewText->toUtf8());
+    Fs::writeFileReplacing(path, NewText->toUtf8());
 }
 
 // ---- Rename, move, copy, delete ----
 
 bool LodrexFileset::ValidNewname(const QString& newName) {
     static const QRegularExpression startsNonBlank(QStringLiteral("^\\S.*"));
-    const QString base = Lodrex::BaseName(newName);
+    const QString base = BaseName(newName);
     return !base.isEmpty() && startsNonBlank.match(base).hasMatch();
 }
 
@@ -101,7 +103,7 @@ void LodrexFileset::SetName(const QString& NewName, Questions& questions) {
 
 QStringList LodrexFileset::GetRelatedFiles() const {
     const QString comment = CommentFileFor(FullName());
-    if (Lodrex::Fs::kind(comment) == Lodrex::Fs::Kind::File)
+    if (Fs::kind(comment) == Fs::Kind::File)
         return {comment};
     return {};
 }
@@ -111,14 +113,14 @@ bool LodrexFileset::CheckForOtherFiles(const QStringList& RelatedFiles) const {
     // alike: IMG_1.png shares IMG_1.txt with IMG_1.jpg, img_1.png has a comment file of its own.
     const QString self = FullName();
     const QString folder = QFileInfo(self).absolutePath();
-    const QString prefix = Lodrex::BaseName(QFileInfo(self).fileName()) + QLatin1Char('.');
+    const QString prefix = BaseName(QFileInfo(self).fileName()) + QLatin1Char('.');
     // A folder that cannot be listed raises its error: taking it for empty would move a comment
     // that other files share.
-    for (const QString& name : Lodrex::Fs::listFolder(folder)) {
+    for (const QString& name : Fs::listFolder(folder)) {
         if (!name.startsWith(prefix))
             continue;
         const QString path = QDir(folder).filePath(name);
-        if (path == self || RelatedFiles.contains(path) || Lodrex::Fs::kind(path) == Lodrex::Fs::Kind::Folder)
+        if (path == self || RelatedFiles.contains(path) || Fs::kind(path) == Fs::Kind::Folder)
             continue;
         return true;
     }
@@ -140,8 +142,8 @@ namespace {
 // Puts back what a failed move or copy of a picture and its comment did, then raises the error. When
 // something cannot be put back (a reversal, or the failed step's own return of a set-aside file), the
 // message says where each file now is.
-[[noreturn]] void rollBack(Lodrex::TransactionGroup& done, const FileTransaction& failed,
-                           const QString& relatedFile, const LodrexError& failure) {
+[[noreturn]] void rollBack(TransactionGroup& done, const FileTransaction& failed, const QString& relatedFile,
+                           const LodrexError& failure) {
     std::optional<LodrexError> reversalError;
     try {
         done.reverse();
@@ -171,25 +173,25 @@ namespace {
 } // namespace
 
 void LodrexFileset::MoveOrCopy(bool move, const QString& toFile, Questions& questions) {
-    using Lodrex::Fs::Kind;
+    using Fs::Kind;
     const QString from = FullName();
     if (toFile == from)
         return;
     const QStringList related = GetRelatedFiles();
     const bool shared = move && CheckForOtherFiles(related);
     auto targetFor = [&toFile](const QString& relatedFile) {
-        return withExtension(toFile, Lodrex::Extension(QFileInfo(relatedFile).fileName()));
+        return withExtension(toFile, Extension(QFileInfo(relatedFile).fileName()));
     };
     // A folder is never replaced or set aside: one where a comment file would go stops the
     // operation before anything moves.
     for (const QString& relatedFile : related) {
-        if (Lodrex::Fs::kind(targetFor(relatedFile)) == Kind::Folder)
+        if (Fs::kind(targetFor(relatedFile)) == Kind::Folder)
             refuseFolder(relatedFile, targetFor(relatedFile), move);
     }
 
     using Type = FileTransaction::TransactionType;
     // Reversed on any way out before complete(), errors from elsewhere included.
-    Lodrex::TransactionGroup done;
+    TransactionGroup done;
     done.perform(FileTransaction(from, toFile), move ? Type::Move : Type::Copy);
 
     for (const QString& relatedFile : related) {
@@ -197,18 +199,18 @@ void LodrexFileset::MoveOrCopy(bool move, const QString& toFile, Questions& ques
         FileTransaction transaction(relatedFile, target);
         try {
             const bool keepSource = shared || !move;
-            const Kind there = Lodrex::Fs::kind(target);
+            const Kind there = Fs::kind(target);
             if (there == Kind::Folder) {
                 refuseFolder(relatedFile, target, move);
             } else if (there == Kind::Absent) {
                 transaction.Perform(keepSource ? Type::Copy : Type::Move);
-            } else if (Lodrex::Fs::sameFile(relatedFile, target)) {
+            } else if (Fs::sameFile(relatedFile, target)) {
                 // Another spelling of the same file (a case-only rename on a file system that ignores
                 // case): a move changes the spelling, a copy has nothing to do.
                 if (!keepSource)
                     transaction.Perform(Type::Move);
-            } else if (!Lodrex::FilesEqual(relatedFile, target)) {
-                if (Lodrex::ConfirmReplace(questions, relatedFile, target) != Answer::Yes)
+            } else if (!FilesEqual(relatedFile, target)) {
+                if (ConfirmReplace(questions, relatedFile, target) != Answer::Yes)
                     throw ApplicationException(QStringLiteral("Duplicate file: ") +
                                                QFileInfo(target).fileName());
                 transaction.Perform(keepSource ? Type::CopyReplace : Type::MoveReplace);
@@ -242,12 +244,12 @@ void LodrexFileset::MoveOrCopy(bool move, const QString& toFile, Questions& ques
 void LodrexFileset::Delete() {
     const QStringList related = GetRelatedFiles();
     const bool shared = CheckForOtherFiles(related);
-    Lodrex::Fs::removeFile(FullName(), true);
+    Fs::removeFile(FullName(), true);
     if (shared)
         return;
     for (const QString& file : related) {
         try {
-            Lodrex::Fs::removeFile(file);
+            Fs::removeFile(file);
         } catch (const LodrexError& e) {
             throw ApplicationException(QStringLiteral("Error deleting file ") + file, e);
         }
@@ -257,12 +259,12 @@ void LodrexFileset::Delete() {
 // ---- Picture cache and EXIF ----
 
 void LodrexFileset::ApplyPropertyItems(const QString& path) {
-    QDateTime date = Lodrex::emptyDate();
+    QDateTime date = emptyDate();
     int degrees = 0;
     try {
-        const Lodrex::ExifTags tags = Lodrex::readExifTags(path);
+        const ExifTags tags = readExifTags(path);
         if (tags.dateTimeOriginal)
-            date = Lodrex::parseExifDate(*tags.dateTimeOriginal);
+            date = parseExifDate(*tags.dateTimeOriginal);
         if (tags.orientation) {
             switch (*tags.orientation) {
             case 3:
@@ -294,7 +296,7 @@ void LodrexFileset::LoadPropertyItems() {
     // header tells that without decoding every pixel.
     if (!QImageReader(path).size().isValid()) {
         std::lock_guard guard(stateMutex_);
-        DTOrig = Lodrex::emptyDate();
+        DTOrig = emptyDate();
         changeOrientation = false;
         propertiesLoaded = true;
         return;
@@ -315,7 +317,7 @@ QDateTime LodrexFileset::EXIFDateTime() {
 
 QDateTime LodrexFileset::EXIFDateTimeNoWait() const {
     std::lock_guard guard(stateMutex_);
-    return propertiesLoaded ? DTOrig : Lodrex::emptyDate();
+    return propertiesLoaded ? DTOrig : emptyDate();
 }
 
 int LodrexFileset::UprightTurn(const QString& path) {
@@ -331,10 +333,10 @@ int LodrexFileset::UprightTurn(const QString& path) {
 }
 
 QImage LodrexFileset::DecodeUpright(const QString& path, PictureBufferPool* pool) {
-    QImage decoded = Lodrex::decodePictureFile(path, pool);
+    QImage decoded = decodePictureFile(path, pool);
     const int degrees = UprightTurn(path);
     if (degrees != 0) {
-        QImage turned = Lodrex::turnPicture(decoded, degrees);
+        QImage turned = turnPicture(decoded, degrees);
         if (pool)
             pool->give(std::move(decoded));
         decoded = std::move(turned);
@@ -349,7 +351,7 @@ void LodrexFileset::LoadPicture(PictureBufferPool* pool) {
     const QString path = FullName();
     try {
         QImage decoded = DecodeUpright(path, pool);
-        Lodrex::toCachedFormat(decoded, path);
+        toCachedFormat(decoded, path);
         image = std::move(decoded);
     } catch (...) {
         image = QImage();
@@ -395,21 +397,21 @@ QImage LodrexFileset::DecodeForThumbnail(const QString& path) {
     // full picture smoothly into the thumbnail, for a fraction of the work.
     QImage picture;
     try {
-        picture = Lodrex::decodePictureFileScaled(path, [quarter](QSize stored) {
+        picture = decodePictureFileScaled(path, [quarter](QSize stored) {
             const QSize drawn = ThumbnailGeometry(quarter ? stored.transposed() : stored).size();
             return quarter ? drawn.transposed() : drawn;
         });
     } catch (const LodrexError&) {
         // A picture that cannot be decoded has no date, whatever its metadata say.
         std::lock_guard guard(stateMutex_);
-        DTOrig = Lodrex::emptyDate();
+        DTOrig = emptyDate();
         changeOrientation = false;
         throw;
     }
     if (picture.isNull())
         return {};
     if (degrees != 0)
-        picture = Lodrex::turnPicture(picture, degrees);
+        picture = turnPicture(picture, degrees);
     return picture;
 }
 
@@ -443,3 +445,5 @@ QImage LodrexFileset::Thumbnail() {
     thumbnail = result;
     return result;
 }
+
+} // namespace Lodrex

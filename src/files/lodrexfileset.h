@@ -10,6 +10,8 @@
 #include <mutex>
 #include <optional>
 
+namespace Lodrex {
+
 class PictureBufferPool;
 class Questions;
 
@@ -82,3 +84,5 @@ private:
     bool changeOrientation = false;
     int Orientation = 0; // degrees clockwise
 };
+
+} // namespace Lodrex

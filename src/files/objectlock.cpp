@@ -4,6 +4,8 @@
 
 #include <chrono>
 
+namespace Lodrex {
+
 ObjectLock::ObjectLock(LockObject& object, bool lockNow)
     : object_(object) {
     if (lockNow)
@@ -49,3 +51,5 @@ void ObjectLock::UnLock() {
     object_.mutex_.unlock();
     held_ = false;
 }
+
+} // namespace Lodrex

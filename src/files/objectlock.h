@@ -5,6 +5,8 @@
 #include <mutex>
 #include <optional>
 
+namespace Lodrex {
+
 // An object that can be locked: a re-entrant mutex with timed waiting. The program's locked objects
 // (each picture file set, the main window's fileOperationLock and nextFileLock) derive from it or
 // are plain instances of it.
@@ -50,3 +52,5 @@ private:
     LockObject& object_;
     std::shared_ptr<LockObject> keepAlive_;
 };
+
+} // namespace Lodrex

@@ -1,5 +1,7 @@
 #include "picturebufferpool.h"
 
+namespace Lodrex {
+
 void PictureBufferPool::give(QImage&& picture) {
     // Only 32-bit buffers are kept: they are the ones a decode can be steered into.
     if (picture.isNull() || picture.depth() != 32 || !picture.isDetached())
@@ -29,3 +31,5 @@ int PictureBufferPool::count() const {
     std::lock_guard guard(mutex_);
     return int(buffers_.size());
 }
+
+} // namespace Lodrex

@@ -4,6 +4,8 @@
 #include <mutex>
 #include <vector>
 
+namespace Lodrex {
+
 // Keeps the pixel buffers of pictures the display has let go, so the next decode of a picture of
 // the same size writes into memory that is already mapped. A fresh 48 MB buffer for a 12-megapixel
 // picture costs far more in page faults than decoding into it.
@@ -23,3 +25,5 @@ private:
     std::vector<QImage> buffers_;
     int capacity_;
 };
+
+} // namespace Lodrex

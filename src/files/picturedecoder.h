@@ -4,9 +4,9 @@
 #include <QString>
 #include <functional>
 
-class PictureBufferPool;
-
 namespace Lodrex {
+
+class PictureBufferPool;
 
 // Decodes a picture file as it is stored: no automatic turning, since the program turns pictures
 // by their EXIF orientation itself and never mirrors them. Raises a LodrexError that names the

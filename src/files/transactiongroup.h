@@ -5,9 +5,9 @@
 #include <functional>
 #include <vector>
 
-class LodrexError;
-
 namespace Lodrex {
+
+class LodrexError;
 
 // The file transactions of one operation, all or nothing. Unless complete() was called, leaving the
 // scope reverses every transaction still in progress, newest first, whatever the way out: an error

@@ -7,8 +7,6 @@
 #include <optional>
 #include <vector>
 
-class ObjectLock;
-class Questions;
 class QComboBox;
 class QGroupBox;
 class QLabel;
@@ -17,6 +15,9 @@ class QPushButton;
 class QRadioButton;
 
 namespace Lodrex {
+
+class ObjectLock;
+class Questions;
 
 // The Bulk Rename dialog: renames the checked pictures by a name pattern, or pads the numbers in
 // brackets of their names with zeros. OK runs the rename over the pictures with a progress dialog

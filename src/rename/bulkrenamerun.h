@@ -2,12 +2,12 @@
 
 #include "rename/bulkrenameworker.h"
 
-class ObjectLock;
-class Questions;
 class QWidget;
 
 namespace Lodrex {
 
+class ObjectLock;
+class Questions;
 class ProgressDialog;
 
 // Runs a bulk rename on a worker while the progress dialog is shown modally, with the wait cursor;

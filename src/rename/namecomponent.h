@@ -3,9 +3,9 @@
 #include <QDateTime>
 #include <QString>
 
-class LodrexFileset;
-
 namespace Lodrex {
+
+class LodrexFileset;
 
 enum class NameComponentType { number = 0, name = 1, text = 2, counter = 3, date = 4 };
 

@@ -7,9 +7,9 @@
 #include <QString>
 #include <vector>
 
-class LodrexFileset;
-
 namespace Lodrex {
+
+class LodrexFileset;
 
 // Makes the new base names of one pattern run: joins the components' texts for each picture, in the
 // order of the run, and tells equal names apart. The first picture keeps a name plain; later ones

@@ -20,6 +20,13 @@
 
 namespace Lodrex1 {
 
+using Lodrex::Answer;
+using Lodrex::Buttons;
+using Lodrex::errorFromCurrentException;
+using Lodrex::LodrexError;
+using Lodrex::MessageIcon;
+using Lodrex::Questions;
+
 namespace {
 
 // The smallest display side a zoom step leaves, in display pixels.

@@ -10,7 +10,9 @@
 
 class QAction;
 class QMenu;
+namespace Lodrex {
 class Questions;
+}
 
 // How a picture panel scales its picture while it is not zoomed. Stored as a 32-bit value.
 enum class FitType : qint32 {
@@ -41,7 +43,7 @@ public:
     // reset it first.
     using PictureReleaser = std::function<void(QImage&&)>;
 
-    explicit PicturePanel(Questions& questions, QWidget* parent = nullptr);
+    explicit PicturePanel(Lodrex::Questions& questions, QWidget* parent = nullptr);
     ~PicturePanel() override;
 
     // A copy of the picture as currently turned (implicitly shared), or a null image.
@@ -153,7 +155,7 @@ private:
     std::optional<QString> pictureMessage;
 
     QSize scrollRange; // the content size the surface scrolls over: always the display size
-    Questions& questions_;
+    Lodrex::Questions& questions_;
     PictureReleaser releaser_;
 };
 
