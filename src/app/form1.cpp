@@ -96,7 +96,7 @@ Form1::~Form1() {
 }
 
 void Form1::BuildControls() {
-    pnlMain = new QSplitter(Qt::Horizontal, this); // splitter1
+    pnlMain = new QSplitter(Qt::Horizontal, this);
     pnlMain->setHandleWidth(3);
     pnlMain->setChildrenCollapsible(false);
     setCentralWidget(pnlMain);
@@ -161,7 +161,7 @@ void Form1::BuildControls() {
     PrevPic = makeButton(QStringLiteral("<"), {24, 23}, QStringLiteral("Previous Image"), pnlRename);
     NextPic = makeButton(QStringLiteral(">"), {24, 23}, QStringLiteral("Next Image"), pnlRename);
 
-    pnlPicInfo = new QSplitter(Qt::Vertical, pnlRename); // split by splitter2
+    pnlPicInfo = new QSplitter(Qt::Vertical, pnlRename);
     pnlPicInfo->setHandleWidth(4);
     pnlPicInfo->setChildrenCollapsible(false);
     pnlPic = new Lodrex1::PicturePanel(questions, pnlPicInfo);

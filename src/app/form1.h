@@ -106,7 +106,8 @@ public:
     // Waits (processing events) until no look-ahead decode is running; for tests and benchmarks.
     void waitForLookAhead();
 
-    // Controls, named as the window's designer named them.
+    // The controls; a name's prefix tells the kind (btn button, tbx text box, lbx list, lb label,
+    // pnl panel).
     QStatusBar* statusBar1;
     QLabel* statusBarCurrentStatus;
     QLabel* statusBarDate;
@@ -122,7 +123,7 @@ public:
     QLabel* statusBarDisplayPercent;
     QLabel* statusBarSpacer2;
 
-    QSplitter* pnlMain; // split by splitter1
+    QSplitter* pnlMain; // the list beside the rename and picture side
     QFrame* pnlDir;
     QPushButton* btnOpenFolder;
     QPushButton* btnPrev;
@@ -138,7 +139,7 @@ public:
     QPushButton* btnCancel;
     QPushButton* PrevPic;
     QPushButton* NextPic;
-    QSplitter* pnlPicInfo; // split by splitter2
+    QSplitter* pnlPicInfo; // the picture above the comment; its handle sets cySplit
     Lodrex1::PicturePanel* pnlPic;
     QFrame* pnlText;
     QLabel* label1;
