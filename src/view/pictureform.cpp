@@ -113,6 +113,13 @@ void PictureForm::RestoreSettings() {
     loadInProgress = false;
 }
 
+void PictureForm::showEvent(QShowEvent* event) {
+    QMainWindow::showEvent(event);
+    // Now the window has its frame, which must fit the work area too.
+    if (!std::exchange(shown, true) && windowState() == Qt::WindowNoState)
+        WindowBounds(MinimumWindowSize).Refit(this, false);
+}
+
 void PictureForm::resizeEvent(QResizeEvent* event) {
     QMainWindow::resizeEvent(event);
     OnResize();

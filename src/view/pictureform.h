@@ -57,6 +57,7 @@ public Q_SLOTS:
     void setVisible(bool visible) override;
 
 protected:
+    void showEvent(QShowEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void changeEvent(QEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -67,6 +68,7 @@ private:
 
     QSize windowbounds;
     bool loadInProgress = true;
+    bool shown = false;
     PicturePanelViewMenu* ViewMenu = nullptr;
     QLabel* SBarText = nullptr;
 };

@@ -40,6 +40,16 @@ WindowBounds::Placement WindowBounds::Restore(QWidget* window, std::optional<QPo
     return placement;
 }
 
+WindowBounds::Placement WindowBounds::Refit(QWidget* window, bool withPosition) const {
+    const std::optional<QPoint> position = withPosition ? std::optional(window->pos()) : std::nullopt;
+    const Placement placement = Fit(position, window->size(), WorkArea(), Frame(window));
+    if (placement.position && *placement.position != window->pos())
+        window->move(*placement.position);
+    if (placement.size != window->size())
+        window->resize(placement.size);
+    return placement;
+}
+
 QRect WindowBounds::WorkArea() {
     const QScreen* screen = QGuiApplication::primaryScreen();
     return screen ? screen->availableGeometry() : QRect(0, 0, 1024, 768);

@@ -32,6 +32,10 @@ public:
     // Applies the rule to a window (moved only when a position is given) and returns what was applied.
     Placement Restore(QWidget* window, std::optional<QPoint> position, QSize size) const;
 
+    // Applies the rule again to a shown window at its current size (and position when asked): a
+    // window restored before it had a frame may stick out by the frame.
+    Placement Refit(QWidget* window, bool withPosition) const;
+
     static QRect WorkArea();
     // The frame the window manager puts around the window; before the window has one, the frame of
     // another visible window of the program, else none.
