@@ -1,5 +1,6 @@
 #include "scriptedquestions.h"
 #include "view/picturepanel.h"
+#include "view/picturepanelviewmenu.h"
 
 #include <QAction>
 #include <QContextMenuEvent>
@@ -55,6 +56,8 @@ struct PanelFixture {
     ScriptedQuestions questions;
     PicturePanel panel{questions};
     QSignalSpy sized{&panel, &PicturePanel::OnSizePicture};
+    // Gives the panel its context menu; belongs to the panel.
+    Lodrex::PicturePanelViewMenu* imageMenu = new Lodrex::PicturePanelViewMenu(&panel);
 
     PanelFixture(QSize inner, FitType fit) {
         panel.setFit(fit);

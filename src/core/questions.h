@@ -33,6 +33,9 @@ struct FileQuestion {
     QString title;
     QString startPath;   // folder to start in, or a proposed file
     QStringList filters; // "Text files (*.txt)", ...
+    // The index of a filter that also lists executable files without an extension, which is what
+    // programs are here; -1 for none.
+    int executablesFilter = -1;
 };
 
 class Questions {

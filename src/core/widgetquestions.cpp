@@ -1,9 +1,12 @@
 #include "widgetquestions.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QFileDialog>
+#include <QFileSystemModel>
 #include <QFontDialog>
 #include <QMessageBox>
+#include <QSortFilterProxyModel>
 #include <QThread>
 
 namespace Lodrex {
@@ -87,6 +90,75 @@ QMessageBox::Icon messageIcon(MessageIcon icon) {
     return QMessageBox::NoIcon;
 }
 
+// Lets one filter of a file dialog list executable files without an extension beside its own
+// patterns. The dialog's model shows the files its patterns reject, disabled; this proxy hides them
+// again, except those programs while that filter is chosen.
+class ExecutablesProxy : public QSortFilterProxyModel {
+public:
+    ExecutablesProxy(QStringList executablesPatterns, QObject* parent)
+        : QSortFilterProxyModel(parent)
+        , patterns_(std::move(executablesPatterns)) {}
+
+    void setSourceModel(QAbstractItemModel* model) override {
+        files_ = qobject_cast<QFileSystemModel*>(model);
+        if (files_)
+            files_->setNameFilterDisables(true);
+        QSortFilterProxyModel::setSourceModel(model);
+    }
+
+    // The dialog sets the model's patterns when a filter is chosen; the rows must follow.
+    void refilter() { invalidateFilter(); }
+
+    Qt::ItemFlags flags(const QModelIndex& index) const override {
+        Qt::ItemFlags f = QSortFilterProxyModel::flags(index);
+        // The model disables what its patterns reject; what this proxy lets through is choosable.
+        return f | Qt::ItemIsEnabled | Qt::ItemIsSelectable;
+    }
+
+protected:
+    bool filterAcceptsRow(int row, const QModelIndex& parent) const override {
+        if (!files_)
+            return true;
+        const QModelIndex index = files_->index(row, 0, parent);
+        const QFileInfo info = files_->fileInfo(index);
+        if (info.isDir())
+            return true;
+        const QStringList patterns = files_->nameFilters();
+        if (patterns.isEmpty() || QDir::match(patterns, info.fileName()))
+            return true;
+        return patterns == patterns_ && info.suffix().isEmpty() && info.isExecutable();
+    }
+
+private:
+    QStringList patterns_;
+    QFileSystemModel* files_ = nullptr;
+};
+
+// The patterns of a dialog filter such as "Programs (*.exe *.bin)".
+QStringList filterPatterns(const QString& filter) {
+    const qsizetype open = filter.lastIndexOf(QLatin1Char('('));
+    const qsizetype close = filter.lastIndexOf(QLatin1Char(')'));
+    if (open < 0 || close < open)
+        return {filter};
+    return filter.mid(open + 1, close - open - 1).split(QLatin1Char(' '), Qt::SkipEmptyParts);
+}
+
+QString chooseExecutable(QWidget* owner, const FileQuestion& question) {
+    QFileDialog dialog(owner, question.title, question.startPath);
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    dialog.setFileMode(QFileDialog::ExistingFile);
+    dialog.setNameFilters(question.filters);
+    auto* proxy =
+        new ExecutablesProxy(filterPatterns(question.filters.value(question.executablesFilter)), &dialog);
+    dialog.setProxyModel(proxy);
+    QObject::connect(&dialog, &QFileDialog::filterSelected, proxy, &ExecutablesProxy::refilter);
+    dialog.selectNameFilter(question.filters.value(0));
+    proxy->refilter();
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return {};
+    return dialog.selectedFiles().constFirst();
+}
+
 } // namespace
 
 WidgetQuestions::WidgetQuestions(QObject* parent)
@@ -146,6 +218,8 @@ QString WidgetQuestions::choosePathHere(const FileQuestion& question) {
     const QString filter = question.filters.join(QStringLiteral(";;"));
     switch (question.kind) {
     case FileDialogKind::OpenFile:
+        if (question.executablesFilter >= 0 && question.executablesFilter < question.filters.size())
+            return chooseExecutable(owner(), question);
         return QFileDialog::getOpenFileName(owner(), question.title, question.startPath, filter);
     case FileDialogKind::SaveFile:
         return QFileDialog::getSaveFileName(owner(), question.title, question.startPath, filter);

@@ -5,7 +5,6 @@
 #include "core/questions.h"
 #include "files/picturedecoder.h"
 
-#include <QActionGroup>
 #include <QApplication>
 #include <QContextMenuEvent>
 #include <QMenu>
@@ -46,20 +45,6 @@ const QString DisplayOutOfMemory =
 // The caption when a conversion fails quietly (a null image) rather than by an error of its own.
 const QString OutOfMemoryCaption = QStringLiteral("Out of memory.");
 
-struct ZoomItem {
-    QAction* PicturePanel::*field;
-    const char* name;
-    const char* text;
-    double factor;
-};
-
-struct FitItem {
-    QAction* PicturePanel::*field;
-    const char* name;
-    const char* text;
-    FitType fit;
-};
-
 } // namespace
 
 PicturePanel::PicturePanel(Questions& questions, QWidget* parent)
@@ -74,65 +59,11 @@ PicturePanel::PicturePanel(Questions& questions, QWidget* parent)
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     horizontalScrollBar()->setSingleStep(ScrollStep);
     verticalScrollBar()->setSingleStep(ScrollStep);
-    BuildMenu();
 }
 
 PicturePanel::~PicturePanel() {
     if (HaveImage())
         ReleasePicture(std::exchange(CurrentImage, QImage()));
-}
-
-void PicturePanel::BuildMenu() {
-    menuPicture = new QMenu(this);
-    menuPicture->setObjectName(QStringLiteral("menuPicture"));
-    connect(menuPicture, &QMenu::aboutToShow, this, &PicturePanel::OnZoomPopup);
-
-    auto addItem = [this](QAction*& field, const char* name, const QString& text) {
-        field = menuPicture->addAction(text);
-        field->setObjectName(QLatin1String(name));
-        return field;
-    };
-
-    addItem(cmResetZoom, "cmResetZoom", QStringLiteral("Reset Zoom"))->setData(0.0);
-    connect(cmResetZoom, &QAction::triggered, this, [this] { ContextZoom(cmResetZoom); });
-    const ZoomItem zoomItems[] = {
-        {&PicturePanel::cmZoomX4, "cmZoomX4", "x 4", 4.0},
-        {&PicturePanel::cmZoomX2, "cmZoomX2", "x 2", 2.0},
-        {&PicturePanel::cmZoomX125, "cmZoomX125", "x 1.25", 1.25},
-        {&PicturePanel::cmZoomX08, "cmZoomX08", "x 0.8", 0.8},
-        {&PicturePanel::cmZoomX05, "cmZoomX05", "x 0.5", 0.5},
-        {&PicturePanel::cmZoomX025, "cmZoomX025", "x 0.25", 0.25},
-    };
-    for (const ZoomItem& z : zoomItems) {
-        QAction* item = addItem(this->*z.field, z.name, QLatin1String(z.text));
-        item->setData(z.factor);
-        connect(item, &QAction::triggered, this, [this, item] { ContextZoom(item); });
-    }
-
-    menuItem8 = menuPicture->addSeparator();
-    menuItem8->setObjectName(QStringLiteral("menuItem8"));
-    addItem(cmRotateLeft, "cmRotateLeft", QStringLiteral("Rotate Left"));
-    addItem(cmRotateRight, "cmRotateRight", QStringLiteral("Rotate Right"));
-    connect(cmRotateLeft, &QAction::triggered, this, [this] { OnRotate(cmRotateLeft); });
-    connect(cmRotateRight, &QAction::triggered, this, [this] { OnRotate(cmRotateRight); });
-    menuItem11 = menuPicture->addSeparator();
-    menuItem11->setObjectName(QStringLiteral("menuItem11"));
-
-    const FitItem fitItems[] = {
-        {&PicturePanel::cmFull, "cmFull", "Full Size", FitType::FullSize},
-        {&PicturePanel::cmFit, "cmFit", "Fit to Window", FitType::FitWindow},
-        {&PicturePanel::cmWidth, "cmWidth", "Fit Width", FitType::FitWidth},
-        {&PicturePanel::cmHeight, "cmHeight", "Fit Height", FitType::FitHeight},
-    };
-    auto* fitGroup = new QActionGroup(this);
-    for (const FitItem& fit : fitItems) {
-        QAction* item = addItem(this->*fit.field, fit.name, QLatin1String(fit.text));
-        item->setCheckable(true);
-        item->setData(int(fit.fit));
-        fitGroup->addAction(item);
-        connect(item, &QAction::triggered, this, [this, item] { ChangeFit(item); });
-    }
-    cmFit->setChecked(true);
 }
 
 // ---- public operations ------------------------------------------------------------------------
@@ -176,9 +107,8 @@ void PicturePanel::ClearImage() {
 
 void PicturePanel::setFit(FitType fit) {
     bZoom = false;
-    for (QAction* item : {cmFull, cmFit, cmWidth, cmHeight})
-        item->setChecked(FitType(item->data().toInt()) == fit);
     fitType = fit;
+    Q_EMIT FitChanged(fit);
     if (HaveImage())
         SizePictureBox();
 }
@@ -582,30 +512,11 @@ void PicturePanel::OnImagePanelMouseUp(QMouseEvent* e) {
 
 void PicturePanel::contextMenuEvent(QContextMenuEvent* e) {
     // A disabled surface has no context menu; the keyboard's menu key reaches the panel itself.
-    if (!viewport()->isEnabled()) {
+    if (!viewport()->isEnabled() || !menuPicture) {
         e->ignore();
         return;
     }
     menuPicture->popup(e->globalPos());
-}
-
-// ---- context menu -----------------------------------------------------------------------------
-
-void PicturePanel::OnZoomPopup() {
-    cmResetZoom->setEnabled(bZoom);
-}
-
-// Zooms around the point of the right click that opened the menu.
-void PicturePanel::ContextZoom(QAction* item) {
-    DoZoom(item->data().toDouble());
-}
-
-void PicturePanel::OnRotate(QAction* item) {
-    Rotate(item == cmRotateRight ? QuarterTurn::Clockwise : QuarterTurn::CounterClockwise);
-}
-
-void PicturePanel::ChangeFit(QAction* item) {
-    setFit(FitType(item->data().toInt()));
 }
 
 } // namespace Lodrex1

@@ -2,14 +2,14 @@
 
 #include <QAbstractScrollArea>
 #include <QImage>
+#include <QMenu>
 #include <QPoint>
+#include <QPointer>
 #include <QSize>
 #include <QString>
 #include <functional>
 #include <optional>
 
-class QAction;
-class QMenu;
 namespace Lodrex {
 class Questions;
 }
@@ -29,7 +29,8 @@ namespace Lodrex1 {
 
 // Shows one picture: fitted by a rule, zoomed in steps, turned by quarter turns, panned by dragging,
 // toggled between the fit and 100 % by a click, with an optional message drawn over it. The panel is
-// its own scroll surface: the sunken frame is the border, the viewport the client area.
+// its own scroll surface: the sunken frame is the border, the viewport the client area. Its context
+// menu is given to it by the Image menu bound to it (PicturePanelViewMenu), which owns the commands.
 //
 // Scale arithmetic works in the outer size of the widget, its frame width and the scroll bar extents
 // the style reports, so the numbers hold on any style.
@@ -58,6 +59,8 @@ public:
 
     // Zooms around the centre of the view; 0 resets to the fit.
     void Zoom(double ZoomFactor);
+    // Zooms around the point of the last mouse press (a right click that opened the context menu).
+    void ZoomAroundPress(double ZoomFactor) { DoZoom(ZoomFactor); }
     void Rotate(QuarterTurn rotation);
 
     const std::optional<QString>& PictureMessage() const { return pictureMessage; }
@@ -70,6 +73,10 @@ public:
 
     void setPictureReleaser(PictureReleaser releaser) { releaser_ = std::move(releaser); }
 
+    // The menu shown on a right click while the surface is enabled; not owned.
+    void setContextMenu(QMenu* menu) { menuPicture = menu; }
+    QMenu* contextMenu() const { return menuPicture; }
+
     // The largest scale a zoom step reaches: a picture pixel is then 64 screen pixels wide, more than
     // anyone inspects, and a display side stays far below what 32-bit pixel counts can hold.
     static constexpr double MaxZoomScale = 64.0;
@@ -79,6 +86,8 @@ public:
 Q_SIGNALS:
     // Raised at the end of every display sizing.
     void OnSizePicture(Lodrex1::PicturePanel* sender);
+    // Raised whenever Fit is set, so that menus keep their check marks on the rule.
+    void FitChanged(FitType fit);
 
 protected:
     bool event(QEvent* e) override;
@@ -99,7 +108,6 @@ private:
     };
     Metrics SurfaceMetrics() const;
 
-    void BuildMenu();
     void DoZoom(double ZoomFactor);
     QPoint CalcZoomCentre(int clickX, int clickY) const;
     void SizePictureBox(int iwidth, int iheight);
@@ -121,27 +129,8 @@ private:
     void OnImagePanelMouseUp(QMouseEvent* e);
     void OnImagePanelPaint(QPaintEvent* e);
     void OnScrollPanelLayout();
-    void ContextZoom(QAction* item);
-    void OnRotate(QAction* item);
-    void ChangeFit(QAction* item);
-    void OnZoomPopup();
 
-    QMenu* menuPicture = nullptr;
-    QAction* cmResetZoom = nullptr;
-    QAction* cmZoomX4 = nullptr;
-    QAction* cmZoomX2 = nullptr;
-    QAction* cmZoomX125 = nullptr;
-    QAction* cmZoomX08 = nullptr;
-    QAction* cmZoomX05 = nullptr;
-    QAction* cmZoomX025 = nullptr;
-    QAction* menuItem8 = nullptr;
-    QAction* cmRotateLeft = nullptr;
-    QAction* cmRotateRight = nullptr;
-    QAction* menuItem11 = nullptr;
-    QAction* cmFull = nullptr;
-    QAction* cmFit = nullptr;
-    QAction* cmWidth = nullptr;
-    QAction* cmHeight = nullptr;
+    QPointer<QMenu> menuPicture;
 
     QImage CurrentImage;
     bool bZoom = false;
