@@ -1,3 +1,4 @@
+cmake_minimum_required(VERSION 3.21)
 # Installs the build into a scratch prefix and checks that every file lands where a Linux desktop
 # looks for it, and where the program looks for its help and readme (bin/../share/lodrex).
 file(REMOVE_RECURSE "${PREFIX}")
