@@ -32,6 +32,16 @@ QRect workArea() {
     return screen ? screen->availableGeometry() : QRect(0, 0, 1024, 768);
 }
 
+// Under Wayland the compositor places windows and a window's position reads as its frame's offset;
+// there the stored position is left as it was, for the next session that can place windows.
+bool canPlaceWindows() {
+    return !QGuiApplication::platformName().startsWith(QLatin1String("wayland"));
+}
+
+QRect boundsOf(const QWidget& window, const QRect& before) {
+    return QRect(canPlaceWindows() ? window.pos() : before.topLeft(), window.size());
+}
+
 } // namespace
 
 void Form1::RestoreSettings() {
@@ -61,7 +71,8 @@ void Form1::RestoreSettings() {
         if (y + height > area.y() + area.height())
             y -= y + height - (area.y() + area.height());
         // The position is the window's outer corner on the desktop, the size its inside.
-        move(x, y);
+        if (canPlaceWindows())
+            move(x, y);
         resize(width, height);
         windowbounds = QRect(x, y, width, height);
     } catch (const SettingTypeError&) {
@@ -221,12 +232,12 @@ bool Form1::SaveSettings() {
 
 void Form1::OnFormResize() {
     if (windowState() == Qt::WindowNoState && isVisible())
-        windowbounds = QRect(pos(), size());
+        windowbounds = boundsOf(*this, windowbounds);
 }
 
 void Form1::OnFormMove() {
     if (windowState() == Qt::WindowNoState && isVisible())
-        windowbounds = QRect(pos(), size());
+        windowbounds = boundsOf(*this, windowbounds);
 }
 
 void Form1::resizeEvent(QResizeEvent* event) {

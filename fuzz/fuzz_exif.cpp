@@ -1,0 +1,36 @@
+// The date taken and orientation read from a picture's EXIF data, as the file set reads them.
+#include "fuzzsupport.h"
+
+#include "crash/error.h"
+#include "files/exif.h"
+#include "files/lodrexfileset.h"
+
+#include <QFile>
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    const QByteArray input = Fuzz::bytes(data, size);
+
+    // The date parser on raw tag bytes: anything but a valid date gives the empty date.
+    const QDateTime date = Lodrex::parseExifDate(input);
+    if (!date.isValid())
+        Fuzz::fail("parseExifDate gave an invalid date instead of the empty date");
+
+    // The whole road from a file: the metadata reader, then the file set's date.
+    static const QString path = Fuzz::scratchFolder() + QStringLiteral("/picture.jpg");
+    {
+        QFile file(path);
+        if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(input) != input.size())
+            Fuzz::fail("cannot write the scratch picture");
+    }
+    try {
+        const Lodrex::ExifTags tags = Lodrex::readExifTags(path);
+        if (tags.dateTimeOriginal && !Lodrex::parseExifDate(*tags.dateTimeOriginal).isValid())
+            Fuzz::fail("a read date parsed to an invalid date");
+    } catch (const LodrexError&) {
+        // Unreadable metadata is reported as such.
+    }
+    LodrexFileset fileset(path);
+    if (!fileset.EXIFDateTime().isValid())
+        Fuzz::fail("the file set's date is invalid instead of the empty date");
+    return 0;
+}
