@@ -3,6 +3,8 @@
 
 #include "files/filehelpers.h"
 
+using namespace Lodrex;
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const QString text = Lodrex::DecodeText(Fuzz::bytes(data, size));
     // A comment is saved as UTF-8 without a mark and must read back unchanged, unless it begins with

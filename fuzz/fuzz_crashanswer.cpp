@@ -2,7 +2,9 @@
 #include "fuzzsupport.h"
 
 #include "crash/bugzscoutreport.h"
-#include "crash/error.h"
+#include "core/error.h"
+
+using namespace Lodrex;
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     try {

@@ -1,12 +1,14 @@
 // Custom date formats: a pattern, a moment and a language taken from the input.
 #include "fuzzsupport.h"
 
-#include "crash/error.h"
+#include "core/error.h"
 #include "rename/customdateformat.h"
 
 #include <QLocale>
 #include <QTimeZone>
 #include <cstring>
+
+using namespace Lodrex;
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     // The first byte picks a language, the next eight the moment; the rest is the pattern.

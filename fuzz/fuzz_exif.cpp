@@ -1,11 +1,13 @@
 // The date taken and orientation read from a picture's EXIF data, as the file set reads them.
 #include "fuzzsupport.h"
 
-#include "crash/error.h"
+#include "core/error.h"
 #include "files/exif.h"
 #include "files/lodrexfileset.h"
 
 #include <QFile>
+
+using namespace Lodrex;
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const QByteArray input = Fuzz::bytes(data, size);

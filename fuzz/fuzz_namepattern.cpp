@@ -1,11 +1,13 @@
 // Bulk-rename patterns: cut into components, then each component's share of two pictures' names.
 #include "fuzzsupport.h"
 
-#include "crash/error.h"
+#include "core/error.h"
 #include "files/exif.h"
 #include "rename/patternparser.h"
 
 #include <QDateTime>
+
+using namespace Lodrex;
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     Fuzz::scratchFolder(); // <auto> reads the settings store: keep it away from the user's
