@@ -16,6 +16,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QSplitter>
+#include <QWindow>
 #include <QtTest>
 
 using Lodrex::Form1;
@@ -74,30 +75,31 @@ void TestMainWindow::restoreClamps_data() {
     QTest::addColumn<QRect>("bounds");
     QTest::addColumn<int>("folderPane"); // -1: the window width less 400
     QTest::addColumn<QList<int>>("columns");
+    QTest::addColumn<bool>("atEdges"); // bounds hold the stored size only
     const QRect area = workArea();
     const QList<int> designed{120, 60, 120, 120};
     auto normal = [](Settings s) { return s << qMakePair(QString("Window"), Value(QString("Normal"))); };
-    QTest::newRow("tiny window grows to the minimum")
-        << normal({{"X", 10}, {"Y", 20}, {"W", 10}, {"H", 10}}) << QRect(10, 20, 592, 337) << 170 << designed;
+    QTest::newRow("tiny window grows to the minimum") << normal({{"X", 10}, {"Y", 20}, {"W", 10}, {"H", 10}})
+                                                      << QRect(10, 20, 592, 337) << 170 << designed << false;
     QTest::newRow("negative position") << normal({{"X", -50}, {"Y", -5}, {"W", 600}, {"H", 400}})
-                                       << QRect(0, 0, 600, 400) << 170 << designed;
+                                       << QRect(0, 0, 600, 400) << 170 << designed << false;
+    // The frame, not only the inside, goes into the work area: its right and bottom edges meet the area's.
     QTest::newRow("beyond the right and bottom edges")
         << normal({{"X", area.right() - 100}, {"Y", area.bottom() - 50}, {"W", 600}, {"H", 400}})
-        << QRect(area.x() + area.width() - 600, area.y() + area.height() - 400, 600, 400) << 170 << designed;
-    QTest::newRow("larger than the work area")
-        << normal({{"X", 0}, {"Y", 0}, {"W", 100000}, {"H", 100000}})
-        << QRect(area.x(), area.y(), area.width(), area.height()) << 170 << designed;
+        << QRect(0, 0, 600, 400) << 170 << designed << true;
+    QTest::newRow("larger than the work area") << normal({{"X", 0}, {"Y", 0}, {"W", 100000}, {"H", 100000}})
+                                               << QRect(0, 0, 100000, 100000) << 170 << designed << true;
     QTest::newRow("X stored as text keeps the designed bounds, not the rest")
         << normal({{"X", QString("12")}, {"Split", 200}, {"Col1", 90}}) << QRect() << 200
-        << QList<int>{120, 90, 120, 120};
+        << QList<int>{120, 90, 120, 120} << false;
     QTest::newRow("narrow folder pane")
-        << normal({{"Split", 50}}) << QRect(66, 66, 600, 380) << 104 << designed;
+        << normal({{"Split", 50}}) << QRect(66, 66, 600, 380) << 104 << designed << false;
     QTest::newRow("wide folder pane")
-        << normal({{"Split", 5000}}) << QRect(66, 66, 600, 380) << -1 << designed;
+        << normal({{"Split", 5000}}) << QRect(66, 66, 600, 380) << -1 << designed << false;
     QTest::newRow("narrow column") << normal({{"Col1", 5}, {"Col3", 150}}) << QRect(66, 66, 600, 380) << 170
-                                   << QList<int>{120, 20, 120, 150};
-    QTest::newRow("one column stored as text")
-        << normal({{"Col0", 200}, {"Col2", QString("x")}}) << QRect(66, 66, 600, 380) << 170 << designed;
+                                   << QList<int>{120, 20, 120, 150} << false;
+    QTest::newRow("one column stored as text") << normal({{"Col0", 200}, {"Col2", QString("x")}})
+                                               << QRect(66, 66, 600, 380) << 170 << designed << false;
 }
 
 void TestMainWindow::restoreClamps() {
@@ -105,6 +107,7 @@ void TestMainWindow::restoreClamps() {
     QFETCH(QRect, bounds);
     QFETCH(int, folderPane);
     QFETCH(QList<int>, columns);
+    QFETCH(bool, atEdges);
     WindowFixture f;
     for (const auto& [name, value] : stored)
         f.store(name, value);
@@ -114,6 +117,15 @@ void TestMainWindow::restoreClamps() {
     Form1* w = f.start();
     QVERIFY(w);
     QVERIFY(!(w->windowState() & Qt::WindowMaximized));
+    if (atEdges) {
+        const QRect area = workArea();
+        const QMargins frame = w->windowHandle()->frameMargins();
+        const QSize inside = bounds.size().boundedTo(area.size().shrunkBy(frame));
+        bounds = QRect(QPoint(area.x() + area.width() - inside.width() - frame.left() - frame.right(),
+                              area.y() + area.height() - inside.height() - frame.top() - frame.bottom()),
+                       inside);
+        QVERIFY(area.contains(w->frameGeometry()));
+    }
     QCOMPARE(QRect(w->pos(), w->size()), bounds.isNull() ? designed : bounds);
     QCOMPARE(w->windowBounds(), bounds.isNull() ? designed : bounds);
     // At most the window width less 400, less the splitter handle the right-hand pane keeps too.

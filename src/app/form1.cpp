@@ -31,6 +31,7 @@
 #include <QShortcut>
 #include <QSplitter>
 #include <QStatusBar>
+#include <QTimer>
 #include <QTreeView>
 #include <QVBoxLayout>
 
@@ -81,6 +82,12 @@ Form1::Form1(Questions& questions, QString commandLine, QWidget* parent)
     BuildStatusBar();
     BuildMenus();
     setMinimumSize(592, 337);
+    // A window manager maximizes the window within moments of its showing; after this the layout
+    // stays as the user leaves it.
+    layoutSettleTimer = new QTimer(this);
+    layoutSettleTimer->setSingleShot(true);
+    layoutSettleTimer->setInterval(3000);
+    connect(layoutSettleTimer, &QTimer::timeout, this, &Form1::EndLayoutSettling);
     resize(640, 333 + menuBar()->sizeHint().height() + statusBar1->sizeHint().height());
     windowbounds = QRect(pos(), size());
 }
@@ -226,6 +233,7 @@ void Form1::BuildControls() {
     // Pictures the panel lets go of give their buffers to the next decode.
     pnlPic->setPictureReleaser([pool = pictureBuffers](QImage&& picture) { pool->give(std::move(picture)); });
     connect(pnlPicInfo, &QSplitter::splitterMoved, this, &Form1::OnSplitter2Move);
+    connect(pnlMain, &QSplitter::splitterMoved, this, [this] { EndLayoutSettling(); });
 
     // Keys the window acts on when they are released, whichever of these controls has the focus.
     for (QObject* control : std::initializer_list<QObject*>{
