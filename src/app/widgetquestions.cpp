@@ -4,6 +4,7 @@
 #include <QFileDialog>
 #include <QFontDialog>
 #include <QMessageBox>
+#include <QRegularExpression>
 #include <QThread>
 
 namespace {
@@ -85,6 +86,13 @@ QMessageBox::Icon messageIcon(MessageIcon icon) {
     return QMessageBox::NoIcon;
 }
 
+// The extension a save dialog adds to a name typed without one: the one extension a filter such as
+// "Text files (*.txt)" names; none for "All files (*.*)".
+QString filterSuffix(const QString& filter) {
+    static const QRegularExpression single(QStringLiteral("\\(\\*\\.([^*?.\\s;()]+)\\)$"));
+    return single.match(filter).captured(1);
+}
+
 } // namespace
 
 WidgetQuestions::WidgetQuestions(QObject* parent)
@@ -134,8 +142,17 @@ QString WidgetQuestions::choosePathHere(const FileQuestion& question) {
     switch (question.kind) {
     case FileDialogKind::OpenFile:
         return QFileDialog::getOpenFileName(owner(), question.title, question.startPath, filter);
-    case FileDialogKind::SaveFile:
-        return QFileDialog::getSaveFileName(owner(), question.title, question.startPath, filter);
+    case FileDialogKind::SaveFile: {
+        QFileDialog dialog(owner(), question.title, question.startPath, filter);
+        dialog.setAcceptMode(QFileDialog::AcceptSave);
+        dialog.setFileMode(QFileDialog::AnyFile);
+        dialog.setDefaultSuffix(filterSuffix(dialog.selectedNameFilter()));
+        QObject::connect(&dialog, &QFileDialog::filterSelected,
+                         [&dialog](const QString& chosen) { dialog.setDefaultSuffix(filterSuffix(chosen)); });
+        if (dialog.exec() != QDialog::Accepted)
+            return {};
+        return dialog.selectedFiles().value(0);
+    }
     case FileDialogKind::Folder:
         return QFileDialog::getExistingDirectory(owner(), question.title, question.startPath);
     }
