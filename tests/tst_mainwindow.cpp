@@ -16,6 +16,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QSplitter>
+#include <QStatusBar>
 #include <QWindow>
 #include <QtTest>
 
@@ -40,6 +41,8 @@ private Q_SLOTS:
     void noFolderDisablesFolderCommands();
     void fileMenuPictureRules();
     void layoutAndTexts();
+    void accessibleNames();
+    void statusBarAtMinimumWidth();
 };
 
 namespace {
@@ -371,6 +374,71 @@ void TestMainWindow::layoutAndTexts() {
     QCOMPARE(w->windowTitle(), QString("Lodrex"));
     QCOMPARE(w->lbxPictures->model()->headerData(3, Qt::Horizontal, Qt::DisplayRole).toString(),
              QString("Date"));
+}
+
+// Screen readers and desktop automation find every control by the name a user sees beside it.
+void TestMainWindow::accessibleNames() {
+    SandboxDir box;
+    box.makePicture("a.jpg");
+    WindowFixture f;
+    Form1* w = f.start(box.path());
+    QVERIFY(w);
+    for (bool details : {false, true}) {
+        w->lbxPictures->setDetails(details);
+        for (const QWidget* control : w->findChildren<QWidget*>()) {
+            if (control->isVisible() && control->focusPolicy() != Qt::NoFocus)
+                QVERIFY2(!control->accessibleName().isEmpty(),
+                         qPrintable(QString(control->metaObject()->className()) + " " +
+                                    control->objectName() + " " + control->toolTip()));
+        }
+    }
+    QCOMPARE(w->lbNewName->buddy(), w->tbxNewname);
+    QCOMPARE(w->label1->buddy(), w->tbxInfo);
+    QCOMPARE(w->tbxNewname->accessibleName(), QString("New name"));
+    QCOMPARE(w->tbxInfo->accessibleName(), QString("Text"));
+    QCOMPARE(w->btnOpenFolder->accessibleName(), QString("Open Folder"));
+    QCOMPARE(w->PrevPic->accessibleName(), QString("Previous Image"));
+}
+
+// At the window's minimum width the status text gives way; every figure keeps room for its text.
+void TestMainWindow::statusBarAtMinimumWidth() {
+    SandboxDir box;
+    box.makePicture("IMG_20240101_123456_long_name.jpg",
+                    {.size = QSize(1200, 900), .exifDate = QString("2024:12:24 18:30:05")});
+    WindowFixture f;
+    f.store("Window", QString("Normal"));
+    Form1* w = f.start(box.path());
+    QVERIFY(w);
+    w->resize(w->minimumWidth(), w->height());
+    QTRY_COMPARE(w->width(), w->minimumWidth());
+    QVERIFY(w->width() <= 600);
+    // Wide but real figures: a large picture zoomed in.
+    w->statusBarSize->setText("1023 KB");
+    w->statusBarImageWidth->setText("12000");
+    w->statusBarImageHeight->setText("9000");
+    w->statusBarDisplayWidth->setText("24000");
+    w->statusBarDisplayHeight->setText("18000");
+    w->statusBarDisplayPercent->setText("200 %");
+    QVERIFY(!w->statusBarDate->text().isEmpty());
+    const QRect bar = w->statusBar1->contentsRect();
+    // Readable: as wide as its text needs, and inside the bar.
+    auto readable = [&](QLabel* panel) {
+        const QRect at(panel->mapTo(w->statusBar1, QPoint(0, 0)), panel->size());
+        return panel->isVisible() && at.width() >= panel->sizeHint().width() && at.left() >= bar.left() &&
+               at.right() <= bar.right();
+    };
+    for (QLabel* figure :
+         {w->statusBarDate, w->statusBarSize, w->statusBarImageWidth, w->statusBarImageHeight,
+          w->statusBarDisplayWidth, w->statusBarDisplayHeight, w->statusBarDisplayPercent})
+        QTRY_VERIFY2(readable(figure), qPrintable(figure->text()));
+    QVERIFY(w->statusBarCurrentStatus->width() < w->statusBarCurrentStatus->sizeHint().width());
+    // The captions give way only once the status text and the spacers have.
+    for (QLabel* caption : {w->statusBarSizeLabel, w->statusBarImageLabel, w->statusBarDisplayLabel}) {
+        if (!readable(caption))
+            QCOMPARE(w->statusBarCurrentStatus->width() + w->statusBarSpacer1->width() +
+                         w->statusBarSpacer2->width(),
+                     0);
+    }
 }
 
 QTEST_MAIN(TestMainWindow)
