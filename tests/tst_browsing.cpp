@@ -15,6 +15,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QToolTip>
 #include <QTreeView>
 #include <QtTest>
 #include <fcntl.h>
@@ -38,6 +39,7 @@ private Q_SLOTS:
     void changePicButtonsFocusNewName();
     void altLetGoBeforeArrow();
     void folderWalk();
+    void commentToolTip_data();
     void commentToolTip();
     void sorting();
     void nameSortFollowsLocale_data();
@@ -284,11 +286,19 @@ void TestBrowsing::folderWalk() {
     QCOMPARE(f.questions.unexpected, 0);
 }
 
+// The tool tip shows the comment cut to 255 characters, in lines that fit on the screen.
+void TestBrowsing::commentToolTip_data() {
+    QTest::addColumn<QByteArray>("comment");
+    QTest::newRow("one long word") << QByteArray(300, 'x');
+    QTest::newRow("long sentence") << QByteArray("a long comment without line breaks ").repeated(9);
+}
+
 void TestBrowsing::commentToolTip() {
+    QFETCH(QByteArray, comment);
     SandboxDir box;
     box.makePicture("a.jpg");
     box.makePicture("b.jpg");
-    box.writeFile("a.txt", QByteArray(300, 'x'));
+    box.writeFile("a.txt", comment);
     WindowFixture f;
     f.store("View", QString("Details"));
     Form1* w = f.start(box.path());
@@ -302,7 +312,22 @@ void TestBrowsing::commentToolTip() {
         QCoreApplication::sendEvent(view->viewport(), &move);
         return view->viewport()->toolTip();
     };
-    QCOMPARE(hover(0), QString(255, 'x') + "...");
+    const QString tip = hover(0);
+    // The same text, in lines.
+    auto unbroken = [](QString text) { return text.remove(QRegularExpression("\\s")); };
+    QCOMPARE(unbroken(tip), unbroken(QString::fromLatin1(comment.left(255)) + "..."));
+    QVERIFY(tip.contains('\n'));
+    QToolTip::showText(view->viewport()->mapToGlobal(QPoint(0, 0)), tip, view->viewport());
+    auto shownTip = [] {
+        for (QWidget* top : QApplication::topLevelWidgets())
+            if (top->objectName() == "qtooltip_label" && top->isVisible())
+                return top;
+        return static_cast<QWidget*>(nullptr);
+    };
+    QTRY_VERIFY(shownTip());
+    QVERIFY2(shownTip()->width() <= view->screen()->availableGeometry().width(),
+             qPrintable(QString::number(shownTip()->width())));
+    QToolTip::hideText();
     QCOMPARE(hover(1), QString());
 }
 

@@ -16,6 +16,8 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QSplitter>
+#include <QStatusBar>
+#include <QWindow>
 #include <QtTest>
 
 using Lodrex::Answer;
@@ -45,6 +47,8 @@ private Q_SLOTS:
     void noFolderDisablesFolderCommands();
     void fileMenuPictureRules();
     void layoutAndTexts();
+    void accessibleNames();
+    void statusBarAtMinimumWidth();
 };
 
 namespace {
@@ -80,30 +84,31 @@ void TestMainWindow::restoreClamps_data() {
     QTest::addColumn<QRect>("bounds");
     QTest::addColumn<int>("folderPane"); // -1: the window width less 400
     QTest::addColumn<QList<int>>("columns");
+    QTest::addColumn<bool>("atEdges"); // bounds hold the stored size only
     const QRect area = workArea();
     const QList<int> designed{120, 60, 120, 120};
     auto normal = [](Settings s) { return s << qMakePair(QString("Window"), Value(QString("Normal"))); };
-    QTest::newRow("tiny window grows to the minimum")
-        << normal({{"X", 10}, {"Y", 20}, {"W", 10}, {"H", 10}}) << QRect(10, 20, 592, 337) << 170 << designed;
+    QTest::newRow("tiny window grows to the minimum") << normal({{"X", 10}, {"Y", 20}, {"W", 10}, {"H", 10}})
+                                                      << QRect(10, 20, 592, 337) << 170 << designed << false;
     QTest::newRow("negative position") << normal({{"X", -50}, {"Y", -5}, {"W", 600}, {"H", 400}})
-                                       << QRect(0, 0, 600, 400) << 170 << designed;
+                                       << QRect(0, 0, 600, 400) << 170 << designed << false;
+    // The frame, not only the inside, goes into the work area: its right and bottom edges meet the area's.
     QTest::newRow("beyond the right and bottom edges")
         << normal({{"X", area.right() - 100}, {"Y", area.bottom() - 50}, {"W", 600}, {"H", 400}})
-        << QRect(area.x() + area.width() - 600, area.y() + area.height() - 400, 600, 400) << 170 << designed;
-    QTest::newRow("larger than the work area")
-        << normal({{"X", 0}, {"Y", 0}, {"W", 100000}, {"H", 100000}})
-        << QRect(area.x(), area.y(), area.width(), area.height()) << 170 << designed;
+        << QRect(0, 0, 600, 400) << 170 << designed << true;
+    QTest::newRow("larger than the work area") << normal({{"X", 0}, {"Y", 0}, {"W", 100000}, {"H", 100000}})
+                                               << QRect(0, 0, 100000, 100000) << 170 << designed << true;
     QTest::newRow("X stored as text keeps the designed bounds, not the rest")
         << normal({{"X", QString("12")}, {"Split", 200}, {"Col1", 90}}) << QRect() << 200
-        << QList<int>{120, 90, 120, 120};
+        << QList<int>{120, 90, 120, 120} << false;
     QTest::newRow("narrow folder pane")
-        << normal({{"Split", 50}}) << QRect(66, 66, 600, 380) << 104 << designed;
+        << normal({{"Split", 50}}) << QRect(66, 66, 600, 380) << 104 << designed << false;
     QTest::newRow("wide folder pane")
-        << normal({{"Split", 5000}}) << QRect(66, 66, 600, 380) << -1 << designed;
+        << normal({{"Split", 5000}}) << QRect(66, 66, 600, 380) << -1 << designed << false;
     QTest::newRow("narrow column") << normal({{"Col1", 5}, {"Col3", 150}}) << QRect(66, 66, 600, 380) << 170
-                                   << QList<int>{120, 20, 120, 150};
-    QTest::newRow("one column stored as text")
-        << normal({{"Col0", 200}, {"Col2", QString("x")}}) << QRect(66, 66, 600, 380) << 170 << designed;
+                                   << QList<int>{120, 20, 120, 150} << false;
+    QTest::newRow("one column stored as text") << normal({{"Col0", 200}, {"Col2", QString("x")}})
+                                               << QRect(66, 66, 600, 380) << 170 << designed << false;
 }
 
 void TestMainWindow::restoreClamps() {
@@ -111,6 +116,7 @@ void TestMainWindow::restoreClamps() {
     QFETCH(QRect, bounds);
     QFETCH(int, folderPane);
     QFETCH(QList<int>, columns);
+    QFETCH(bool, atEdges);
     WindowFixture f;
     for (const auto& [name, value] : stored)
         f.store(name, value);
@@ -120,6 +126,15 @@ void TestMainWindow::restoreClamps() {
     Form1* w = f.start();
     QVERIFY(w);
     QVERIFY(!(w->windowState() & Qt::WindowMaximized));
+    if (atEdges) {
+        const QRect area = workArea();
+        const QMargins frame = w->windowHandle()->frameMargins();
+        const QSize inside = bounds.size().boundedTo(area.size().shrunkBy(frame));
+        bounds = QRect(QPoint(area.x() + area.width() - inside.width() - frame.left() - frame.right(),
+                              area.y() + area.height() - inside.height() - frame.top() - frame.bottom()),
+                       inside);
+        QVERIFY(area.contains(w->frameGeometry()));
+    }
     QCOMPARE(QRect(w->pos(), w->size()), bounds.isNull() ? designed : bounds);
     QCOMPARE(w->windowBounds(), bounds.isNull() ? designed : bounds);
     // At most the window width less 400, less the splitter handle the right-hand pane keeps too.
@@ -411,6 +426,71 @@ void TestMainWindow::layoutAndTexts() {
     QCOMPARE(w->windowTitle(), QString("Lodrex"));
     QCOMPARE(w->lbxPictures->model()->headerData(3, Qt::Horizontal, Qt::DisplayRole).toString(),
              QString("Date"));
+}
+
+// Screen readers and desktop automation find every control by the name a user sees beside it.
+void TestMainWindow::accessibleNames() {
+    SandboxDir box;
+    box.makePicture("a.jpg");
+    WindowFixture f;
+    Form1* w = f.start(box.path());
+    QVERIFY(w);
+    for (bool details : {false, true}) {
+        w->lbxPictures->setDetails(details);
+        for (const QWidget* control : w->findChildren<QWidget*>()) {
+            if (control->isVisible() && control->focusPolicy() != Qt::NoFocus)
+                QVERIFY2(!control->accessibleName().isEmpty(),
+                         qPrintable(QString(control->metaObject()->className()) + " " +
+                                    control->objectName() + " " + control->toolTip()));
+        }
+    }
+    QCOMPARE(w->lbNewName->buddy(), w->tbxNewname);
+    QCOMPARE(w->label1->buddy(), w->tbxInfo);
+    QCOMPARE(w->tbxNewname->accessibleName(), QString("New name"));
+    QCOMPARE(w->tbxInfo->accessibleName(), QString("Text"));
+    QCOMPARE(w->btnOpenFolder->accessibleName(), QString("Open Folder"));
+    QCOMPARE(w->PrevPic->accessibleName(), QString("Previous Image"));
+}
+
+// At the window's minimum width the status text gives way; every figure keeps room for its text.
+void TestMainWindow::statusBarAtMinimumWidth() {
+    SandboxDir box;
+    box.makePicture("IMG_20240101_123456_long_name.jpg",
+                    {.size = QSize(1200, 900), .exifDate = QString("2024:12:24 18:30:05")});
+    WindowFixture f;
+    f.store("Window", QString("Normal"));
+    Form1* w = f.start(box.path());
+    QVERIFY(w);
+    w->resize(w->minimumWidth(), w->height());
+    QTRY_COMPARE(w->width(), w->minimumWidth());
+    QVERIFY(w->width() <= 600);
+    // Wide but real figures: a large picture zoomed in.
+    w->statusBarSize->setText("1023 KB");
+    w->statusBarImageWidth->setText("12000");
+    w->statusBarImageHeight->setText("9000");
+    w->statusBarDisplayWidth->setText("24000");
+    w->statusBarDisplayHeight->setText("18000");
+    w->statusBarDisplayPercent->setText("200 %");
+    QVERIFY(!w->statusBarDate->text().isEmpty());
+    const QRect bar = w->statusBar1->contentsRect();
+    // Readable: as wide as its text needs, and inside the bar.
+    auto readable = [&](QLabel* panel) {
+        const QRect at(panel->mapTo(w->statusBar1, QPoint(0, 0)), panel->size());
+        return panel->isVisible() && at.width() >= panel->sizeHint().width() && at.left() >= bar.left() &&
+               at.right() <= bar.right();
+    };
+    for (QLabel* figure :
+         {w->statusBarDate, w->statusBarSize, w->statusBarImageWidth, w->statusBarImageHeight,
+          w->statusBarDisplayWidth, w->statusBarDisplayHeight, w->statusBarDisplayPercent})
+        QTRY_VERIFY2(readable(figure), qPrintable(figure->text()));
+    QVERIFY(w->statusBarCurrentStatus->width() < w->statusBarCurrentStatus->sizeHint().width());
+    // The captions give way only once the status text and the spacers have.
+    for (QLabel* caption : {w->statusBarSizeLabel, w->statusBarImageLabel, w->statusBarDisplayLabel}) {
+        if (!readable(caption))
+            QCOMPARE(w->statusBarCurrentStatus->width() + w->statusBarSpacer1->width() +
+                         w->statusBarSpacer2->width(),
+                     0);
+    }
 }
 
 QTEST_MAIN(TestMainWindow)

@@ -1,6 +1,7 @@
 // Renaming and commenting the current picture from the main window: OK and the save check, what
 // survives a failure, the Edit menu, the comment box's limit, pane and font, and Clear History.
 #include "faults.h"
+#include "core/widgetquestions.h"
 #include "files/lodrexdirectory.h"
 #include "files/lodrexfileset.h"
 #include "files/objectlock.h"
@@ -14,6 +15,7 @@
 #include <QClipboard>
 #include <QComboBox>
 #include <QDir>
+#include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -22,6 +24,7 @@
 #include <QSemaphore>
 #include <QSplitter>
 #include <QStandardPaths>
+#include <QTimer>
 #include <QtTest>
 #include <thread>
 
@@ -45,6 +48,10 @@ private Q_SLOTS:
     void blankCommentDeletesFile();
     void failedCommentSave_data();
     void failedCommentSave();
+    void typedLineBreaks_data();
+    void typedLineBreaks();
+    void saveDialogSuffix_data();
+    void saveDialogSuffix();
     void renameFailureKeepsName_data();
     void renameFailureKeepsName();
     void lockNotFree();
@@ -423,6 +430,99 @@ void TestRename::failedCommentSave() {
     QCOMPARE(f.questions.pendingAnswers(), 0);
 }
 
+// Every line break typed in the comment box is saved as a line feed, whichever Enter key and
+// whether saved with the picture or elsewhere.
+void TestRename::typedLineBreaks_data() {
+    QTest::addColumn<int>("key");
+    QTest::addColumn<Qt::KeyboardModifiers>("modifiers");
+    QTest::addColumn<bool>("elsewhere");
+    for (bool elsewhere : {false, true}) {
+        const char* where = elsewhere ? ", saved elsewhere" : "";
+        QTest::addRow("Enter%s", where) << int(Qt::Key_Return) << Qt::KeyboardModifiers() << elsewhere;
+        QTest::addRow("Shift+Enter%s", where)
+            << int(Qt::Key_Return) << Qt::KeyboardModifiers(Qt::ShiftModifier) << elsewhere;
+        QTest::addRow("Shift+keypad Enter%s", where)
+            << int(Qt::Key_Enter) << Qt::KeyboardModifiers(Qt::ShiftModifier | Qt::KeypadModifier)
+            << elsewhere;
+    }
+}
+
+void TestRename::typedLineBreaks() {
+    QFETCH(int, key);
+    QFETCH(Qt::KeyboardModifiers, modifiers);
+    QFETCH(bool, elsewhere);
+    SandboxDir box;
+    box.makePicture("a.jpg");
+    WindowFixture f;
+    Form1* w = startOn(f, box.path());
+    QVERIFY(w);
+    if (elsewhere) {
+        // The comment file cannot be written where a folder of its name stands.
+        QVERIFY(QDir(box.path()).mkpath("a.txt"));
+        f.questions.expect(Answer::Ok);
+        f.questions.expectPath(box.file("elsewhere.txt"));
+    }
+    f.questions.expect(Answer::No); // the last picture: stay in this folder
+    typeComment(w, "first");
+    QTest::keyClick(w->tbxInfo, Qt::Key(key), modifiers);
+    QTest::keyClicks(w->tbxInfo, "second");
+    QTest::mouseClick(w->btnOK, Qt::LeftButton);
+
+    QCOMPARE(box.readFile(elsewhere ? "elsewhere.txt" : "a.txt"), QByteArray("first\nsecond"));
+    QVERIFY(!w->tbxInfo->document()->isModified());
+    QCOMPARE(f.questions.pendingAnswers(), 0);
+    QCOMPARE(f.questions.unexpected, 0);
+}
+
+// The save dialog adds the chosen filter's extension to a name typed without one, as save dialogs
+// do; with "All files" the name is kept as typed.
+void TestRename::saveDialogSuffix_data() {
+    QTest::addColumn<int>("filter"); // the filter's place in the dialog's list
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("saved");
+    QTest::newRow("text files") << 0 << "foo"
+                                << "foo.txt";
+    QTest::newRow("text files, own extension") << 0 << "foo.log"
+                                               << "foo.log";
+    QTest::newRow("all files") << 1 << "foo"
+                               << "foo";
+}
+
+void TestRename::saveDialogSuffix() {
+    QFETCH(int, filter);
+    QFETCH(QString, typed);
+    QFETCH(QString, saved);
+    SandboxDir box;
+    WidgetQuestions questions;
+    bool answered = false;
+    // The dialog is driven as a user drives it once it is up: pick the filter, type the name, Enter.
+    QTimer driver;
+    QObject::connect(&driver, &QTimer::timeout, [&] {
+        auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+        if (!dialog || !dialog->isVisible())
+            return;
+        driver.stop();
+        auto* types = dialog->findChild<QComboBox*>("fileTypeCombo");
+        auto* name = dialog->findChild<QLineEdit*>("fileNameEdit");
+        if (!types || !name) {
+            dialog->reject();
+            return;
+        }
+        for (int i = 0; i < filter; ++i)
+            QTest::keyClick(types, Qt::Key_Down);
+        answered = types->currentIndex() == filter;
+        QTest::keyClicks(name, typed); // the dialog starts in the sandbox folder
+        QTest::keyClick(name, Qt::Key_Return);
+        if (dialog->isVisible())
+            dialog->reject();
+    });
+    driver.start(10);
+    const QString chosen = questions.choosePath(
+        {FileDialogKind::SaveFile, "Save As", box.path(), {"Text files (*.txt)", "All files (*.*)"}});
+    QVERIFY(answered);
+    QCOMPARE(chosen, box.file(saved));
+}
+
 // A rename that fails changes no file and keeps the typed name for another try.
 void TestRename::renameFailureKeepsName_data() {
     QTest::addColumn<QString>("typed");
@@ -430,8 +530,13 @@ void TestRename::renameFailureKeepsName_data() {
     QTest::addColumn<QString>("message"); // the start of the message
     QTest::newRow("folder in the name")
         << "sub/x" << QList<Answer>{} << "You can't have a directory in the new name";
-    QTest::newRow("leading blank") << " x" << QList<Answer>{}
-                                   << "New name must start with a non blank character";
+    for (const auto& [row, blank] : {std::pair{"leading blank", u' '},
+                                     {"leading no-break space", u'\u00a0'},
+                                     {"leading em space", u'\u2003'},
+                                     {"leading ideographic space", u'\u3000'},
+                                     {"leading next-line character", u'\u0085'}})
+        QTest::newRow(row) << QString(QChar(blank)) + "x" << QList<Answer>{}
+                           << "New name must start with a non blank character";
     QTest::newRow("picture of the name exists") << "b" << QList<Answer>{} << "Cannot move ";
     QTest::newRow("replacing the comment refused")
         << "c" << QList<Answer>{Answer::No} << "Error processing file ";
@@ -453,9 +558,18 @@ void TestRename::renameFailureKeepsName() {
     for (Answer a : answers)
         f.questions.expect(a);
     f.questions.expect(Answer::Ok); // the message
-    typeName(w, typed);
+    if (std::all_of(typed.begin(), typed.end(), [](QChar c) { return c.unicode() < 0x7f; })) {
+        typeName(w, typed);
+    } else {
+        // Characters the test keyboard has no key for: the user pastes them.
+        QGuiApplication::clipboard()->setText(typed);
+        typeName(w, QString());
+        QTest::keyClick(w->tbxNewname, Qt::Key_V, Qt::ControlModifier);
+    }
+    QCOMPARE(w->tbxNewname->currentText(), typed);
     QTest::keyClick(w->tbxNewname, Qt::Key_Return);
 
+    QVERIFY(!f.questions.asked.isEmpty());
     const MessageQuestion& shown = f.questions.asked.last();
     QCOMPARE(shown.caption, QString("Could not rename file"));
     QVERIFY2(shown.text.startsWith(message), qPrintable(shown.text));
@@ -618,12 +732,12 @@ void TestRename::editMenuRules_data() {
     QTest::addColumn<QString>("focus"); // name, comment or list
     QTest::addColumn<bool>("selection");
     QTest::addColumn<bool>("clipboard");
-    QTest::addColumn<bool>("typed");          // the comment box can undo
+    QTest::addColumn<bool>("typed");          // the focused box can undo
     QTest::addColumn<bool>("previous");       // a name was applied
     QTest::addColumn<QList<bool>>("enabled"); // Undo, Cut, Copy, Paste, Retrieve, Insert Template
     using L = QList<bool>;
     QTest::newRow("name, bare") << "name" << false << false << false << false << L{0, 0, 0, 0, 0, 0};
-    QTest::newRow("name, everything") << "name" << true << true << true << true << L{0, 1, 1, 1, 1, 0};
+    QTest::newRow("name, everything") << "name" << true << true << true << true << L{1, 1, 1, 1, 1, 0};
     QTest::newRow("comment, bare") << "comment" << false << false << false << false << L{0, 0, 0, 0, 0, 1};
     QTest::newRow("comment, everything") << "comment" << true << true << true << true << L{1, 1, 1, 1, 0, 1};
     QTest::newRow("list, everything") << "list" << true << true << true << true << L{0, 0, 0, 0, 0, 0};
@@ -646,7 +760,9 @@ void TestRename::editMenuRules() {
         typeName(w, "x");
         QTest::keyClick(w->tbxNewname, Qt::Key_Return);
     }
-    if (typed)
+    if (typed && focus == "name")
+        typeName(w, "abc");
+    else if (typed)
         typeComment(w, "abc");
     if (clipboard)
         QGuiApplication::clipboard()->setText("clip");
@@ -692,6 +808,8 @@ void TestRename::editShortcuts() {
     QTest::keyClick(w->tbxNewname, Qt::Key_V, Qt::ControlModifier);
     QTest::keyClick(w->tbxNewname, Qt::Key_V, Qt::ControlModifier);
     QCOMPARE(w->tbxNewname->currentText(), QString("SunsetSunset"));
+    QTest::keyClick(w->tbxNewname, Qt::Key_Z, Qt::ControlModifier);
+    QCOMPARE(w->tbxNewname->currentText(), QString("Sunset"));
 
     typeComment(w, "first");
     QTest::keyClicks(w->tbxInfo, " second");

@@ -9,6 +9,7 @@
 #include "files/objectlock.h"
 #include "files/picturebufferpool.h"
 #include "rename/commentbox.h"
+#include "statuspanels.h"
 #include "view/picturepanel.h"
 
 #include <QAction>
@@ -31,6 +32,7 @@
 #include <QShortcut>
 #include <QSplitter>
 #include <QStatusBar>
+#include <QTimer>
 #include <QTreeView>
 #include <QVBoxLayout>
 
@@ -45,24 +47,6 @@ QPushButton* makeButton(const QString& text, QSize size, const QString& toolTip,
     // Enter on a focused button presses that button, as on the desktop this window came from.
     b->setAutoDefault(true);
     return b;
-}
-
-QLabel* statusPanel(QStatusBar* bar, const QString& text, Qt::Alignment align, int width, bool sunken,
-                    bool fitsText, const QString& toolTip = {}, int stretch = 0) {
-    auto* label = new QLabel(text, bar);
-    label->setAlignment(align | Qt::AlignVCenter);
-    if (sunken)
-        label->setFrameStyle(QFrame::Panel | QFrame::Sunken);
-    // Panels that fit their text grow with it from their designed width; the others keep it.
-    if (fitsText)
-        label->setMinimumWidth(width);
-    else if (stretch == 0)
-        label->setFixedWidth(width);
-    else
-        label->setMinimumWidth(width);
-    label->setToolTip(toolTip);
-    bar->addWidget(label, stretch);
-    return label;
 }
 
 } // namespace
@@ -81,6 +65,12 @@ Form1::Form1(Questions& questions, QString commandLine, QWidget* parent)
     BuildStatusBar();
     BuildMenus();
     setMinimumSize(592, 337);
+    // A window manager maximizes the window within moments of its showing; after this the layout
+    // stays as the user leaves it.
+    layoutSettleTimer = new QTimer(this);
+    layoutSettleTimer->setSingleShot(true);
+    layoutSettleTimer->setInterval(3000);
+    connect(layoutSettleTimer, &QTimer::timeout, this, &Form1::EndLayoutSettling);
     resize(640, 333 + menuBar()->sizeHint().height() + statusBar1->sizeHint().height());
     windowbounds = QRect(pos(), size());
 }
@@ -208,6 +198,32 @@ void Form1::BuildControls() {
     pnlMain->setStretchFactor(1, 1);
     pnlMain->setSizes({136, 500});
 
+    // Screen readers and desktop automation find each control by the name a user sees beside it; the
+    // arrow buttons by what their tool tips say.
+    lbNewName->setBuddy(tbxNewname);
+    label1->setBuddy(tbxInfo);
+    const std::pair<QWidget*, QString> names[] = {
+        {btnOpenFolder, QStringLiteral("Open Folder")},
+        {btnPrev, QStringLiteral("Prev")},
+        {btnNext, QStringLiteral("Next")},
+        {btnRefresh, QStringLiteral("Refresh")},
+        {lbxPictures, QStringLiteral("Pictures")},
+        {lbxPictures->detailsView(), QStringLiteral("Pictures")},
+        {lbxPictures->iconView(), QStringLiteral("Pictures")},
+        {tbxNewname, QStringLiteral("New name")},
+        {tbxNewname->lineEdit(), QStringLiteral("New name")},
+        {extension, QStringLiteral("Extension")},
+        {btnOK, QStringLiteral("OK")},
+        {btnCancel, QStringLiteral("Cancel")},
+        {PrevPic, QStringLiteral("Previous Image")},
+        {NextPic, QStringLiteral("Next Image")},
+        {pnlPic, QStringLiteral("Picture")},
+        {tbxInfo, QStringLiteral("Text")},
+        {ItemCount, QStringLiteral("Number of pictures")},
+    };
+    for (const auto& [control, name] : names)
+        control->setAccessibleName(name);
+
     SetPictureControlsEnabled(false);
     SetDirectoryControlsEnabled(false);
 
@@ -226,6 +242,7 @@ void Form1::BuildControls() {
     // Pictures the panel lets go of give their buffers to the next decode.
     pnlPic->setPictureReleaser([pool = pictureBuffers](QImage&& picture) { pool->give(std::move(picture)); });
     connect(pnlPicInfo, &QSplitter::splitterMoved, this, &Form1::OnSplitter2Move);
+    connect(pnlMain, &QSplitter::splitterMoved, this, [this] { EndLayoutSettling(); });
 
     // Keys the window acts on when they are released, whichever of these controls has the focus.
     for (QObject* control : std::initializer_list<QObject*>{
@@ -240,22 +257,37 @@ void Form1::BuildStatusBar() {
     statusBar1->setFixedHeight(24);
     statusBar1->setSizeGripEnabled(true);
     setStatusBar(statusBar1);
+    auto* panels = new StatusPanels(statusBar1);
+    statusBar1->addWidget(panels, 1);
+    using K = StatusPanels::Kind;
     const auto L = Qt::AlignLeft, R = Qt::AlignRight, C = Qt::AlignHCenter;
-    statusBarCurrentStatus = statusPanel(statusBar1, {}, L, 50, true, false, {}, 1);
-    statusBarDate = statusPanel(statusBar1, {}, L, 30, true, true);
-    statusBarSizeLabel = statusPanel(statusBar1, QStringLiteral("File Size:"), R, 75, false, false);
-    statusBarSize = statusPanel(statusBar1, {}, C, 50, true, true);
-    statusBarImageLabel = statusPanel(statusBar1, QStringLiteral("Image Size:"), R, 74, false, true,
-                                      QStringLiteral("Full size image dimensions"));
-    statusBarImageWidth = statusPanel(statusBar1, {}, C, 40, true, true);
-    statusBarImageHeight = statusPanel(statusBar1, {}, C, 40, true, true);
-    statusBarDisplayLabel = statusPanel(statusBar1, QStringLiteral("Displaying:"), R, 70, false, true,
-                                        QStringLiteral("Dimensions of image on screen"));
-    statusBarDisplayWidth = statusPanel(statusBar1, {}, C, 40, true, true);
-    statusBarDisplayHeight = statusPanel(statusBar1, {}, C, 40, true, true);
-    statusBarSpacer1 = statusPanel(statusBar1, {}, L, 10, false, false);
-    statusBarDisplayPercent = statusPanel(statusBar1, {}, C, 10, true, true);
-    statusBarSpacer2 = statusPanel(statusBar1, {}, L, 15, false, false);
+    statusBarCurrentStatus = panels->addPanel(K::Status, {}, L, 130, true);
+    statusBarDate = panels->addPanel(K::Figure, {}, L, 30, true);
+    statusBarSizeLabel = panels->addPanel(K::Caption, QStringLiteral("File Size:"), R, 75, false);
+    statusBarSize = panels->addPanel(K::Figure, {}, C, 50, true);
+    statusBarImageLabel = panels->addPanel(K::Caption, QStringLiteral("Image Size:"), R, 74, false,
+                                           QStringLiteral("Full size image dimensions"));
+    statusBarImageWidth = panels->addPanel(K::Figure, {}, C, 40, true);
+    statusBarImageHeight = panels->addPanel(K::Figure, {}, C, 40, true);
+    statusBarDisplayLabel = panels->addPanel(K::Caption, QStringLiteral("Displaying:"), R, 70, false,
+                                             QStringLiteral("Dimensions of image on screen"));
+    statusBarDisplayWidth = panels->addPanel(K::Figure, {}, C, 40, true);
+    statusBarDisplayHeight = panels->addPanel(K::Figure, {}, C, 40, true);
+    statusBarSpacer1 = panels->addPanel(K::Spacer, {}, L, 10, false);
+    statusBarDisplayPercent = panels->addPanel(K::Figure, {}, C, 10, true);
+    statusBarSpacer2 = panels->addPanel(K::Spacer, {}, L, 15, false);
+    const std::pair<QLabel*, QString> names[] = {
+        {statusBarCurrentStatus, QStringLiteral("Status")},
+        {statusBarDate, QStringLiteral("Date taken")},
+        {statusBarSize, QStringLiteral("File Size")},
+        {statusBarImageWidth, QStringLiteral("Image width")},
+        {statusBarImageHeight, QStringLiteral("Image height")},
+        {statusBarDisplayWidth, QStringLiteral("Displayed width")},
+        {statusBarDisplayHeight, QStringLiteral("Displayed height")},
+        {statusBarDisplayPercent, QStringLiteral("Displayed scale")},
+    };
+    for (const auto& [panel, name] : names)
+        panel->setAccessibleName(name);
 }
 
 QAction* Form1::AddItem(QMenu* menu, const QString& text, void (Form1::*handler)(),

@@ -21,6 +21,7 @@ class QPlainTextEdit;
 class QPushButton;
 class QSplitter;
 class QStatusBar;
+class QTimer;
 namespace Lodrex1 {
 class PicturePanel;
 }
@@ -89,8 +90,10 @@ public:
 
     // ---- Settings (form1_settings.cpp) ----
     void RestoreSettings();
-    // The splitters and columns, once the window has its final size.
+    // The splitters and columns, once the window shows; fitted again while a maximized window settles.
     void RestoreLayout();
+    // True while the restored layout still follows the window's size (a maximized window settling).
+    bool layoutIsSettling() const { return layoutSettling; }
     // False when the closing must be cancelled.
     bool SaveSettings();
 
@@ -215,6 +218,9 @@ private:
     void OnFormResize();
     void OnFormMove();
     void OnSplitter2Move();
+    void ApplyLayout();
+    void EndLayoutSettling();
+    void ClampFrameToWorkArea();
     void StartLookAhead(const std::shared_ptr<LodrexFileset>& next);
     void ShowError(const QString& text, const QString& caption);
     void NotYetAvailable();
@@ -225,6 +231,15 @@ private:
     bool settingsRestored = false;
     bool settingsUnreadable = false; // the restore found the store unreadable: nothing is saved
     bool pendingLayout = false;
+    // The splitters and columns as stored, applied against the window's size.
+    struct StoredLayout {
+        std::optional<int> split, ySplit;
+        std::optional<QList<int>> columns;
+    } storedLayout;
+    bool layoutSettling = false;
+    QTimer* layoutSettleTimer = nullptr;
+    // The frame is fitted into the work area once the window manager has framed the window.
+    bool frameClampPending = false;
 
     std::shared_ptr<LodrexDirectory> currentdirectory;
     std::shared_ptr<LodrexFileset> CurrentFile;

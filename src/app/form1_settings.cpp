@@ -14,6 +14,8 @@
 #include <QScreen>
 #include <QShowEvent>
 #include <QSplitter>
+#include <QTimer>
+#include <QWindow>
 
 namespace Lodrex {
 
@@ -70,11 +72,13 @@ void Form1::RestoreSettings() {
             x -= x + width - (area.x() + area.width());
         if (y + height > area.y() + area.height())
             y -= y + height - (area.y() + area.height());
-        // The position is the window's outer corner on the desktop, the size its inside.
+        // The position is the window's outer corner on the desktop, the size its inside; the frame is
+        // fitted into the work area too once the window manager has put it on.
         if (canPlaceWindows())
             move(x, y);
         resize(width, height);
         windowbounds = QRect(x, y, width, height);
+        frameClampPending = true;
     } catch (const SettingTypeError&) {
         // The designed bounds stay.
     }
@@ -150,42 +154,96 @@ void Form1::RestoreLayout() {
         return;
     pendingLayout = false;
     SettingsStore store(SettingsStore::IfUnreadable::OpenEmpty);
+    try {
+        storedLayout.split = store.value(Settings::Split);
+        storedLayout.ySplit = store.value(Settings::YSplit);
+    } catch (const SettingTypeError&) {
+        // A Split read before the error still counts, as when the block was applied value by value.
+        storedLayout.ySplit.reset();
+    }
+    try {
+        const Settings::IntSetting* keys[ColumnCount] = {&Settings::Col0, &Settings::Col1, &Settings::Col2,
+                                                         &Settings::Col3};
+        QList<int> widths;
+        for (const Settings::IntSetting* key : keys)
+            widths.append(store.value(*key));
+        storedLayout.columns = widths;
+    } catch (const SettingTypeError&) {
+        storedLayout.columns.reset();
+    }
+    ApplyLayout();
+    // On a desktop the window manager maximizes the window after it first shows: the layout is
+    // fitted again to each size the window takes while it settles, so that it ends up clamped to the
+    // maximized size, not to the normal one it showed with.
+    if (windowState() & Qt::WindowMaximized) {
+        layoutSettling = true;
+        layoutSettleTimer->start();
+    }
+}
+
+void Form1::ApplyLayout() {
     const int windowWidth = width();
     const int minimum = pnlText->minimumHeight();
 
-    try {
-        const int split = store.value(Settings::Split);
-        const int pane = std::min(std::max(split, MinimumFolderPane), windowWidth - RightPaneReserve);
+    if (storedLayout.split) {
+        const int pane =
+            std::min(std::max(*storedLayout.split, MinimumFolderPane), windowWidth - RightPaneReserve);
         const int total = pnlMain->width() - pnlMain->handleWidth();
         pnlMain->setSizes({pane, std::max(0, total - pane)});
-        // The default is four times the splitter's designed minimum: the comment font's real minimum is
-        // set after the splitters in a restore, although here the splitters wait for the window's size.
-        const int ySplit = store.value(Settings::YSplit);
-        cySplit = std::min(std::max(ySplit, minimum), pnlPicInfo->height() / 2);
-    } catch (const SettingTypeError&) {
-        cySplit = Settings::YSplit.defaultValue;
     }
+    // The default is four times the splitter's designed minimum: the comment font's real minimum is
+    // set after the splitters in a restore, although here the splitters wait for the window's size.
+    cySplit = storedLayout.ySplit
+                  ? std::min(std::max(*storedLayout.ySplit, minimum), pnlPicInfo->height() / 2)
+                  : Settings::YSplit.defaultValue;
 
-    // The comment panel starts collapsed; a picture with a comment opens it to cySplit.
+    // The comment panel starts collapsed; a picture with a comment, or the box being typed in, opens
+    // it to cySplit.
+    const int height = HaveCommentText() || tbxInfo->hasFocus() ? cySplit : minimum;
     const int total = pnlPicInfo->height() - pnlPicInfo->handleWidth();
-    pnlPicInfo->setSizes({std::max(0, total - minimum), minimum});
+    pnlPicInfo->setSizes({std::max(0, total - height), height});
 
-    try {
-        int widths[ColumnCount];
-        const Settings::IntSetting* keys[ColumnCount] = {&Settings::Col0, &Settings::Col1, &Settings::Col2,
-                                                         &Settings::Col3};
+    if (storedLayout.columns) {
         for (int c = 0; c < ColumnCount; ++c)
-            widths[c] = std::min(std::max(store.value(*keys[c]), MinimumColumn), windowWidth);
-        for (int c = 0; c < ColumnCount; ++c)
-            lbxPictures->setColumnWidth(c, widths[c]);
-    } catch (const SettingTypeError&) {
-        // The designed widths stay.
+            lbxPictures->setColumnWidth(
+                c, std::min(std::max(storedLayout.columns->at(c), MinimumColumn), windowWidth));
     }
+}
+
+void Form1::EndLayoutSettling() {
+    layoutSettling = false;
+    layoutSettleTimer->stop();
+}
+
+void Form1::ClampFrameToWorkArea() {
+    // The stored size is clamped as the window's inside before it shows; only once the window
+    // manager has framed the window is the frame known, and the frame is what must fit.
+    if (!frameClampPending || windowState() != Qt::WindowNoState || !isVisible() || !windowHandle())
+        return;
+    const QMargins frame = windowHandle()->frameMargins();
+    if (frame.isNull())
+        return;
+    frameClampPending = false;
+    const QRect area = workArea();
+    const int frameWidth = width() + frame.left() + frame.right();
+    const int frameHeight = height() + frame.top() + frame.bottom();
+    const int insideWidth = width() - std::max(0, frameWidth - area.width());
+    const int insideHeight = height() - std::max(0, frameHeight - area.height());
+    const int fittedWidth = std::min(frameWidth, area.width()),
+              fittedHeight = std::min(frameHeight, area.height());
+    const QPoint corner = pos();
+    const int x = std::max(area.x(), std::min(corner.x(), area.x() + area.width() - fittedWidth));
+    const int y = std::max(area.y(), std::min(corner.y(), area.y() + area.height() - fittedHeight));
+    if (QSize(insideWidth, insideHeight) != size())
+        resize(insideWidth, insideHeight);
+    if (QPoint(x, y) != corner && canPlaceWindows())
+        move(x, y);
 }
 
 void Form1::showEvent(QShowEvent* event) {
     QMainWindow::showEvent(event);
     RestoreLayout();
+    ClampFrameToWorkArea();
 }
 
 bool Form1::SaveSettings() {
@@ -243,14 +301,20 @@ void Form1::OnFormMove() {
 void Form1::resizeEvent(QResizeEvent* event) {
     QMainWindow::resizeEvent(event);
     OnFormResize();
+    if (layoutSettling)
+        ApplyLayout();
+    ClampFrameToWorkArea();
 }
 
 void Form1::moveEvent(QMoveEvent* event) {
     QMainWindow::moveEvent(event);
     OnFormMove();
+    ClampFrameToWorkArea();
 }
 
 void Form1::OnSplitter2Move() {
+    // The user has taken over the layout.
+    EndLayoutSettling();
     if (HaveCommentText())
         cySplit = pnlText->height();
 }

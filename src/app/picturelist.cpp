@@ -4,7 +4,10 @@
 #include <QHeaderView>
 #include <QListView>
 #include <QMouseEvent>
+#include <QScreen>
 #include <QStackedWidget>
+#include <QTextLayout>
+#include <QToolTip>
 #include <QTreeView>
 #include <QVBoxLayout>
 #include <algorithm>
@@ -268,9 +271,48 @@ void PictureList::setColumnWidth(int column, int width) {
     details_->header()->resizeSection(column, width);
 }
 
+namespace {
+
+// Breaks a text into lines no wider than the given width in the tool tip's font: at blanks where it
+// can, inside a word where a word alone is wider. The tool tip would otherwise show a comment without
+// line breaks on one line, wider than the screen.
+QString wrapToolTip(const QString& text, int width) {
+    const QFont font = QToolTip::font();
+    QStringList lines;
+    for (const QString& paragraph : text.split(QLatin1Char('\n'))) {
+        QTextLayout layout(paragraph, font);
+        QTextOption option;
+        option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+        layout.setTextOption(option);
+        layout.beginLayout();
+        int lineCount = 0;
+        for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+            line.setLineWidth(width);
+            QString part = paragraph.mid(line.textStart(), line.textLength());
+            // The blank a line was broken at is not shown.
+            while (!part.isEmpty() && part.back().isSpace())
+                part.chop(1);
+            lines.append(part);
+            ++lineCount;
+        }
+        layout.endLayout();
+        if (lineCount == 0)
+            lines.append(QString());
+    }
+    return lines.join(QLatin1Char('\n'));
+}
+
+} // namespace
+
 void PictureList::setToolTipText(const QString& text) {
-    details_->viewport()->setToolTip(text);
-    icons_->viewport()->setToolTip(text);
+    // About 60 characters a line, and never more than half the screen.
+    const QFontMetrics metrics(QToolTip::font());
+    int width = 60 * metrics.averageCharWidth();
+    if (const QScreen* where = screen())
+        width = std::min(width, where->availableGeometry().width() / 2);
+    const QString wrapped = text.isEmpty() ? text : wrapToolTip(text, std::max(width, 1));
+    details_->viewport()->setToolTip(wrapped);
+    icons_->viewport()->setToolTip(wrapped);
 }
 
 bool PictureList::eventFilter(QObject* watched, QEvent* event) {

@@ -7,6 +7,7 @@
 #include <QFontDialog>
 #include <QMessageBox>
 #include <QSortFilterProxyModel>
+#include <QRegularExpression>
 #include <QThread>
 
 namespace Lodrex {
@@ -159,6 +160,13 @@ QString chooseExecutable(QWidget* owner, const FileQuestion& question) {
     return dialog.selectedFiles().constFirst();
 }
 
+// The extension a save dialog adds to a name typed without one: the one extension a filter such as
+// "Text files (*.txt)" names; none for "All files (*.*)".
+QString filterSuffix(const QString& filter) {
+    static const QRegularExpression single(QStringLiteral("\\(\\*\\.([^*?.\\s;()]+)\\)$"));
+    return single.match(filter).captured(1);
+}
+
 } // namespace
 
 WidgetQuestions::WidgetQuestions(QObject* parent)
@@ -221,8 +229,17 @@ QString WidgetQuestions::choosePathHere(const FileQuestion& question) {
         if (question.executablesFilter >= 0 && question.executablesFilter < question.filters.size())
             return chooseExecutable(owner(), question);
         return QFileDialog::getOpenFileName(owner(), question.title, question.startPath, filter);
-    case FileDialogKind::SaveFile:
-        return QFileDialog::getSaveFileName(owner(), question.title, question.startPath, filter);
+    case FileDialogKind::SaveFile: {
+        QFileDialog dialog(owner(), question.title, question.startPath, filter);
+        dialog.setAcceptMode(QFileDialog::AcceptSave);
+        dialog.setFileMode(QFileDialog::AnyFile);
+        dialog.setDefaultSuffix(filterSuffix(dialog.selectedNameFilter()));
+        QObject::connect(&dialog, &QFileDialog::filterSelected,
+                         [&dialog](const QString& chosen) { dialog.setDefaultSuffix(filterSuffix(chosen)); });
+        if (dialog.exec() != QDialog::Accepted)
+            return {};
+        return dialog.selectedFiles().value(0);
+    }
     case FileDialogKind::Folder:
         return QFileDialog::getExistingDirectory(owner(), question.title, question.startPath);
     }

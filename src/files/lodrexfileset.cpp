@@ -88,8 +88,9 @@ void LodrexFileset::SetText(const std::optional<QString>& NewText) {
 // ---- Rename, move, copy, delete ----
 
 bool LodrexFileset::ValidNewname(const QString& newName) {
-    static const QRegularExpression startsNonBlank(QStringLiteral("^\\S.*"));
-    const QString base = BaseName(newName);
+    static const QRegularExpression startsNonBlank(QStringLiteral("^\\S.*"),
+                                                   QRegularExpression::UseUnicodePropertiesOption);
+    const QString base = Lodrex::BaseName(newName);
     return !base.isEmpty() && startsNonBlank.match(base).hasMatch();
 }
 

@@ -20,6 +20,16 @@ int CommentBox::room() const {
 }
 
 void CommentBox::keyPressEvent(QKeyEvent* event) {
+    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) &&
+        (event->modifiers() & Qt::ShiftModifier)) {
+        // Shift+Enter would break the line inside its paragraph (U+2028), a character a comment file
+        // has no use for: every line break typed here is a plain one.
+        QKeyEvent plain(event->type(), event->key(), event->modifiers() & ~Qt::ShiftModifier, event->text(),
+                        event->isAutoRepeat(), ushort(event->count()));
+        keyPressEvent(&plain);
+        event->setAccepted(plain.isAccepted());
+        return;
+    }
     const auto mods = event->modifiers() & ~(Qt::ShiftModifier | Qt::KeypadModifier);
     const bool lineBreak = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
     const bool typing = mods == Qt::NoModifier && !isReadOnly() &&

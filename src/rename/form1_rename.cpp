@@ -381,7 +381,8 @@ void Form1::OnEditMenuPopup() {
     const bool nameSelection = inName && tbxNewname->lineEdit()->hasSelectedText();
     const bool commentSelection = inComment && tbxInfo->textCursor().hasSelection();
     const QMimeData* clip = QGuiApplication::clipboard()->mimeData();
-    EditUndo->setEnabled(inComment && tbxInfo->document()->isUndoAvailable());
+    EditUndo->setEnabled((inComment && tbxInfo->document()->isUndoAvailable()) ||
+                         (inName && tbxNewname->lineEdit()->isUndoAvailable()));
     EditCut->setEnabled(nameSelection || commentSelection);
     EditCopy->setEnabled(nameSelection || commentSelection);
     EditPaste->setEnabled((inName || inComment) && clip && clip->hasText());
@@ -392,8 +393,12 @@ void Form1::OnEditMenuPopup() {
 }
 
 void Form1::UndoEdit() {
-    if (EditFocus() == tbxInfo)
+    // Undo acts on the box the user is typing in.
+    const QWidget* focus = EditFocus();
+    if (focus == tbxInfo)
         tbxInfo->undo();
+    else if (focus == tbxNewname)
+        tbxNewname->lineEdit()->undo();
 }
 
 void Form1::CopyCutPaste(const QAction* item) {
