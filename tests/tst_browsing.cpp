@@ -5,6 +5,7 @@
 #include "faults.h"
 #include "files/lodrexdirectory.h"
 #include "files/lodrexfileset.h"
+#include "files/objectlock.h"
 #include "sandbox.h"
 #include "view/picturepanel.h"
 #include "windowfixture.h"
@@ -15,9 +16,12 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QSemaphore>
+#include <QTimer>
 #include <QToolTip>
 #include <QTreeView>
 #include <QtTest>
+#include <thread>
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -48,6 +52,7 @@ private Q_SLOTS:
     void pictureNamesNotValidUtf8();
     void reloadAfterEdit_data();
     void reloadAfterEdit();
+    void noReloadWhileClosing();
 };
 
 namespace {
@@ -494,6 +499,37 @@ void TestBrowsing::reloadAfterEdit() {
         QTRY_COMPARE_WITH_TIMEOUT(qAlpha(w->currentItem()->thumbnail.pixel(48, 80)), 255, 10000);
     }
     QCOMPARE(w->currentItem()->text, QString("a.jpg"));
+}
+
+// A reload of an edited picture that is still pending when the window goes never runs: the window
+// waits for a thumbnail worker while it is destroyed, and hands out events meanwhile.
+void TestBrowsing::noReloadWhileClosing() {
+    SandboxDir box;
+    box.makePicture("a.jpg");
+    box.makePicture("b.jpg");
+    WindowFixture f;
+    Form1* w = f.start(box.path());
+    QVERIFY(w);
+    w->waitForThumbnails();
+    // Another thread holds the file-operation lock, so the thumbnail worker of a reloaded list waits.
+    QSemaphore held, release;
+    std::thread holder([lock = w->fileLock(), &held, &release] {
+        ObjectLock hold(lock);
+        held.release();
+        release.acquire();
+    });
+    held.acquire();
+    w->ReloadList();
+    QVERIFY(w->thumbnailsRunning());
+    w->OnWatchedFileChanged();                 // an editor saved the picture: the reload is due in a second
+    QVERIFY(QFile::remove(box.file("a.jpg"))); // a reload now would fail and say so
+    // The lock comes free only after the reload would have run.
+    QObject later;
+    QTimer::singleShot(1500, &later, [&release] { release.release(); });
+    f.window.reset();
+    holder.join();
+    QCOMPARE(f.questions.asked.size(), 0);
+    QCOMPARE(f.questions.unexpected, 0);
 }
 
 QTEST_MAIN(TestBrowsing)

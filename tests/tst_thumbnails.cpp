@@ -1,5 +1,7 @@
 // The thumbnail chain behind the picture list: one worker at a time, visible items first, stopping
 // when every item has its thumbnail or another folder has been opened.
+#include "app/thumbnailloader.h"
+#include "crash/error.h"
 #include "files/filehelpers.h"
 #include "files/lodrexdirectory.h"
 #include "files/lodrexfileset.h"
@@ -10,6 +12,11 @@
 #include <QListView>
 #include <QTreeView>
 #include <QtTest>
+#include <atomic>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <thread>
+#include <unistd.h>
 
 using namespace Lodrex;
 
@@ -26,6 +33,7 @@ private Q_SLOTS:
     void visibleFirst_data();
     void visibleFirst();
     void damagedPictureGetsTransparentThumbnail();
+    void decodeNeverHoldsFileLock();
 };
 
 namespace {
@@ -180,6 +188,43 @@ void TestThumbnails::damagedPictureGetsTransparentThumbnail() {
     QCOMPARE(bad.size(), QSize(96, 96));
     QCOMPARE(qAlpha(bad.pixel(48, 90)), 0);
     QCOMPARE(qAlpha(w->lbxPictures->item(1)->thumbnail.pixel(48, 90)), 255);
+}
+
+// A rename takes the file-operation lock at once while a thumbnail is being decoded, however long
+// the decode takes: here it reads a pipe that gives its bytes only when the test says.
+void TestThumbnails::decodeNeverHoldsFileLock() {
+    SandboxDir box;
+    const QString path = box.file("slow.jpg");
+    QVERIFY(mkfifo(QFile::encodeName(path).constData(), 0600) == 0);
+    auto item = std::make_shared<PictureItem>();
+    item->file = std::make_shared<LodrexFileset>(path);
+    auto lock = std::make_shared<LockObject>();
+    std::atomic<bool> done = false;
+    std::thread worker([&] {
+        Lodrex::ThumbnailLoader::LoadThumbNail(nullptr, lock, nullptr, item);
+        done = true;
+    });
+    // Opening the pipe for writing succeeds once the decode has it open for reading; the decode then
+    // waits for bytes, until the writer closes. Each reopening of the file is let through the same way.
+    auto letThrough = [&] {
+        const int fd = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_NONBLOCK);
+        if (fd >= 0)
+            ::close(fd);
+        return fd >= 0;
+    };
+    int writer = -1;
+    QTRY_VERIFY(writer >= 0 ||
+                (writer = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_NONBLOCK)) >= 0);
+    bool renamed = false;
+    try {
+        ObjectLock rename(lock, true, 2000);
+        renamed = true;
+    } catch (const LodrexError&) {
+    }
+    ::close(writer);
+    QTRY_VERIFY((letThrough(), done.load()));
+    worker.join();
+    QVERIFY2(renamed, "the rename waited for the decode");
 }
 
 QTEST_MAIN(TestThumbnails)

@@ -71,18 +71,27 @@ Form1::Form1(Questions& questions, QString commandLine, QWidget* parent)
     layoutSettleTimer->setSingleShot(true);
     layoutSettleTimer->setInterval(3000);
     connect(layoutSettleTimer, &QTimer::timeout, this, &Form1::EndLayoutSettling);
+    // An editor writes in several steps; the reload of its picture waits for it to finish.
+    reloadTimer = new QTimer(this);
+    reloadTimer->setSingleShot(true);
+    reloadTimer->setInterval(1000);
+    connect(reloadTimer, &QTimer::timeout, this, &Form1::ReloadWatchedPicture);
     resize(640, 333 + menuBar()->sizeHint().height() + statusBar1->sizeHint().height());
     windowbounds = QRect(pos(), size());
 }
 
 Form1::~Form1() {
+    // Nothing may act on the window once it is going: the reload of an edited picture is called off
+    // and the watch stopped before the wait below hands events out; the handlers that could still
+    // run look at closing, and the user's input is left alone meanwhile.
     closing = true;
+    reloadTimer->stop();
+    DisableFSWatch();
     // A thumbnail worker may be waiting for this thread to take its thumbnail.
     waitForThumbnails();
-    // The look-ahead worker reads NextImage: it must be done before the window goes.
+    // The look-ahead workers share what they use; they are waited for so none outlives the program.
     for (QFuture<void>& running : lookAheads)
         running.waitForFinished();
-    DisableFSWatch();
 }
 
 void Form1::BuildControls() {

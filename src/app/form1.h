@@ -8,6 +8,7 @@
 #include <QMainWindow>
 #include <QPointer>
 #include <QRect>
+#include <atomic>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -70,6 +71,8 @@ public:
     // Reloads the current picture whenever its file is saved (the external editor sets this up).
     void WatchCurrentFile();
     void OnWatchedFileChanged();
+    // Reloads the current picture once an editor has finished writing it.
+    void ReloadWatchedPicture();
 
     // ---- Thumbnails (thumbnails.cpp) ----
     void LoadThumbNails();
@@ -238,6 +241,7 @@ private:
     } storedLayout;
     bool layoutSettling = false;
     QTimer* layoutSettleTimer = nullptr;
+    QTimer* reloadTimer = nullptr;
     // The frame is fitted into the work area once the window manager has framed the window.
     bool frameClampPending = false;
 
@@ -262,6 +266,9 @@ private:
     bool closing = false;
     // Decodes of NextImage on worker threads; an older one may still wait for its lock.
     QList<QFuture<void>> lookAheads;
+    // The number of the latest look-ahead, changed under nextFileLock: an older one that finds a
+    // newer number leaves its picture alone.
+    std::shared_ptr<std::atomic<quint64>> lookAheadTicket = std::make_shared<std::atomic<quint64>>(0);
     // The modifiers held when each key now down was pressed.
     QHash<int, Qt::KeyboardModifiers> keysDown;
     // The last sort, kept for the whole run.

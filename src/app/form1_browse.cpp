@@ -154,18 +154,20 @@ bool Form1::LoadPicture(const std::shared_ptr<LodrexFileset>& file, const Pictur
 }
 
 void Form1::StartLookAhead(const std::shared_ptr<LodrexFileset>& next) {
+    // Runs under nextFileLock (LoadPicture holds it). The worker gets by value all it touches: the
+    // locks, the picture's file set, the buffer pool and its ticket; it never reads this window, so
+    // the list may change and the window may go while it runs.
     NextImage = next;
-    // The worker touches nothing but the lock, NextImage's file set and the buffer pool, which it
-    // holds shares of; the file set stays alive however the list changes meanwhile.
+    const quint64 ticket = ++*lookAheadTicket;
     lookAheads.removeIf([](const QFuture<void>& f) { return f.isFinished(); });
-    lookAheads.append(QtConcurrent::run(workerPool(), [lock = nextFileLock, pool = pictureBuffers, this] {
+    lookAheads.append(QtConcurrent::run(workerPool(), [lock = nextFileLock, pool = pictureBuffers,
+                                                       file = next, latest = lookAheadTicket, ticket] {
         try {
-            std::shared_ptr<LodrexFileset> file;
             std::optional<ObjectLock> fileLock;
             {
                 ObjectLock handOver(*lock, ObjectLock::DefaultTimeout);
-                file = NextImage;
-                if (!file)
+                // A later look-ahead has taken over: this picture is no longer the next one.
+                if (latest->load() != ticket)
                     return;
                 fileLock.emplace(*file, ObjectLock::DefaultTimeout);
             }
@@ -336,17 +338,20 @@ void Form1::DisableFSWatch() {
 }
 
 void Form1::OnWatchedFileChanged() {
-    // An editor writes in several steps; the reload waits for it to finish, without holding up the
-    // window meanwhile.
-    QTimer::singleShot(1000, this, [this] {
-        if (!CurrentFile || !CurrentItem)
-            return; // the picture was left for a folder without pictures
-        const std::shared_ptr<LodrexFileset> file = CurrentFile;
-        const PictureItemPtr item = CurrentItem;
-        LoadPicture(file, item);
-        item->thumbnail = file->Thumbnail();
-        lbxPictures->model()->itemChanged(lbxPictures->model()->rowOf(item.get()));
-    });
+    // The reload waits a second for the editor to finish, without holding up the window meanwhile;
+    // reports within that second are taken in by the same reload.
+    if (!closing && !reloadTimer->isActive())
+        reloadTimer->start();
+}
+
+void Form1::ReloadWatchedPicture() {
+    if (closing || !CurrentFile || !CurrentItem)
+        return; // the picture was left for a folder without pictures
+    const std::shared_ptr<LodrexFileset> file = CurrentFile;
+    const PictureItemPtr item = CurrentItem;
+    LoadPicture(file, item);
+    item->thumbnail = file->Thumbnail();
+    lbxPictures->model()->itemChanged(lbxPictures->model()->rowOf(item.get()));
 }
 
 } // namespace Lodrex

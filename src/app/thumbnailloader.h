@@ -15,9 +15,10 @@ class LodrexDirectory;
 // state: the chain of thumbnails is carried from one worker to the next by the window.
 class ThumbnailLoader {
 public:
-    // The worker's body: makes the item's thumbnail under fileOperationLock (waiting as long as it
-    // takes, so renames and file operations pause the chain), releases the lock, then has the window
-    // thread put the thumbnail in and waits for that. Returns the folder it was handed.
+    // The worker's body: makes the item's thumbnail, taking fileOperationLock only for a moment before
+    // and after the decode (waiting as long as it takes, so renames and file operations pause the
+    // chain, while never waiting behind a decode), then has the window thread put the thumbnail in and
+    // waits for that. Returns the folder it was handed.
     static std::shared_ptr<LodrexDirectory> LoadThumbNail(std::shared_ptr<LodrexDirectory> Directory,
                                                           std::shared_ptr<LockObject> fileOperationLock,
                                                           QPointer<PictureList> control, PictureItemPtr item);

@@ -102,8 +102,12 @@ bool Form1::thumbnailsRunning() const {
 void Form1::waitForThumbnails() {
     // Each worker hands its thumbnail and then its end to this thread, so there is always an event
     // to wake up for until the last worker is done.
+    // While the window is going, the user's input waits.
+    const QEventLoop::ProcessEventsFlags flags =
+        closing ? QEventLoop::WaitForMoreEvents | QEventLoop::ExcludeUserInputEvents
+                : QEventLoop::WaitForMoreEvents;
     while (thumbnailWorkers > 0)
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+        QCoreApplication::processEvents(flags);
 }
 
 } // namespace Lodrex
