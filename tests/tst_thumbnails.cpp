@@ -1,7 +1,7 @@
 // The thumbnail chain behind the picture list: one worker at a time, visible items first, stopping
 // when every item has its thumbnail or another folder has been opened.
 #include "app/thumbnailloader.h"
-#include "crash/error.h"
+#include "core/error.h"
 #include "files/filehelpers.h"
 #include "files/lodrexdirectory.h"
 #include "files/lodrexfileset.h"
