@@ -3,16 +3,22 @@
 #include "files/lodrexdirectory.h"
 #include "files/lodrexfileset.h"
 #include "sandbox.h"
+#include "settings/settingskeys.h"
+#include "view/pictureform.h"
 #include "view/picturepanel.h"
+#include "view/picturepanelviewmenu.h"
 #include "windowfixture.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QComboBox>
 #include <QGuiApplication>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QScreen>
 #include <QSplitter>
@@ -49,6 +55,7 @@ private Q_SLOTS:
     void layoutAndTexts();
     void accessibleNames();
     void statusBarAtMinimumWidth();
+    void imageMenuEditorAndPictureWindows();
 };
 
 namespace {
@@ -491,6 +498,49 @@ void TestMainWindow::statusBarAtMinimumWidth() {
                          w->statusBarSpacer2->width(),
                      0);
     }
+}
+
+// The Image menu over the picture, its context menu the panel's; the editor started on the current
+// picture with its path as one argument; a picture window that ends with the main window.
+void TestMainWindow::imageMenuEditorAndPictureWindows() {
+    SandboxDir box;
+    const QString picture = box.makePicture("my picture.jpg");
+    const QString record = box.file("arguments.log");
+    const QString script = box.writeFile(
+        "editor.sh",
+        QStringLiteral("#!/bin/sh\nprintf '%s\\n' \"$#\" \"$@\" > '%1.part'\nmv '%1.part' '%1'\n")
+            .arg(record)
+            .toUtf8());
+    QFile::setPermissions(script, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    WindowFixture f;
+    Lodrex::SettingsStore().write(Lodrex::Settings::Editor, script);
+    Form1* w = f.start(box.path());
+    QVERIFY(w);
+    QCOMPARE(w->menuBar()->actions().at(4)->menu(), static_cast<QMenu*>(w->ImageMenu));
+    QCOMPARE(w->pnlPic->contextMenu(), w->ImageMenu->contextMenu());
+
+    Q_EMIT w->menuItem6->aboutToShow();
+    QVERIFY(w->mEditPhoto->isEnabled());
+    w->mEditPhoto->trigger();
+    QTRY_VERIFY(QFile::exists(record));
+    QFile f1(record);
+    QVERIFY(f1.open(QIODevice::ReadOnly));
+    QCOMPARE(QString::fromUtf8(f1.readAll()), "1\n" + picture + "\n");
+
+    QKeyEvent plus(QEvent::KeyRelease, Qt::Key_Plus, Qt::ControlModifier);
+    QApplication::sendEvent(w, &plus);
+    QVERIFY(w->pnlPic->Zooming());
+
+    w->mNewWindow->trigger();
+    QPointer<Lodrex::PictureForm> window;
+    for (QWidget* top : QApplication::topLevelWidgets())
+        if (auto* form = qobject_cast<Lodrex::PictureForm*>(top))
+            window = form;
+    QVERIFY(window);
+    QCOMPARE(window->windowTitle(), QString("my picture.jpg"));
+    QVERIFY(w->close());
+    QTRY_VERIFY(!window || !window->isVisible());
+    QCOMPARE(f.questions.asked.size(), 0);
 }
 
 QTEST_MAIN(TestMainWindow)

@@ -1,8 +1,10 @@
 #include "form1.h"
 
+#include "checkedfiles.h"
 #include "core/desktop.h"
 #include "core/error.h"
 #include "core/questions.h"
+#include "files/filehelpers.h"
 #include "files/filewatch.h"
 #include "files/lodrexdirectory.h"
 #include "files/lodrexfileset.h"
@@ -10,7 +12,12 @@
 #include "files/picturebufferpool.h"
 #include "rename/commentbox.h"
 #include "statuspanels.h"
+#include "view/about.h"
+#include "view/configedit.h"
+#include "view/externaleditor.h"
+#include "view/pictureform.h"
 #include "view/picturepanel.h"
+#include "view/picturepanelviewmenu.h"
 
 #include <QAction>
 #include <QActionGroup>
@@ -335,8 +342,12 @@ void Form1::BuildMenus() {
         AddItem(mFile, QStringLiteral("Next Picture               Alt+Down"), &Form1::OnClickNextPic);
     MenuPreviousPic =
         AddItem(mFile, QStringLiteral("Previous Picture         Alt+Up"), &Form1::OnClickPreviousPic);
-    mNewWindow = AddItem(mFile, QStringLiteral("View in New &Window  Ctrl+N"), &Form1::NotYetAvailable,
+    mNewWindow = AddItem(mFile, QStringLiteral("View in New &Window  Ctrl+N"), nullptr,
                          QKeySequence(Qt::CTRL | Qt::Key_N), false);
+    connect(mNewWindow, &QAction::triggered, this, [this] {
+        if (CurrentFile)
+            OpenNewWindow(pnlPic->Image(), *CurrentFile, questions);
+    });
     Exit = AddItem(mFile, QStringLiteral("E&xit"), &Form1::CloseApp);
     connect(mFile, &QMenu::aboutToShow, this, &Form1::OnFileMenuPopup);
 
@@ -354,11 +365,11 @@ void Form1::BuildMenus() {
     InsertTemplate = AddItem(menuItem6, QStringLiteral("&Insert Template..."), &Form1::OnInsertTemplateClick,
                              QKeySequence(Qt::CTRL | Qt::Key_I));
     menuItem6->addSeparator();
-    mEditPhoto = AddItem(menuItem6, QStringLiteral("&Edit Image (External Editor)"), &Form1::NotYetAvailable,
+    mEditPhoto = AddItem(menuItem6, QStringLiteral("&Edit Image (External Editor)"), nullptr,
                          QKeySequence(Qt::CTRL | Qt::Key_E));
     menuItem6->addSeparator();
-    mConfigEditor =
-        AddItem(menuItem6, QStringLiteral("Configure External Editor..."), &Form1::NotYetAvailable);
+    mConfigEditor = AddItem(menuItem6, QStringLiteral("Configure External Editor..."), nullptr);
+    connect(mConfigEditor, &QAction::triggered, this, [this] { ConfigEdit(questions, this).exec(); });
     connect(menuItem6, &QMenu::aboutToShow, this, &Form1::OnEditMenuPopup);
 
     ViewMenu = menuMain->addMenu(QStringLiteral("&View"));
@@ -372,18 +383,45 @@ void Form1::BuildMenus() {
     connect(ViewMenu, &QMenu::aboutToShow, this, &Form1::OnViewPopup);
 
     menuItem3 = menuMain->addMenu(QStringLiteral("&Checked"));
-    ToggleFile = AddItem(menuItem3, QStringLiteral("&Toggle File"), &Form1::NotYetAvailable,
-                         QKeySequence(Qt::CTRL | Qt::Key_T));
-    TagAll = AddItem(menuItem3, QStringLiteral("Check &All"), &Form1::NotYetAvailable,
-                     QKeySequence(Qt::CTRL | Qt::Key_A));
-    UntagAll = AddItem(menuItem3, QStringLiteral("&Uncheck All"), &Form1::NotYetAvailable,
-                       QKeySequence(Qt::CTRL | Qt::Key_U));
-    MoveTagged = AddItem(menuItem3, QStringLiteral("&Move Checked..."), &Form1::NotYetAvailable);
-    CopyTagged = AddItem(menuItem3, QStringLiteral("&Copy Checked..."), &Form1::NotYetAvailable);
-    DeleteTagged = AddItem(menuItem3, QStringLiteral("&Delete Checked..."), &Form1::NotYetAvailable);
-    MenuBulkRename = AddItem(menuItem3, QStringLiteral("&Bulk Rename..."), &Form1::NotYetAvailable);
+    ToggleFile =
+        AddItem(menuItem3, QStringLiteral("&Toggle File"), nullptr, QKeySequence(Qt::CTRL | Qt::Key_T));
+    TagAll = AddItem(menuItem3, QStringLiteral("Check &All"), nullptr, QKeySequence(Qt::CTRL | Qt::Key_A));
+    UntagAll =
+        AddItem(menuItem3, QStringLiteral("&Uncheck All"), nullptr, QKeySequence(Qt::CTRL | Qt::Key_U));
+    MoveTagged = AddItem(menuItem3, QStringLiteral("&Move Checked..."), nullptr);
+    CopyTagged = AddItem(menuItem3, QStringLiteral("&Copy Checked..."), nullptr);
+    DeleteTagged = AddItem(menuItem3, QStringLiteral("&Delete Checked..."), nullptr);
+    MenuBulkRename = AddItem(menuItem3, QStringLiteral("&Bulk Rename..."), nullptr);
+    checked = std::make_unique<CheckedFiles>(CheckedFilesHooks{
+        .owner = this,
+        .list = lbxPictures,
+        .itemCount = ItemCount,
+        .questions = &questions,
+        .fileOperationLock = fileOperationLock,
+        .currentFolder = [this] { return currentdirectory ? currentdirectory->FullName() : QString(); },
+        .currentFile = [this] { return CurrentFile; },
+        .currentItem = [this] { return CurrentItem; },
+        .checkAndSave = [this] { return CheckAndSave(); },
+        .clearPicture =
+            [this] {
+                ClearPicture();
+                ClearStatusBar();
+                CurrentFile.reset();
+                CurrentItem.reset();
+            },
+        .updateList = [this](int index, const LodrexFileset& file) { UpdateList(index, file); },
+        .showCurrentName =
+            [this](const QString& name) {
+                tbxNewname->setEditText(BaseName(name));
+                statusBarCurrentStatus->setText(name);
+            },
+    });
+    checked->connectMenu(menuItem3, ToggleFile, TagAll, UntagAll, MoveTagged, CopyTagged, DeleteTagged,
+                         MenuBulkRename);
 
-    ImageMenu = menuMain->addMenu(QStringLiteral("&Image"));
+    // The Image menu and the picture's context menu act on pnlPic alike.
+    ImageMenu = new PicturePanelViewMenu(pnlPic, this);
+    menuMain->addMenu(ImageMenu);
 
     mTools = menuMain->addMenu(QStringLiteral("&Tools"));
     mFont = AddItem(mTools, QStringLiteral("Comments &Font..."), &Form1::FontSelect);
@@ -393,19 +431,27 @@ void Form1::BuildMenus() {
     menuItem12 =
         AddItem(menuItem4, QStringLiteral("&Help Topics"), &Form1::OpenHelp, QKeySequence(Qt::Key_F1));
     menuItem7 = AddItem(menuItem4, QStringLiteral("View &Readme"), &Form1::OpenReadme);
-    menuItem13 = AddItem(menuItem4, QStringLiteral("&About"), &Form1::NotYetAvailable);
+    menuItem13 = AddItem(menuItem4, QStringLiteral("&About"), nullptr);
+    connect(menuItem13, &QAction::triggered, this, [this] { About(questions, this).exec(); });
 
     listBoxMenu = new QMenu(this);
-    mOpenNewWindow = AddItem(listBoxMenu, QStringLiteral("Open in New &Window"), &Form1::NotYetAvailable);
-    cmEditImage =
-        AddItem(listBoxMenu, QStringLiteral("&Edit Image (External Editor)"), &Form1::NotYetAvailable);
+    mOpenNewWindow = AddItem(listBoxMenu, QStringLiteral("Open in New &Window"), nullptr);
+    connect(mOpenNewWindow, &QAction::triggered, this, [this] {
+        if (const PictureItemPtr item = lbxPictures->selectedItem())
+            OpenNewWindow(*item->file, questions);
+    });
+    cmEditImage = AddItem(listBoxMenu, QStringLiteral("&Edit Image (External Editor)"), nullptr);
+    // The watch is set up first, so that no save of the editor goes unnoticed.
+    for (QAction* item : {mEditPhoto, cmEditImage})
+        connect(item, &QAction::triggered, this, [this] {
+            if (!CurrentFile)
+                return;
+            WatchCurrentFile();
+            StartEditor(CurrentFile->FullName(), questions);
+        });
     connect(listBoxMenu, &QMenu::aboutToShow, this, &Form1::OnListBoxMenuPopup);
     connect(lbxPictures, &QWidget::customContextMenuRequested, this,
             [this](const QPoint& pos) { listBoxMenu->popup(lbxPictures->mapToGlobal(pos)); });
-}
-
-void Form1::NotYetAvailable() {
-    questions.inform(QStringLiteral("This command is not available yet."), QStringLiteral("Lodrex"));
 }
 
 void Form1::OnPictureSizeChanged() {
@@ -500,6 +546,7 @@ void Form1::closeEvent(QCloseEvent* event) {
         return;
     }
     event->accept();
+    PictureForm::CloseAll(); // picture windows end with the program
     QMainWindow::closeEvent(event);
 }
 
@@ -614,14 +661,8 @@ bool Form1::OnKeyUp(QKeyEvent* event, QObject* source) {
             return false;
         }
     }
-    if (mods == Qt::ControlModifier && (key == Qt::Key_Plus || key == Qt::Key_Equal)) {
-        pnlPic->Zoom(1.25);
+    if (ZoomKeyUp(*ImageMenu, key, mods))
         return true;
-    }
-    if (mods == Qt::ControlModifier && key == Qt::Key_Minus) {
-        pnlPic->Zoom(0.8);
-        return true;
-    }
     if (mods == (Qt::ControlModifier | Qt::ShiftModifier | Qt::AltModifier) &&
         (key == Qt::Key_1 || key == Qt::Key_Exclam))
         throw ApplicationException(QStringLiteral("Test exception for bug reporting"));

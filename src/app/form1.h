@@ -29,12 +29,14 @@ class PicturePanel;
 
 namespace Lodrex {
 
+class CheckedFiles;
 class LockObject;
 class LodrexDirectory;
 class LodrexFileset;
 class PictureBufferPool;
 class Questions;
 class FileWatch;
+class PicturePanelViewMenu;
 
 // The main window: the picture list on the left, the picture on the right, the new-name box above it
 // and the comment box below. Its behaviour is split by concern over several files: this one builds
@@ -106,6 +108,7 @@ public:
     const PictureItemPtr& currentItem() const { return CurrentItem; }
     std::shared_ptr<LockObject> fileLock() const { return fileOperationLock; }
     const std::shared_ptr<LodrexFileset>& nextImage() const { return NextImage; }
+    CheckedFiles& checkedFiles() const { return *checked; }
     QString openFolderStart() const { return folderBrowserStart; }
     QRect windowBounds() const { return windowbounds; }
     int commentSplit() const { return cySplit; }
@@ -155,7 +158,7 @@ public:
     QMenu* menuItem6; // Edit
     QMenu* ViewMenu;
     QMenu* menuItem3; // Checked
-    QMenu* ImageMenu;
+    PicturePanelViewMenu* ImageMenu;
     QMenu* mTools;
     QMenu* menuItem4; // Help
     QMenu* listBoxMenu;
@@ -226,7 +229,6 @@ private:
     void ClampFrameToWorkArea();
     void StartLookAhead(const std::shared_ptr<LodrexFileset>& next);
     void ShowError(const QString& text, const QString& caption);
-    void NotYetAvailable();
 
     Questions& questions;
     QString commandLine;
@@ -257,6 +259,7 @@ private:
     int cySplit = 100;
     PictureItem* MouseCurrentItem = nullptr;
     std::unique_ptr<FileWatch> fsWatch;
+    std::unique_ptr<CheckedFiles> checked; // the Checked menu's commands
     // The thumbnail chain's memory of the last step: the top visible item then, and where the scan
     // stopped. An item of an earlier list never matches, since it has gone.
     std::weak_ptr<PictureItem> previousTopItem;

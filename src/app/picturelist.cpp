@@ -98,6 +98,15 @@ void PictureListModel::setItems(std::vector<PictureItemPtr> items) {
     endResetModel();
 }
 
+void PictureListModel::removeItem(int row) {
+    if (row < 0 || row >= rowCount())
+        return;
+    beginRemoveRows({}, row, row);
+    items_.erase(items_.begin() + row);
+    indexRows();
+    endRemoveRows();
+}
+
 void PictureListModel::indexRows() {
     rows_.clear();
     rows_.reserve(items_.size());

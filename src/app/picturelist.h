@@ -48,6 +48,8 @@ public:
     QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
 
     void setItems(std::vector<PictureItemPtr> items);
+    // Takes one item out; the selection of the others is kept.
+    void removeItem(int row);
     const std::vector<PictureItemPtr>& items() const { return items_; }
     const PictureItemPtr& item(int row) const { return items_[size_t(row)]; }
     // The row of an item, or -1 when it is no longer in the list.

@@ -1,0 +1,278 @@
+#include "checkedfiles.h"
+
+#include "core/desktop.h"
+#include "core/error.h"
+#include "core/progressdialog.h"
+#include "core/questions.h"
+#include "core/waitcursor.h"
+#include "files/filehelpers.h"
+#include "files/filesetrunner.h"
+#include "files/lodrexfileset.h"
+#include "files/objectlock.h"
+#include "rename/bulkrename.h"
+
+#include <QAction>
+#include <QDir>
+#include <QLabel>
+#include <QMenu>
+
+namespace Lodrex {
+
+namespace {
+
+const QString NothingTaggedText = QStringLiteral("No files are currently tagged for processing");
+
+void setChecked(PictureList* list, int row, bool checked) {
+    PictureListModel* model = list->model();
+    model->setData(model->index(row, Filename), checked ? Qt::Checked : Qt::Unchecked, Qt::CheckStateRole);
+}
+
+std::vector<FilesetWork> workList(const std::vector<PictureItemPtr>& items) {
+    std::vector<FilesetWork> work;
+    work.reserve(items.size());
+    for (std::size_t i = 0; i < items.size(); ++i)
+        work.push_back({quintptr(i), items[i]->file, items[i]->text});
+    return work;
+}
+
+} // namespace
+
+CheckedFiles::CheckedFiles(CheckedFilesHooks hooks, QObject* parent)
+    : QObject(parent)
+    , hooks(std::move(hooks))
+    , lockTimeout(ObjectLock::DefaultTimeout) {}
+
+CheckedFiles::~CheckedFiles() = default;
+
+void CheckedFiles::connectMenu(QMenu* menu, QAction* toggleFile, QAction* tagAll, QAction* untagAll,
+                               QAction* moveTagged, QAction* copyTagged, QAction* deleteTagged,
+                               QAction* bulkRename) {
+    ToggleFile = toggleFile;
+    TagAll = tagAll;
+    UntagAll = untagAll;
+    MoveTagged = moveTagged;
+    CopyTagged = copyTagged;
+    DeleteTagged = deleteTagged;
+    MenuBulkRename = bulkRename;
+    connect(menu, &QMenu::aboutToShow, this, &CheckedFiles::OnTagMenuPopup);
+    for (QAction* item : {ToggleFile, TagAll, UntagAll})
+        connect(item, &QAction::triggered, this, [this, item] { TagUntag(item); });
+    for (QAction* item : {MoveTagged, CopyTagged})
+        connect(item, &QAction::triggered, this, [this, item] { MoveCopy(item); });
+    connect(DeleteTagged, &QAction::triggered, this, &CheckedFiles::ProcessDelete);
+    connect(MenuBulkRename, &QAction::triggered, this, &CheckedFiles::OpenBulkRename);
+}
+
+void CheckedFiles::OnTagMenuPopup() {
+    const bool any = hooks.list->count() > 0;
+    ToggleFile->setEnabled(hooks.list->selectedIndex() >= 0);
+    TagAll->setEnabled(any);
+    UntagAll->setEnabled(any);
+    const bool tagged = FilesTagged().has_value();
+    for (QAction* item : {MoveTagged, CopyTagged, DeleteTagged, MenuBulkRename})
+        item->setEnabled(tagged);
+}
+
+void CheckedFiles::TagUntag(QAction* sender) {
+    PictureList* list = hooks.list;
+    if (sender == ToggleFile) {
+        if (const int selected = list->selectedIndex(); selected >= 0)
+            setChecked(list, selected, !list->item(selected)->checked);
+        return;
+    }
+    for (int row = 0; row < list->count(); ++row)
+        setChecked(list, row, sender == TagAll);
+}
+
+std::optional<std::vector<PictureItemPtr>> CheckedFiles::FilesTagged() const {
+    std::vector<PictureItemPtr> tagged;
+    for (const PictureItemPtr& item : hooks.list->model()->items()) {
+        if (item->checked)
+            tagged.push_back(item);
+    }
+    if (tagged.empty())
+        return std::nullopt;
+    return tagged;
+}
+
+void CheckedFiles::NothingTagged() {
+    questions().ask({NothingTaggedText, QStringLiteral("No files tagged"), Buttons::Ok});
+}
+
+void CheckedFiles::MoveCopy(QAction* sender) {
+    if (!hooks.checkAndSave())
+        return;
+    const auto todo = FilesTagged();
+    if (!todo) {
+        NothingTagged();
+        return;
+    }
+    const std::optional<QString> destination = GetDestFolder(hooks.currentFolder());
+    if (!destination)
+        return;
+    Run(sender == MoveTagged ? OperationType::Move : OperationType::Copy, *todo, *destination);
+}
+
+void CheckedFiles::ProcessDelete() {
+    if (!hooks.checkAndSave())
+        return;
+    const auto todo = FilesTagged();
+    if (!todo) {
+        NothingTagged();
+        return;
+    }
+    const QString text = QString::number(todo->size()) +
+                         QStringLiteral(" file(s) selected for deletion. Do you want to delete them?");
+    if (questions().ask({text, QStringLiteral("Confirm Delete"), Buttons::YesNo, MessageIcon::Question,
+                         Answer::No}) != Answer::Yes)
+        return;
+    Run(OperationType::Delete, *todo, {});
+}
+
+std::optional<QString> CheckedFiles::GetDestFolder(const QString& CurrentFolder) {
+    if (firstDestination) {
+        firstDestination = false;
+        destinationStart = CurrentFolder;
+    }
+    // A folder that has gone since gives way to its nearest existing ancestor.
+    destinationStart = VerifyDirectory(destinationStart);
+    for (;;) {
+        const QString chosen = questions().choosePath(
+            {FileDialogKind::Folder, QStringLiteral("Select the destination folder:"), destinationStart, {}});
+        if (chosen.isEmpty())
+            return std::nullopt;
+        // The chooser shows again where it was confirmed, as a folder dialog keeps its selection.
+        destinationStart = chosen;
+        if (QDir::cleanPath(chosen) != QDir::cleanPath(CurrentFolder))
+            return chosen;
+        questions().ask({QStringLiteral("Destination directory must be different from the source directory"),
+                         QStringLiteral("Same Directory!"), Buttons::Ok});
+    }
+}
+
+void CheckedFiles::Run(OperationType operation, const std::vector<PictureItemPtr>& todo,
+                       const QString& destination) {
+    static const QString verbs[] = {QStringLiteral("Moving"), QStringLiteral("Copying"),
+                                    QStringLiteral("Deleting")};
+    static const QString failures[] = {QStringLiteral("Could not move files"),
+                                       QStringLiteral("Could not copy files"),
+                                       QStringLiteral("Could not delete files")};
+    ProgressDialog progress(verbs[int(operation)], int(todo.size()), hooks.owner);
+    WaitCursor wait;
+
+    // Held until the list shows the result: thumbnails and renames wait meanwhile. Without the lock
+    // nothing starts and every entry stays checked.
+    std::optional<ObjectLock> lock;
+    try {
+        lock.emplace(hooks.fileOperationLock, true, lockTimeout);
+    } catch (const LodrexError& e) {
+        questions().showError(e.userText(), failures[int(operation)]);
+        return;
+    }
+
+    FilesetRun run;
+    run.items = workList(todo);
+    run.step = [operation, destination](LodrexFileset& file, Questions& questions) {
+        switch (operation) {
+        case OperationType::Move:
+            file.Move(QDir(destination).filePath(file.Name()), questions);
+            break;
+        case OperationType::Copy:
+            file.Copy(QDir(destination).filePath(file.Name()), questions);
+            break;
+        case OperationType::Delete:
+            file.Delete();
+            break;
+        }
+    };
+    // The dialog closes only at the hand-back, after the worker's last report.
+    run.progress = [dialog = &progress](int cDone) { dialog->UpdateProgress(cDone); };
+    run.cancelFlag = progress.cancelFlag();
+    run.retryCaption = [](const FilesetWork& work) {
+        return QStringLiteral("Error processing ") + work.text;
+    };
+    run.handBackDelay = handBackDelay;
+
+    std::optional<FilesetRunResult> ran;
+    runFilesets(std::move(run), questions(), &progress, [&ran, &progress](const FilesetRunResult& result) {
+        ran = result;
+        progress.Close();
+    });
+    progress.exec();
+    if (!ran)
+        return;
+
+    PictureList* list = hooks.list;
+    list->setUpdatesEnabled(false);
+    for (const quintptr id : ran->done) {
+        const PictureItemPtr& item = todo[std::size_t(id)];
+        if (operation == OperationType::Copy) {
+            if (const int row = list->model()->rowOf(item.get()); row >= 0)
+                setChecked(list, row, false);
+        } else {
+            RemoveItemFromList(item);
+        }
+    }
+    list->setUpdatesEnabled(true);
+    SelectAfterRemoval();
+}
+
+void CheckedFiles::SelectAfterRemoval() {
+    if (hooks.list->selectedIndex() >= 0)
+        return;
+    if (hooks.list->count() > 0)
+        hooks.list->select(0);
+    else
+        hooks.clearPicture();
+}
+
+void CheckedFiles::RemoveItemFromList(const PictureItemPtr& item) {
+    PictureList* list = hooks.list;
+    const int selected = list->selectedIndex();
+    if (selected > 0 && item == hooks.currentItem())
+        list->select(selected - 1);
+    if (const int row = list->model()->rowOf(item.get()); row >= 0)
+        list->model()->removeItem(row);
+    ShowCount();
+}
+
+void CheckedFiles::ShowCount() {
+    const int count = hooks.list->count();
+    hooks.itemCount->setText(QString::number(count) +
+                             (count == 1 ? QStringLiteral(" Image") : QStringLiteral(" Images")));
+}
+
+void CheckedFiles::OpenBulkRename() {
+    const auto tagged = FilesTagged();
+    if (!tagged) {
+        NothingTagged();
+        return;
+    }
+    if (!hooks.checkAndSave())
+        return;
+    BulkRename dialog(questions(), hooks.owner);
+    // The dialog takes the lock when a run starts; it is released when this command ends.
+    ObjectLock lock(hooks.fileOperationLock, false, lockTimeout);
+    dialog.setOperationLock(&lock);
+    dialog.setFileList(workList(*tagged));
+    dialog.setHelpOpener([this](const QString& topic) {
+        if (const QString error = Help::open(topic); !error.isEmpty())
+            questions().showError(error, QStringLiteral("Error"));
+    });
+    dialog.exec();
+    if (!dialog.ListDone())
+        return;
+    PictureList* list = hooks.list;
+    for (const BulkRenameDone& done : *dialog.ListDone()) {
+        const PictureItemPtr& item = (*tagged)[std::size_t(done.id)];
+        const int row = list->model()->rowOf(item.get());
+        if (row < 0)
+            continue;
+        if (item->file == hooks.currentFile())
+            hooks.showCurrentName(done.newName);
+        setChecked(list, row, false);
+        hooks.updateList(row, *done.fileset);
+    }
+}
+
+} // namespace Lodrex

@@ -1,0 +1,99 @@
+#pragma once
+
+#include "picturelist.h"
+
+#include <QObject>
+#include <QString>
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <vector>
+
+class QAction;
+class QLabel;
+class QMenu;
+class QWidget;
+
+namespace Lodrex {
+
+class LockObject;
+class LodrexFileset;
+class Questions;
+
+enum class OperationType : qint32 { Move = 0, Copy = 1, Delete = 2 };
+
+// What the checked-pictures commands need of the main window, and nothing more.
+struct CheckedFilesHooks {
+    QWidget* owner = nullptr; // owns the dialogs
+    PictureList* list = nullptr;
+    QLabel* itemCount = nullptr;
+    Questions* questions = nullptr;
+    std::shared_ptr<LockObject> fileOperationLock;
+    std::function<QString()> currentFolder;
+    std::function<std::shared_ptr<LodrexFileset>()> currentFile;
+    std::function<PictureItemPtr()> currentItem;
+    // The save check before the current picture is left; false abandons the command.
+    std::function<bool()> checkAndSave;
+    // Clears the picture and the status bar and leaves no current picture.
+    std::function<void()> clearPicture;
+    // Shows an entry's new name in the list.
+    std::function<void(int index, const LodrexFileset& file)> updateList;
+    // The current picture was renamed: its new-name box and status panel follow.
+    std::function<void(const QString& fileName)> showCurrentName;
+};
+
+// The Checked menu: checking entries of the picture list, and moving, copying, deleting and bulk
+// renaming the checked pictures. The file work runs on a worker with the progress dialog up, while
+// the window thread holds the file-operation lock, so thumbnails and renames wait until the list
+// has been updated.
+class CheckedFiles : public QObject {
+    Q_OBJECT
+public:
+    explicit CheckedFiles(CheckedFilesHooks hooks, QObject* parent = nullptr);
+    ~CheckedFiles() override;
+
+    // Connects the Checked menu's items and its enable rule.
+    void connectMenu(QMenu* menu, QAction* toggleFile, QAction* tagAll, QAction* untagAll,
+                     QAction* moveTagged, QAction* copyTagged, QAction* deleteTagged, QAction* bulkRename);
+
+    void OnTagMenuPopup();
+    void TagUntag(QAction* sender);
+    // The checked entries in list order; none when nothing is checked.
+    std::optional<std::vector<PictureItemPtr>> FilesTagged() const;
+    void MoveCopy(QAction* sender);
+    void ProcessDelete();
+    void OpenBulkRename();
+    // The destination folder, or none when the user cancelled.
+    std::optional<QString> GetDestFolder(const QString& CurrentFolder);
+    void RemoveItemFromList(const PictureItemPtr& item);
+
+    // Tests shorten the waits: the lock's time-out and the pause before the progress dialog closes.
+    void setLockTimeout(int milliseconds) { lockTimeout = milliseconds; }
+    void setHandBackDelay(std::chrono::milliseconds delay) { handBackDelay = delay; }
+
+private:
+    void Run(OperationType operation, const std::vector<PictureItemPtr>& todo, const QString& destination);
+    void SelectAfterRemoval();
+    void ShowCount();
+    void NothingTagged();
+    Questions& questions() const { return *hooks.questions; }
+
+    CheckedFilesHooks hooks;
+    QAction* ToggleFile = nullptr;
+    QAction* TagAll = nullptr;
+    QAction* UntagAll = nullptr;
+    QAction* MoveTagged = nullptr;
+    QAction* CopyTagged = nullptr;
+    QAction* DeleteTagged = nullptr;
+    QAction* MenuBulkRename = nullptr;
+
+    // The destination chooser's state, kept for the run of the program.
+    bool firstDestination = true;
+    QString destinationStart;
+
+    int lockTimeout;
+    std::chrono::milliseconds handBackDelay{1000};
+};
+
+} // namespace Lodrex

@@ -1,0 +1,460 @@
+// The Checked menu in the main window: checking entries, moving, copying and deleting the checked
+// pictures with their comment files, the retry question, Cancel during a run, what the list and the
+// current picture show afterwards, and the bulk rename's update of the list.
+#include "app/checkedfiles.h"
+#include "app/form1.h"
+#include "core/progressdialog.h"
+#include "faults.h"
+#include "files/lodrexfileset.h"
+#include "files/objectlock.h"
+#include "rename/bulkrename.h"
+#include "sandbox.h"
+#include "scriptedquestions.h"
+#include "settingssandbox.h"
+#include "view/picturepanel.h"
+
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QSemaphore>
+#include <QStatusBar>
+#include <QtTest>
+#include <functional>
+#include <thread>
+
+using namespace Lodrex;
+
+namespace {
+
+// Answers from a script, and first lets a test act when a question comes.
+class HookedQuestions : public ScriptedQuestions {
+public:
+    std::function<void(const MessageQuestion&)> onAsk;
+    Answer ask(const MessageQuestion& q) override {
+        if (onAsk)
+            onAsk(q);
+        return ScriptedQuestions::ask(q);
+    }
+};
+
+// A main window over a folder of pictures a.jpg, b.jpg, ... with a comment file beside each, a
+// destination folder, and a hand-back without the pause.
+struct Window {
+    SettingsSandbox settings;
+    SandboxDir box;
+    SandboxDir target;
+    HookedQuestions questions;
+    std::unique_ptr<Form1> w;
+    QStringList names;
+
+    explicit Window(int count) {
+        for (int i = 0; i < count; ++i) {
+            const QString name = QString(QChar('a' + i)) + ".jpg";
+            box.makePicture(name);
+            box.writeFile(QString(QChar('a' + i)) + ".txt", "comment " + name.toUtf8());
+            names << name;
+        }
+    }
+    bool start() {
+        w = std::make_unique<Form1>(questions, box.path());
+        w->RestoreSettings();
+        w->show();
+        w->activateWindow();
+        if (!QTest::qWaitForWindowActive(w.get()))
+            return false;
+        w->OnLoad();
+        w->checkedFiles().setHandBackDelay(std::chrono::milliseconds(0));
+        return true;
+    }
+    void check(const QList<int>& rows) const {
+        for (int row : rows)
+            w->lbxPictures->model()->setData(w->lbxPictures->model()->index(row, 0), Qt::Checked,
+                                             Qt::CheckStateRole);
+    }
+    QStringList listed() const {
+        QStringList texts;
+        for (const PictureItemPtr& item : w->lbxPictures->model()->items())
+            texts << item->text;
+        return texts;
+    }
+    QStringList checkedNames() const {
+        QStringList texts;
+        for (const PictureItemPtr& item : w->lbxPictures->model()->items())
+            if (item->checked)
+                texts << item->text;
+        return texts;
+    }
+    QString current() const { return w->currentFile() ? w->currentFile()->Name() : QString(); }
+    // Runs an item as the menu does: its enable rule first.
+    bool run(QAction* item) const {
+        Q_EMIT w->menuItem3->aboutToShow();
+        if (!item->isEnabled())
+            return false;
+        item->trigger();
+        return true;
+    }
+};
+
+QStringList pictureFiles(const QString& folder) {
+    return QDir(folder).entryList(QDir::Files, QDir::Name);
+}
+
+} // namespace
+
+class TestChecked : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void nothingChecked();
+    void checkingCommands();
+    void destinationChooser();
+    void operations_data();
+    void operations();
+    void nameTakenAtDestination_data();
+    void nameTakenAtDestination();
+    void cancelDuringRun();
+    void listAfterMove_data();
+    void listAfterMove();
+    void lockNotFree();
+    void bulkRenameUpdatesList();
+};
+
+// Each command with nothing checked says so and does nothing else; the menu disables them.
+void TestChecked::nothingChecked() {
+    Window f(2);
+    QVERIFY(f.start());
+    CheckedFiles& c = f.w->checkedFiles();
+    const std::function<void()> commands[] = {[&] { c.MoveCopy(f.w->MoveTagged); },
+                                              [&] { c.MoveCopy(f.w->CopyTagged); },
+                                              [&] { c.ProcessDelete(); }, [&] { c.OpenBulkRename(); }};
+    for (const auto& command : commands) {
+        f.questions.expect(Answer::Ok);
+        command();
+    }
+    QCOMPARE(f.questions.asked.size(), 4);
+    for (const MessageQuestion& q : std::as_const(f.questions.asked)) {
+        QCOMPARE(q.text, QString("No files are currently tagged for processing"));
+        QCOMPARE(q.caption, QString("No files tagged"));
+    }
+    QVERIFY(f.questions.pathQuestions.isEmpty());
+    QCOMPARE(pictureFiles(f.box.path()).size(), 4);
+    Q_EMIT f.w->menuItem3->aboutToShow();
+    for (QAction* item : {f.w->MoveTagged, f.w->CopyTagged, f.w->DeleteTagged, f.w->MenuBulkRename})
+        QVERIFY(!item->isEnabled());
+    QVERIFY(f.w->TagAll->isEnabled());
+}
+
+// Ctrl+T flips the selected entry only, and does nothing without one; Ctrl+A and Ctrl+U check and
+// uncheck all. None of them moves the selection.
+void TestChecked::checkingCommands() {
+    Window f(3);
+    QVERIFY(f.start());
+    QWidget* list = f.w->lbxPictures->currentView();
+    list->setFocus();
+    f.w->lbxPictures->select(-1);
+    QTest::keyClick(list, Qt::Key_T, Qt::ControlModifier);
+    QCOMPARE(f.checkedNames(), QStringList());
+    f.w->lbxPictures->select(1);
+    QTest::keyClick(list, Qt::Key_T, Qt::ControlModifier);
+    QCOMPARE(f.checkedNames(), QStringList{"b.jpg"});
+    QTest::keyClick(list, Qt::Key_A, Qt::ControlModifier);
+    QCOMPARE(f.checkedNames(), f.names);
+    QTest::keyClick(list, Qt::Key_T, Qt::ControlModifier);
+    QCOMPARE(f.checkedNames(), (QStringList{"a.jpg", "c.jpg"}));
+    QTest::keyClick(list, Qt::Key_U, Qt::ControlModifier);
+    QCOMPARE(f.checkedNames(), QStringList());
+    QCOMPARE(f.w->lbxPictures->selectedIndex(), 1);
+    QCOMPARE(f.questions.asked.size(), 0);
+}
+
+// The chooser starts at the current folder; the current folder again is refused and the chooser
+// comes back; later runs start at the last destination, or at its nearest ancestor once it has gone.
+void TestChecked::destinationChooser() {
+    Window f(2);
+    QVERIFY(f.start());
+    const QString first = f.target.path() + "/first";
+    QVERIFY(QDir().mkpath(first));
+    f.check({0});
+    f.questions.expectPath(f.box.path());
+    f.questions.expect(Answer::Ok);
+    f.questions.expectPath(first);
+    QVERIFY(f.run(f.w->CopyTagged));
+    QCOMPARE(f.questions.asked.size(), 1);
+    QCOMPARE(f.questions.asked[0].caption, QString("Same Directory!"));
+    QCOMPARE(f.questions.asked[0].text,
+             QString("Destination directory must be different from the source directory"));
+    QCOMPARE(f.questions.pathQuestions.size(), 2);
+    QCOMPARE(f.questions.pathQuestions[0].kind, FileDialogKind::Folder);
+    QCOMPARE(f.questions.pathQuestions[0].startPath, f.box.path());
+    QCOMPARE(pictureFiles(first), (QStringList{"a.jpg", "a.txt"}));
+
+    f.check({1});
+    f.questions.expectPath(QString()); // cancelled: nothing happens
+    QVERIFY(f.run(f.w->CopyTagged));
+    QCOMPARE(f.questions.pathQuestions.last().startPath, first);
+    QVERIFY(QDir(first).removeRecursively());
+    f.questions.expectPath(QString());
+    QVERIFY(f.run(f.w->CopyTagged));
+    QCOMPARE(f.questions.pathQuestions.last().startPath, f.target.path());
+    QCOMPARE(f.checkedNames(), QStringList{"b.jpg"});
+    QCOMPARE(f.questions.unexpected, 0);
+}
+
+void TestChecked::operations_data() {
+    QTest::addColumn<QString>("command");
+    QTest::addColumn<bool>("otherFileSystem");
+    QTest::addColumn<QStringList>("listedAfter");
+    QTest::addColumn<QStringList>("leftInSource");
+    QTest::addColumn<QStringList>("atDestination");
+    const QStringList all{"a.jpg", "a.txt", "b.jpg", "b.txt", "c.jpg", "c.txt", "d.jpg", "d.txt"};
+    const QStringList moved{"a.jpg", "a.txt", "c.jpg", "c.txt", "d.jpg", "d.txt"};
+    QTest::newRow("move") << "move" << false << QStringList{"b.jpg"} << QStringList{"b.jpg", "b.txt"}
+                          << moved;
+    QTest::newRow("move to another file system")
+        << "move" << true << QStringList{"b.jpg"} << QStringList{"b.jpg", "b.txt"} << moved;
+    QTest::newRow("copy") << "copy" << false << QStringList{"a.jpg", "b.jpg", "c.jpg", "d.jpg"} << all
+                          << moved;
+    QTest::newRow("delete") << "delete" << false << QStringList{"b.jpg"} << QStringList{"b.jpg", "b.txt"}
+                            << QStringList();
+}
+
+// Three of four pictures checked, the first of them current: the progress dialog counts them, the
+// files and comments arrive whole, and the list follows.
+void TestChecked::operations() {
+    QFETCH(QString, command);
+    QFETCH(bool, otherFileSystem);
+    QFETCH(QStringList, listedAfter);
+    QFETCH(QStringList, leftInSource);
+    QFETCH(QStringList, atDestination);
+    std::unique_ptr<TmpfsMount> tmpfs;
+    if (otherFileSystem) {
+        tmpfs = std::make_unique<TmpfsMount>(QStringLiteral("8m"));
+        if (!tmpfs->ok())
+            QSKIP(qPrintable("no second file system here: " + tmpfs->whyNot()));
+    }
+    Window f(4);
+    QVERIFY(f.start());
+    const QString destination = otherFileSystem ? tmpfs->path() : f.target.path();
+    f.check({0, 2, 3});
+    QAction* item = command == "move"   ? f.w->MoveTagged
+                    : command == "copy" ? f.w->CopyTagged
+                                        : f.w->DeleteTagged;
+    if (command == "delete")
+        f.questions.expect(Answer::Yes);
+    else
+        f.questions.expectPath(destination);
+    QVERIFY(f.run(item));
+
+    if (command == "delete") {
+        QCOMPARE(f.questions.asked.size(), 1);
+        const MessageQuestion& q = f.questions.asked[0];
+        QCOMPARE(q.text, QString("3 file(s) selected for deletion. Do you want to delete them?"));
+        QCOMPARE(q.caption, QString("Confirm Delete"));
+        QCOMPARE(q.buttons, Buttons::YesNo);
+        QCOMPARE(q.defaultAnswer, Answer::No);
+    } else {
+        QCOMPARE(f.questions.asked.size(), 0);
+        QCOMPARE(pictureFiles(destination), atDestination);
+        QFile comment(destination + "/c.txt");
+        QVERIFY(comment.open(QIODevice::ReadOnly));
+        QCOMPARE(comment.readAll(), QByteArray("comment c.jpg"));
+    }
+    QCOMPARE(pictureFiles(f.box.path()), leftInSource);
+    QCOMPARE(f.listed(), listedAfter);
+    QCOMPARE(f.checkedNames(), QStringList());
+    // The first checked was current: it stays so after a copy, else the first left takes its place.
+    QCOMPARE(f.current(), listedAfter.first());
+    QCOMPARE(f.w->ItemCount->text(), listedAfter.size() == 1 ? QString("1 Image") : QString("4 Images"));
+    QCOMPARE(f.questions.unexpected, 0);
+}
+
+void TestChecked::nameTakenAtDestination_data() {
+    QTest::addColumn<QList<Answer>>("answers");
+    QTest::addColumn<bool>("clearTheWay");
+    QTest::addColumn<QStringList>("listedAfter");
+    QTest::newRow("yes after the way is cleared") << QList<Answer>{Answer::Yes} << true << QStringList();
+    QTest::newRow("yes, then no") << QList<Answer>{Answer::Yes, Answer::No} << false << QStringList{"b.jpg"};
+    QTest::newRow("cancel") << QList<Answer>{Answer::Cancel} << false << QStringList{"b.jpg", "c.jpg"};
+}
+
+// A file of the picture's name at the destination is never replaced: the retry question comes, Yes
+// tries the same picture again, No leaves it checked and goes on, Cancel ends the run there.
+void TestChecked::nameTakenAtDestination() {
+    QFETCH(QList<Answer>, answers);
+    QFETCH(bool, clearTheWay);
+    QFETCH(QStringList, listedAfter);
+    Window f(3);
+    QVERIFY(f.start());
+    f.target.writeFile("b.jpg", "in the way");
+    f.questions.onAsk = [&](const MessageQuestion& q) {
+        if (clearTheWay && q.caption.startsWith("Error processing"))
+            QFile::remove(f.target.file("b.jpg"));
+    };
+    f.check({0, 1, 2});
+    f.questions.expectPath(f.target.path());
+    for (Answer a : answers)
+        f.questions.expect(a);
+    QVERIFY(f.run(f.w->MoveTagged));
+
+    QCOMPARE(f.questions.asked.size(), answers.size());
+    for (const MessageQuestion& q : std::as_const(f.questions.asked)) {
+        QCOMPARE(q.caption, QString("Error processing b.jpg"));
+        QVERIFY2(q.text.endsWith("\nRetry this file?"), qPrintable(q.text));
+        QCOMPARE(q.buttons, Buttons::YesNoCancel);
+    }
+    QCOMPARE(f.listed(), listedAfter);
+    QCOMPARE(f.checkedNames(), listedAfter);
+    QCOMPARE(f.target.readFile("b.jpg") == "in the way", !clearTheWay);
+    for (const QString& name : f.names)
+        QCOMPARE(f.box.exists(name), listedAfter.contains(name));
+    QCOMPARE(f.questions.unexpected, 0);
+}
+
+// Cancel is pressed while the fifth of twelve waits on its retry question: the run ends after it, and
+// the fifth and the seven after it stay in the list, checked and untouched.
+void TestChecked::cancelDuringRun() {
+    Window f(12);
+    QVERIFY(f.start());
+    f.target.writeFile("e.jpg", "in the way");
+    QString progressText;
+    f.questions.onAsk = [&](const MessageQuestion& q) {
+        if (!q.caption.startsWith("Error processing"))
+            return;
+        QMetaObject::invokeMethod(
+            f.w.get(),
+            [&] {
+                auto* progress = f.w->findChild<ProgressDialog*>();
+                progressText = progress->findChild<QLabel*>("InfoLabel")->text();
+                QTest::mouseClick(progress->findChild<QPushButton*>("btnCancel"), Qt::LeftButton);
+            },
+            Qt::BlockingQueuedConnection);
+    };
+    QTest::keyClick(f.w->lbxPictures->currentView(), Qt::Key_A, Qt::ControlModifier);
+    QCOMPARE(f.checkedNames(), f.names);
+    f.questions.expectPath(f.target.path());
+    f.questions.expect(Answer::No);
+    QVERIFY(f.run(f.w->MoveTagged));
+
+    QCOMPARE(progressText, QString("Moving 12 files"));
+    QCOMPARE(f.questions.asked.size(), 1);
+    const QStringList rest = f.names.mid(4);
+    QCOMPARE(f.listed(), rest);
+    QCOMPARE(f.checkedNames(), rest);
+    QCOMPARE(f.w->ItemCount->text(), QString("8 Images"));
+    QCOMPARE(pictureFiles(f.target.path()).filter(".jpg"), f.names.mid(0, 5));
+    QCOMPARE(f.target.readFile("e.jpg"), QByteArray("in the way"));
+    QVERIFY(f.box.exists("e.jpg"));
+    QCOMPARE(f.current(), QString("e.jpg"));
+}
+
+void TestChecked::listAfterMove_data() {
+    QTest::addColumn<QList<int>>("checkedRows");
+    QTest::addColumn<int>("currentRow");
+    QTest::addColumn<QStringList>("listedAfter");
+    QTest::addColumn<QString>("currentAfter");
+    QTest::addColumn<QString>("countText");
+    QTest::newRow("current goes to the one before")
+        << QList<int>{2, 4} << 2 << QStringList{"a.jpg", "b.jpg", "d.jpg"} << "b.jpg"
+        << "3 Images";
+    QTest::newRow("current first: the first left")
+        << QList<int>{0} << 0 << QStringList{"b.jpg", "c.jpg", "d.jpg", "e.jpg"} << "b.jpg"
+        << "4 Images";
+    QTest::newRow("current and all before it")
+        << QList<int>{0, 1, 2, 3} << 3 << QStringList{"e.jpg"} << "e.jpg"
+        << "1 Image";
+    QTest::newRow("everything") << QList<int>{0, 1, 2, 3, 4} << 1 << QStringList() << QString() << "0 Images";
+}
+
+// Which picture is current after a move, and what the count shows.
+void TestChecked::listAfterMove() {
+    QFETCH(QList<int>, checkedRows);
+    QFETCH(int, currentRow);
+    QFETCH(QStringList, listedAfter);
+    QFETCH(QString, currentAfter);
+    QFETCH(QString, countText);
+    Window f(5);
+    QVERIFY(f.start());
+    f.w->lbxPictures->select(currentRow);
+    QCOMPARE(f.current(), f.names[currentRow]);
+    f.check(checkedRows);
+    f.questions.expectPath(f.target.path());
+    QVERIFY(f.run(f.w->MoveTagged));
+
+    QCOMPARE(f.listed(), listedAfter);
+    QCOMPARE(f.current(), currentAfter);
+    QCOMPARE(f.w->ItemCount->text(), countText);
+    if (listedAfter.isEmpty()) {
+        QVERIFY(!f.w->pnlPic->HaveImage());
+        QVERIFY(!f.w->currentItem());
+        QCOMPARE(f.w->statusBarCurrentStatus->text(), QString());
+        QCOMPARE(f.w->tbxNewname->currentText(), QString());
+    } else {
+        QCOMPARE(f.w->lbxPictures->selectedItem()->text, currentAfter);
+        QCOMPARE(f.w->statusBarCurrentStatus->text(), currentAfter);
+    }
+    QCOMPARE(f.questions.asked.size(), 0);
+}
+
+// A lock not had in time: the user is told, nothing starts, everything stays checked.
+void TestChecked::lockNotFree() {
+    Window f(2);
+    QVERIFY(f.start());
+    QSemaphore held, release;
+    std::thread holder([&, lock = f.w->fileLock()] {
+        ObjectLock hold(lock);
+        held.release();
+        release.acquire();
+    });
+    held.acquire();
+    f.w->checkedFiles().setLockTimeout(50);
+    f.check({0, 1});
+    f.questions.expectPath(f.target.path());
+    f.questions.expect(Answer::Ok);
+    const bool ran = f.run(f.w->MoveTagged);
+    release.release();
+    holder.join();
+    QVERIFY(ran);
+    QCOMPARE(f.questions.asked.size(), 1);
+    QCOMPARE(f.questions.asked[0].text, QString("Failed to obtain lock within specified time"));
+    QCOMPARE(f.questions.asked[0].caption, QString("Could not move files"));
+    QCOMPARE(f.checkedNames(), f.names);
+    QCOMPARE(pictureFiles(f.target.path()), QStringList());
+}
+
+// The bulk rename runs over the checked pictures; the list shows their new names unchecked, and the
+// current picture's name box and status follow.
+void TestChecked::bulkRenameUpdatesList() {
+    Window f(3);
+    QVERIFY(f.start());
+    f.w->lbxPictures->select(1);
+    f.check({1, 2});
+    QTimer driver;
+    connect(&driver, &QTimer::timeout, &driver, [&] {
+        auto* dialog = f.w->findChild<BulkRename*>();
+        if (!dialog || !dialog->isVisible())
+            return;
+        driver.stop();
+        auto* pattern = dialog->findChild<QComboBox*>("newname");
+        pattern->lineEdit()->setText("renamed <nnn>");
+        QTest::mouseClick(dialog->findChild<QPushButton*>("OK"), Qt::LeftButton);
+    });
+    driver.start(10);
+    QVERIFY(f.run(f.w->MenuBulkRename));
+    QVERIFY(!driver.isActive());
+
+    const QStringList listed = f.listed();
+    QCOMPARE(listed.size(), 3);
+    QCOMPARE(listed[0], QString("a.jpg"));
+    QVERIFY2(listed[1].startsWith("renamed") && listed[2].startsWith("renamed"),
+             qPrintable(listed.join(',')));
+    QCOMPARE(pictureFiles(f.box.path()).filter(".jpg"), listed);
+    QCOMPARE(f.checkedNames(), QStringList());
+    QCOMPARE(f.current(), listed[1]);
+    QCOMPARE(f.w->statusBarCurrentStatus->text(), listed[1]);
+    QCOMPARE(f.w->tbxNewname->currentText() + ".jpg", listed[1]);
+    QCOMPARE(f.questions.unexpected, 0);
+}
+
+QTEST_MAIN(TestChecked)
+#include "tst_checked.moc"
