@@ -1,6 +1,6 @@
 // Moving, copying and bulk renaming 1,000 small pictures with comment files through the program's
 // own file-set runner, against mv, cp and a loop of rename(2) over the same files. A timed harness:
-// each figure is the median of three runs on freshly made folders, printed as a table.
+// each figure is the median of three runs, each in new folders, printed as a Markdown table.
 #include "benchsupport.h"
 #include "core/questions.h"
 #include "files/filesetrunner.h"
