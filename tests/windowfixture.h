@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/form1.h"
+#include "app/mainmenus.h"
 #include "scriptedquestions.h"
 #include "settings/settingsstore.h"
 #include "settingssandbox.h"

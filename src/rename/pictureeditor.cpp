@@ -1,7 +1,5 @@
-// Renaming and commenting the current picture: OK and Cancel, the save check every action makes
-// before it leaves the picture, saving and loading the comment, the comment pane's height, the Edit
-// menu's text commands, the comment font and Clear History.
-#include "app/form1.h"
+#include "pictureeditor.h"
+
 #include "core/waitcursor.h"
 
 #include "core/error.h"
@@ -14,7 +12,6 @@
 #include "rename/patternhistory.h"
 #include "settings/settingsstore.h"
 
-#include <QAction>
 #include <QApplication>
 #include <QClipboard>
 #include <QComboBox>
@@ -58,19 +55,6 @@ const QKeySequence EditKeys[] = {QKeySequence(Qt::CTRL | Qt::Key_Z), QKeySequenc
 const QStringList TemplateFilters{QStringLiteral("txt files (*.txt)"), QStringLiteral("All files (*.*)")};
 const QStringList SaveFilters{QStringLiteral("Text files (*.txt)"), QStringLiteral("All files (*.*)")};
 
-// Hands the events of the rename row and the comment box to the window before the controls see them.
-class RenameEventFilter : public QObject {
-public:
-    explicit RenameEventFilter(std::function<bool(QObject*, QEvent*)> handler)
-        : handler_(std::move(handler)) {}
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override { return handler_(watched, event); }
-
-private:
-    std::function<bool(QObject*, QEvent*)> handler_;
-};
-
 // Focus that moves because a menu or another window opened is not the user moving between controls.
 bool movesBetweenControls(const QFocusEvent* event) {
     switch (event->reason()) {
@@ -85,22 +69,28 @@ bool movesBetweenControls(const QFocusEvent* event) {
 
 } // namespace
 
-void Form1::WireRenameControls() {
+PictureEditor::PictureEditor(Widgets widgets, Questions& questions,
+                             std::shared_ptr<LockObject> fileOperationLock, Hooks hooks)
+    : w(widgets)
+    , questions(questions)
+    , fileOperationLock(std::move(fileOperationLock))
+    , hooks(std::move(hooks)) {
     // The history is offered in the drop-down list only: completing inline would change the name the
     // user is typing.
-    tbxNewname->setCompleter(nullptr);
-    renameEvents = std::make_unique<RenameEventFilter>(
-        [this](QObject* watched, QEvent* event) { return RenameControlsEvent(watched, event); });
-    for (QObject* control : {static_cast<QObject*>(tbxNewname), static_cast<QObject*>(tbxNewname->lineEdit()),
-                             static_cast<QObject*>(tbxInfo), static_cast<QObject*>(menuBar())})
-        control->installEventFilter(renameEvents.get());
+    w.tbxNewname->setCompleter(nullptr);
+    for (QObject* control :
+         {static_cast<QObject*>(w.tbxNewname), static_cast<QObject*>(w.tbxNewname->lineEdit()),
+          static_cast<QObject*>(w.tbxInfo), static_cast<QObject*>(w.menuBar)})
+        control->installEventFilter(this);
 }
 
-bool Form1::RenameControlsEvent(QObject* watched, QEvent* event) {
-    const bool nameBox = watched == tbxNewname || watched == tbxNewname->lineEdit();
+PictureEditor::~PictureEditor() = default;
+
+bool PictureEditor::eventFilter(QObject* watched, QEvent* event) {
+    const bool nameBox = watched == w.tbxNewname || watched == w.tbxNewname->lineEdit();
     switch (event->type()) {
     case QEvent::ShortcutOverride:
-        if (nameBox || watched == tbxInfo) {
+        if (nameBox || watched == w.tbxInfo) {
             const auto* key = static_cast<QKeyEvent*>(event);
             const QKeySequence pressed(key->keyCombination());
             for (const QKeySequence& editKey : EditKeys)
@@ -109,19 +99,19 @@ bool Form1::RenameControlsEvent(QObject* watched, QEvent* event) {
         }
         break;
     case QEvent::FocusIn:
-        if (nameBox || watched == tbxInfo) {
+        if (nameBox || watched == w.tbxInfo) {
             focusBeforeMenuBar.clear();
-            if (watched == tbxInfo && movesBetweenControls(static_cast<QFocusEvent*>(event)))
+            if (watched == w.tbxInfo && movesBetweenControls(static_cast<QFocusEvent*>(event)))
                 OnTbxInfoEnter();
         }
         break;
     case QEvent::FocusOut: {
         const auto* focus = static_cast<QFocusEvent*>(event);
-        if (watched == menuBar()) {
+        if (watched == w.menuBar) {
             focusBeforeMenuBar.clear();
         } else if (focus->reason() == Qt::MenuBarFocusReason) {
             focusBeforeMenuBar = static_cast<QWidget*>(watched);
-        } else if (watched == tbxInfo && movesBetweenControls(focus)) {
+        } else if (watched == w.tbxInfo && movesBetweenControls(focus)) {
             OnTbxInfoLeave();
         }
         break;
@@ -132,64 +122,39 @@ bool Form1::RenameControlsEvent(QObject* watched, QEvent* event) {
     return false;
 }
 
-QWidget* Form1::EditFocus() const {
+QWidget* PictureEditor::EditFocus() const {
     QWidget* focus = QApplication::focusWidget();
-    if (focus && focus == menuBar() && focusBeforeMenuBar)
+    if (focus && focus == w.menuBar && focusBeforeMenuBar)
         return focusBeforeMenuBar;
     // The new-name box's line edit hands its focus to the box.
-    if (focus && focus == tbxNewname->lineEdit())
-        return tbxNewname;
+    if (focus && focus == w.tbxNewname->lineEdit())
+        return w.tbxNewname;
     return focus;
 }
 
 // ---- OK, Cancel and the rename ----
 
-void Form1::OnRenameClick() {
-    if (!CurrentFile)
-        return;
-    DisableFSWatch();
-    // A changed comment is saved without asking.
-    if (!SaveComments())
-        return;
-    if (!Rename())
-        return;
-    const int row = CurrentIndex();
-    if (row < 0)
-        return;
-    if (row < lbxPictures->count() - 1) {
-        lbxPictures->select(row + 1);
-        tbxNewname->setFocus();
-        tbxNewname->lineEdit()->selectAll();
-        return;
-    }
-    statusBarCurrentStatus->setText(CurrentFile->Name());
-    if (questions.ask(
-            {QStringLiteral("That was the last file in this directory. Move to the next directory?"),
-             QStringLiteral("Last File"), Buttons::YesNo, MessageIcon::Question, Answer::None}) ==
-        Answer::Yes)
-        OnClickNext();
-}
-
-bool Form1::Rename() {
-    if (!CurrentFile)
+bool PictureEditor::Rename() {
+    const std::shared_ptr<LodrexFileset> file = hooks.currentFile();
+    if (!file)
         return true;
-    const QString typed = tbxNewname->currentText();
-    const QString name = CurrentFile->Name();
+    const QString typed = w.tbxNewname->currentText();
+    const QString name = file->Name();
     // Letter case counts: 'img_1' for 'IMG_1.JPG' is a rename.
     if (typed.isEmpty() || typed == BaseName(name))
         return true;
     try {
         WaitCursor wait;
         ObjectLock lock(fileOperationLock, true, fileLockTimeout.value_or(ObjectLock::DefaultTimeout));
-        CurrentFile->SetName(typed + Extension(name), questions);
-        UpdateList(CurrentIndex(), *CurrentFile);
+        file->SetName(typed + Extension(name), questions);
+        hooks.renamed();
         previousnewname = typed;
-        if (tbxNewname->count() >= MaxNames)
-            tbxNewname->removeItem(tbxNewname->count() - 1);
-        tbxNewname->insertItem(0, previousnewname);
+        if (w.tbxNewname->count() >= MaxNames)
+            w.tbxNewname->removeItem(w.tbxNewname->count() - 1);
+        w.tbxNewname->insertItem(0, previousnewname);
         // Inserting into an empty list makes the entry current; the box goes on showing the name.
-        tbxNewname->setCurrentIndex(-1);
-        tbxNewname->setEditText(typed);
+        w.tbxNewname->setCurrentIndex(-1);
+        w.tbxNewname->setEditText(typed);
     } catch (const LodrexError& e) {
         questions.ask({e.userText(), QStringLiteral("Could not rename file"), Buttons::Ok, MessageIcon::Error,
                        Answer::None});
@@ -198,23 +163,24 @@ bool Form1::Rename() {
     return true;
 }
 
-void Form1::btnCancelClick() {
-    if (CurrentFile)
-        tbxNewname->setEditText(BaseName(CurrentFile->Name()));
+void PictureEditor::btnCancelClick() {
+    if (const std::shared_ptr<LodrexFileset> file = hooks.currentFile())
+        w.tbxNewname->setEditText(BaseName(file->Name()));
 }
 
-void Form1::RetrieveValue() {
+void PictureEditor::RetrieveValue() {
     if (previousnewname.isEmpty())
         return;
-    tbxNewname->setEditText(previousnewname);
-    tbxNewname->lineEdit()->selectAll();
+    w.tbxNewname->setEditText(previousnewname);
+    w.tbxNewname->lineEdit()->selectAll();
 }
 
 // ---- The save check ----
 
-bool Form1::CheckAndSave(bool AllowCancel) {
-    DisableFSWatch();
-    if (!CurrentFile)
+bool PictureEditor::CheckAndSave(bool AllowCancel) {
+    hooks.leavingPicture();
+    const std::shared_ptr<LodrexFileset> file = hooks.currentFile();
+    if (!file)
         return true;
     const Buttons buttons = AllowCancel ? Buttons::YesNoCancel : Buttons::YesNo;
     // Yes saves (and may fail), No goes on without saving, anything else stays where it is.
@@ -229,11 +195,11 @@ bool Form1::CheckAndSave(bool AllowCancel) {
         }
     };
     bool result = true;
-    if (tbxInfo->document()->isModified())
+    if (w.tbxInfo->document()->isModified())
         result = offer(QStringLiteral("Do you want to save your changes to the comment text?"),
                        QStringLiteral("Save Changes?"), [this] { return SaveComments(); });
-    const QString typed = tbxNewname->currentText();
-    if (result && !typed.isEmpty() && typed != BaseName(CurrentFile->Name()))
+    const QString typed = w.tbxNewname->currentText();
+    if (result && !typed.isEmpty() && typed != BaseName(file->Name()))
         result = offer(QStringLiteral("Do you want to save your change to the filename?"),
                        QStringLiteral("Rename File?"), [this] { return Rename(); });
     return result;
@@ -241,25 +207,26 @@ bool Form1::CheckAndSave(bool AllowCancel) {
 
 // ---- Saving and loading the comment ----
 
-QString Form1::CommentText() const {
+QString PictureEditor::CommentText() const {
     // The document's plain text turns non-breaking spaces into blanks; the raw text keeps every
     // character the user typed and marks line breaks with the paragraph separator.
-    QString text = tbxInfo->document()->toRawText();
+    QString text = w.tbxInfo->document()->toRawText();
     text.replace(QChar::ParagraphSeparator, QLatin1Char('\n'));
     return text;
 }
 
-bool Form1::HaveCommentText() const {
-    return !tbxInfo->toPlainText().trimmed().isEmpty();
+bool PictureEditor::HaveCommentText() const {
+    return !w.tbxInfo->toPlainText().trimmed().isEmpty();
 }
 
-bool Form1::SaveComments() {
-    if (!tbxInfo->document()->isModified() || !CurrentFile)
+bool PictureEditor::SaveComments() {
+    const std::shared_ptr<LodrexFileset> file = hooks.currentFile();
+    if (!w.tbxInfo->document()->isModified() || !file)
         return true;
     if (HaveCommentText()) {
         try {
-            CurrentFile->SetText(CommentText());
-            tbxInfo->document()->setModified(false);
+            file->SetText(CommentText());
+            w.tbxInfo->document()->setModified(false);
             return true;
         } catch (const LodrexError& e) {
             const Answer answer = questions.ask(
@@ -276,8 +243,8 @@ bool Form1::SaveComments() {
         }
     }
     try {
-        CurrentFile->SetText(std::nullopt);
-        tbxInfo->document()->setModified(false);
+        file->SetText(std::nullopt);
+        w.tbxInfo->document()->setModified(false);
     } catch (const LodrexError& e) {
         questions.ask({QStringLiteral("An error occurred trying to delete the text.\n\n") + e.userText(),
                        QStringLiteral("Error saving text"), Buttons::Ok, MessageIcon::Warning, Answer::None});
@@ -285,7 +252,7 @@ bool Form1::SaveComments() {
     return true;
 }
 
-bool Form1::AlternateSaveComments() {
+bool PictureEditor::AlternateSaveComments() {
     for (;;) {
         const QString path = questions.choosePath(
             {FileDialogKind::SaveFile, QStringLiteral("Save As"), QString(), SaveFilters});
@@ -293,7 +260,7 @@ bool Form1::AlternateSaveComments() {
             return false;
         try {
             Fs::writeFileReplacing(path, CommentText().toUtf8());
-            tbxInfo->document()->setModified(false);
+            w.tbxInfo->document()->setModified(false);
             return true;
         } catch (const LodrexError& e) {
             questions.ask({QStringLiteral("An error occurred trying to save the file.\n\n") + e.userText(),
@@ -303,125 +270,125 @@ bool Form1::AlternateSaveComments() {
     }
 }
 
-int Form1::commentLimit() const {
-    return static_cast<const CommentBox*>(tbxInfo)->maxLength();
+int PictureEditor::commentLimit() const {
+    return w.tbxInfo->maxLength();
 }
 
-void Form1::LoadCommentText() {
-    if (!CurrentFile)
+void PictureEditor::LoadCommentText() {
+    const std::shared_ptr<LodrexFileset> file = hooks.currentFile();
+    if (!file)
         return;
-    tbxInfo->setReadOnly(false);
+    w.tbxInfo->setReadOnly(false);
     // A comment that cannot be read fails the picture's load as a whole.
-    const std::optional<QString> text = CurrentFile->Text();
+    const std::optional<QString> text = file->Text();
     if (text) {
         // Text boxes here hold any length, so a long comment is never cut; only the limit on what the
         // user may add follows the comment's length.
-        auto* box = static_cast<CommentBox*>(tbxInfo);
+        CommentBox* box = w.tbxInfo;
         const int length =
             int(std::min<qsizetype>(text->size(), std::numeric_limits<int>::max() - LimitHighRoom));
         if (length + LimitLowRoom > box->maxLength())
             box->setMaxLength(length + LimitRoom);
         if (length + LimitHighRoom < box->maxLength())
             box->setMaxLength(length + LimitRoom);
-        tbxInfo->setPlainText(*text);
+        w.tbxInfo->setPlainText(*text);
         SetCommentPaneHeight(cySplit);
     } else {
-        SetCommentPaneHeight(pnlText->minimumHeight());
+        SetCommentPaneHeight(w.pnlText->minimumHeight());
     }
-    tbxInfo->document()->clearUndoRedoStacks();
-    tbxInfo->document()->setModified(false);
+    w.tbxInfo->document()->clearUndoRedoStacks();
+    w.tbxInfo->document()->setModified(false);
 }
 
 // ---- The comment pane ----
 
-void Form1::SetCommentPaneHeight(int height) {
-    const int total = pnlPicInfo->height() - pnlPicInfo->handleWidth();
-    pnlPicInfo->setSizes({std::max(0, total - height), height});
+void PictureEditor::SetCommentPaneHeight(int height) {
+    const int total = w.pnlPicInfo->height() - w.pnlPicInfo->handleWidth();
+    w.pnlPicInfo->setSizes({std::max(0, total - height), height});
 }
 
-void Form1::OnTbxInfoEnter() {
+void PictureEditor::OnTbxInfoEnter() {
     SetCommentPaneHeight(cySplit);
     if (HaveCommentText()) {
-        QTextCursor start = tbxInfo->textCursor();
+        QTextCursor start = w.tbxInfo->textCursor();
         start.movePosition(QTextCursor::Start);
-        tbxInfo->setTextCursor(start);
+        w.tbxInfo->setTextCursor(start);
     }
 }
 
-void Form1::OnTbxInfoLeave() {
+void PictureEditor::OnTbxInfoLeave() {
     if (!HaveCommentText())
-        SetCommentPaneHeight(pnlText->minimumHeight());
+        SetCommentPaneHeight(w.pnlText->minimumHeight());
 }
 
-void Form1::SetTbxInfoSize() {
+void PictureEditor::SetTbxInfoSize() {
     // One line of the box with its frame and margins, inside the pane's own frame and margins, and
     // the splitter's height as in the window's first design.
-    const int margins = int(2 * tbxInfo->document()->documentMargin());
-    const int oneLine = tbxInfo->fontMetrics().lineSpacing() + margins + 2 * tbxInfo->frameWidth();
-    const QMargins pane = pnlText->layout() ? pnlText->layout()->contentsMargins() : QMargins();
+    const int margins = int(2 * w.tbxInfo->document()->documentMargin());
+    const int oneLine = w.tbxInfo->fontMetrics().lineSpacing() + margins + 2 * w.tbxInfo->frameWidth();
+    const QMargins pane = w.pnlText->layout() ? w.pnlText->layout()->contentsMargins() : QMargins();
     const int minimum =
-        oneLine + pane.top() + pane.bottom() + 2 * pnlText->frameWidth() + pnlPicInfo->handleWidth();
-    pnlText->setMinimumHeight(minimum);
-    if (pnlText->height() < minimum && pnlPicInfo->isVisible())
+        oneLine + pane.top() + pane.bottom() + 2 * w.pnlText->frameWidth() + w.pnlPicInfo->handleWidth();
+    w.pnlText->setMinimumHeight(minimum);
+    if (w.pnlText->height() < minimum && w.pnlPicInfo->isVisible())
         SetCommentPaneHeight(minimum);
 }
 
-void Form1::FontSelect() {
-    if (const std::optional<QFont> font = questions.chooseFont(tbxInfo->font()))
-        tbxInfo->setFont(*font);
+void PictureEditor::FontSelect() {
+    if (const std::optional<QFont> font = questions.chooseFont(w.tbxInfo->font()))
+        w.tbxInfo->setFont(*font);
     SetTbxInfoSize();
 }
 
 // ---- The Edit menu ----
 
-void Form1::OnEditMenuPopup() {
+PictureEditor::EditMenuState PictureEditor::editMenuState() const {
     const QWidget* focus = EditFocus();
-    const bool inName = focus == tbxNewname;
-    const bool inComment = focus == tbxInfo;
-    const bool nameSelection = inName && tbxNewname->lineEdit()->hasSelectedText();
-    const bool commentSelection = inComment && tbxInfo->textCursor().hasSelection();
+    const bool inName = focus == w.tbxNewname;
+    const bool inComment = focus == w.tbxInfo;
+    const bool nameSelection = inName && w.tbxNewname->lineEdit()->hasSelectedText();
+    const bool commentSelection = inComment && w.tbxInfo->textCursor().hasSelection();
     const QMimeData* clip = QGuiApplication::clipboard()->mimeData();
-    EditUndo->setEnabled((inComment && tbxInfo->document()->isUndoAvailable()) ||
-                         (inName && tbxNewname->lineEdit()->isUndoAvailable()));
-    EditCut->setEnabled(nameSelection || commentSelection);
-    EditCopy->setEnabled(nameSelection || commentSelection);
-    EditPaste->setEnabled((inName || inComment) && clip && clip->hasText());
-    Retrieve->setEnabled(inName && !previousnewname.isEmpty());
-    InsertTemplate->setEnabled(inComment);
-    mEditPhoto->setEnabled(CurrentFile != nullptr);
-    mConfigEditor->setEnabled(true);
+    const bool selection = nameSelection || commentSelection;
+    return {(inComment && w.tbxInfo->document()->isUndoAvailable()) ||
+                (inName && w.tbxNewname->lineEdit()->isUndoAvailable()),
+            selection,
+            selection,
+            (inName || inComment) && clip && clip->hasText(),
+            inName && !previousnewname.isEmpty(),
+            inComment};
 }
 
-void Form1::UndoEdit() {
+void PictureEditor::UndoEdit() {
     // Undo acts on the box the user is typing in.
     const QWidget* focus = EditFocus();
-    if (focus == tbxInfo)
-        tbxInfo->undo();
-    else if (focus == tbxNewname)
-        tbxNewname->lineEdit()->undo();
+    if (focus == w.tbxInfo)
+        w.tbxInfo->undo();
+    else if (focus == w.tbxNewname)
+        w.tbxNewname->lineEdit()->undo();
 }
 
-void Form1::CopyCutPaste(const QAction* item) {
+void PictureEditor::CopyCutPaste(EditCommand item) {
     const QWidget* focus = EditFocus();
-    if (focus == tbxNewname) {
-        QLineEdit* name = tbxNewname->lineEdit();
-        if (item == EditCopy)
+    if (focus == w.tbxNewname) {
+        QLineEdit* name = w.tbxNewname->lineEdit();
+        if (item == EditCommand::Copy)
             name->copy();
-        else if (item == EditCut)
+        else if (item == EditCommand::Cut)
             name->cut();
-        else if (item == EditPaste)
+        else if (item == EditCommand::Paste)
             name->paste();
-    } else if (focus == tbxInfo) {
-        if (item == EditCopy)
-            tbxInfo->copy();
-        else if (item == EditCut)
-            tbxInfo->cut();
-        else if (item == EditPaste)
-            tbxInfo->paste();
+    } else if (focus == w.tbxInfo) {
+        if (item == EditCommand::Copy)
+            w.tbxInfo->copy();
+        else if (item == EditCommand::Cut)
+            w.tbxInfo->cut();
+        else if (item == EditCommand::Paste)
+            w.tbxInfo->paste();
     }
 }
 
-void Form1::OnInsertTemplateClick() {
+void PictureEditor::OnInsertTemplateClick() {
     QString start = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
     try {
         SettingsStore store;
@@ -445,10 +412,10 @@ void Form1::OnInsertTemplateClick() {
         return;
     }
     // The template goes in front wherever the caret is; as one edit, Undo takes it out again.
-    QTextCursor front(tbxInfo->document());
+    QTextCursor front(w.tbxInfo->document());
     front.movePosition(QTextCursor::Start);
     front.insertText(text);
-    tbxInfo->document()->setModified(true);
+    w.tbxInfo->document()->setModified(true);
     try {
         SettingsStore store;
         store.write(Settings::Template, QFileInfo(chosen).absoluteFilePath());
@@ -460,15 +427,15 @@ void Form1::OnInsertTemplateClick() {
 
 // ---- Clear History ----
 
-void Form1::ClearHistory() {
+void PictureEditor::ClearHistory() {
     if (questions.ask({QStringLiteral("Clear the new name and bulk rename history?"),
                        QStringLiteral("Clear Histroy"), Buttons::YesNo, MessageIcon::Question, Answer::No}) !=
         Answer::Yes)
         return;
     // The name being typed is not history: it stays in the box.
-    const QString typed = tbxNewname->currentText();
-    tbxNewname->clear();
-    tbxNewname->setEditText(typed);
+    const QString typed = w.tbxNewname->currentText();
+    w.tbxNewname->clear();
+    w.tbxNewname->setEditText(typed);
     try {
         SettingsStore store;
         store.removeHistory(Settings::NameHistory);
