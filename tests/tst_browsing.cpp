@@ -112,11 +112,8 @@ void TestBrowsing::onePicture() {
 }
 
 void TestBrowsing::steppingUsesLookAhead() {
-    SandboxDir box;
-    for (const char* name : {"a.jpg", "b.jpg", "c.jpg"})
-        box.makePicture(name);
     WindowFixture f;
-    Form1* w = f.start(box.path());
+    Form1* w = f.startOn({"a.jpg", "b.jpg", "c.jpg"});
     QVERIFY(w);
     auto file = [&](int row) { return w->controls().lbxPictures->item(row)->file; };
     w->waitForLookAhead();
@@ -195,11 +192,8 @@ void TestBrowsing::keysThatDoNothing_data() {
 void TestBrowsing::keysThatDoNothing() {
     QFETCH(int, key);
     QFETCH(int, modifiers);
-    SandboxDir box;
-    for (const char* name : {"a.jpg", "b.jpg"})
-        box.makePicture(name);
     WindowFixture f;
-    Form1* w = f.start(box.path());
+    Form1* w = f.startOn({"a.jpg", "b.jpg"});
     QVERIFY(w);
     const auto folder = w->currentDirectory();
     QTest::keyClick(w->controls().tbxNewname->lineEdit(), Qt::Key(key), Qt::KeyboardModifiers(modifiers));
@@ -209,11 +203,8 @@ void TestBrowsing::keysThatDoNothing() {
 }
 
 void TestBrowsing::changePicButtonsFocusNewName() {
-    SandboxDir box;
-    for (const char* name : {"a.jpg", "b.jpg"})
-        box.makePicture(name);
     WindowFixture f;
-    Form1* w = f.start(box.path());
+    Form1* w = f.startOn({"a.jpg", "b.jpg"});
     QVERIFY(w);
     QTest::mouseClick(w->controls().PrevPic,
                       Qt::LeftButton); // at the first picture: no move, still the focus

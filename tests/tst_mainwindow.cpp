@@ -387,11 +387,8 @@ void TestMainWindow::noFolderDisablesFolderCommands() {
 }
 
 void TestMainWindow::fileMenuPictureRules() {
-    SandboxDir box;
-    for (const char* name : {"a.jpg", "b.jpg", "c.jpg"})
-        box.makePicture(name);
     WindowFixture f;
-    Form1* w = f.start(box.path());
+    Form1* w = f.startOn({"a.jpg", "b.jpg", "c.jpg"});
     QVERIFY(w);
     auto rules = [&] {
         Q_EMIT w->menus().mFile->aboutToShow();
@@ -434,10 +431,8 @@ void TestMainWindow::layoutAndTexts() {
 
 // Screen readers and desktop automation find every control by the name a user sees beside it.
 void TestMainWindow::accessibleNames() {
-    SandboxDir box;
-    box.makePicture("a.jpg");
     WindowFixture f;
-    Form1* w = f.start(box.path());
+    Form1* w = f.startOn({"a.jpg"});
     QVERIFY(w);
     for (bool details : {false, true}) {
         w->controls().lbxPictures->setDetails(details);

@@ -69,14 +69,6 @@ private Q_SLOTS:
 namespace {
 
 // Starts the window on a folder and makes it the active window, so that focus works as for a user.
-Form1* startOn(WindowFixture& f, const QString& folder) {
-    Form1* w = f.start(folder);
-    if (!w)
-        return nullptr;
-    w->activateWindow();
-    return QTest::qWaitForWindowActive(w) ? w : nullptr;
-}
-
 // Clicks into the new-name box, selects its text and types over it.
 void typeName(Form1* w, const QString& text) {
     QTest::mouseClick(w->controls().tbxNewname->lineEdit(), Qt::LeftButton);
@@ -165,7 +157,7 @@ void TestRename::okNameCases() {
     box.writeFile("IMG_1.txt", "old comment");
     box.makePicture("z_next.jpg");
     WindowFixture f;
-    Form1* w = startOn(f, box.path());
+    Form1* w = f.startActive(box.path());
     QVERIFY(w);
     QCOMPARE(w->currentItem()->text, QString("IMG_1.JPG"));
 
@@ -200,7 +192,7 @@ void TestRename::okOnLastPicture() {
     root.makePicture("f1/a.jpg");
     root.makePicture("f2/b.jpg");
     WindowFixture f;
-    Form1* w = startOn(f, root.file("f1"));
+    Form1* w = f.startActive(root.file("f1"));
     QVERIFY(w);
     f.questions.expect(answer);
     typeName(w, "renamed");
@@ -275,7 +267,7 @@ void TestRename::saveCheck() {
     box.writeFile("a.txt", "old");
     box.makePicture("b.jpg");
     WindowFixture f;
-    Form1* w = startOn(f, box.path());
+    Form1* w = f.startActive(box.path());
     QVERIFY(w);
     if (changeComment)
         typeComment(w, "typed comment");
@@ -334,7 +326,7 @@ void TestRename::blankCommentDeletesFile() {
     box.writeFile("a.txt", "old");
     box.makePicture("b.jpg");
     WindowFixture f;
-    Form1* w = startOn(f, box.path());
+    Form1* w = f.startActive(box.path());
     QVERIFY(w);
     QCOMPARE(w->controls().tbxInfo->toPlainText(), QString("old"));
     typeComment(w, typed);
@@ -391,7 +383,7 @@ void TestRename::failedCommentSave() {
         box.writeFile("a.txt", "old");
     QVERIFY(QDir(box.path()).mkpath("taken"));
     WindowFixture f;
-    Form1* w = startOn(f, box.path());
+    Form1* w = f.startActive(box.path());
     QVERIFY(w);
     if (blank)
         QVERIFY(disk->remountReadOnly());
@@ -451,16 +443,14 @@ void TestRename::typedLineBreaks() {
     QFETCH(int, key);
     QFETCH(Qt::KeyboardModifiers, modifiers);
     QFETCH(bool, elsewhere);
-    SandboxDir box;
-    box.makePicture("a.jpg");
     WindowFixture f;
-    Form1* w = startOn(f, box.path());
+    Form1* w = f.startOn({"a.jpg"}, WindowFixture::Active);
     QVERIFY(w);
     if (elsewhere) {
         // The comment file cannot be written where a folder of its name stands.
-        QVERIFY(QDir(box.path()).mkpath("a.txt"));
+        QVERIFY(QDir(f.folder.path()).mkpath("a.txt"));
         f.questions.expect(Answer::Ok);
-        f.questions.expectPath(box.file("elsewhere.txt"));
+        f.questions.expectPath(f.folder.file("elsewhere.txt"));
     }
     f.questions.expect(Answer::No); // the last picture: stay in this folder
     typeComment(w, "first");
@@ -468,7 +458,7 @@ void TestRename::typedLineBreaks() {
     QTest::keyClicks(w->controls().tbxInfo, "second");
     QTest::mouseClick(w->controls().btnOK, Qt::LeftButton);
 
-    QCOMPARE(box.readFile(elsewhere ? "elsewhere.txt" : "a.txt"), QByteArray("first\nsecond"));
+    QCOMPARE(f.folder.readFile(elsewhere ? "elsewhere.txt" : "a.txt"), QByteArray("first\nsecond"));
     QVERIFY(!w->controls().tbxInfo->document()->isModified());
     QCOMPARE(f.questions.pendingAnswers(), 0);
     QCOMPARE(f.questions.unexpected, 0);
@@ -552,7 +542,7 @@ void TestRename::renameFailureKeepsName() {
     box.makePicture("b.jpg");
     box.writeFile("c.txt", "someone else's");
     WindowFixture f;
-    Form1* w = startOn(f, box.path());
+    Form1* w = f.startActive(box.path());
     QVERIFY(w);
     const QStringList before = box.entries();
     for (Answer a : answers)
@@ -583,11 +573,8 @@ void TestRename::renameFailureKeepsName() {
 
 // A rename waits for the file-operation lock only so long, then gives up without touching a file.
 void TestRename::lockNotFree() {
-    SandboxDir box;
-    box.makePicture("a.jpg");
-    box.makePicture("b.jpg");
     WindowFixture f;
-    Form1* w = startOn(f, box.path());
+    Form1* w = f.startOn({"a.jpg", "b.jpg"}, WindowFixture::Active);
     QVERIFY(w);
     w->setFileLockTimeout(50);
     QSemaphore held, release;
@@ -605,7 +592,7 @@ void TestRename::lockNotFree() {
     QCOMPARE(f.questions.asked.size(), 1);
     QCOMPARE(f.questions.asked.first().text, QString("Failed to obtain lock within specified time"));
     QCOMPARE(f.questions.asked.first().caption, QString("Could not rename file"));
-    QCOMPARE(box.entries(), (QStringList{"a.jpg", "b.jpg"}));
+    QCOMPARE(f.folder.entries(), (QStringList{"a.jpg", "b.jpg"}));
     QCOMPARE(w->currentItem()->text, QString("a.jpg"));
     QCOMPARE(w->controls().tbxNewname->currentText(), QString("renamed"));
 }
@@ -619,7 +606,7 @@ void TestRename::historyKeepsHundred() {
     box.makePicture("a.jpg");
     box.makePicture("b.png");
     box.makePicture("c.jpg");
-    Form1* w = startOn(f, box.path());
+    Form1* w = f.startActive(box.path());
     QVERIFY(w);
     QCOMPARE(w->controls().tbxNewname->count(), 100);
     for (int i = 0; i < 2; ++i) {
@@ -647,7 +634,7 @@ void TestRename::insertTemplate() {
     const QString tmpl = templates.writeFile("tmpl.txt", utf16);
     WindowFixture f;
     f.store("Template", QString("not/a/usable/path.txt"));
-    Form1* w = startOn(f, box.path());
+    Form1* w = f.startActive(box.path());
     QVERIFY(w);
     typeComment(w, "mine");
     f.questions.expectPath(tmpl);
@@ -690,7 +677,7 @@ void TestRename::retrieveAfterClearHistory() {
     f.store("Name0", QString("older"));
     for (int i : {0, 1, 3})
         f.store(QString("Pattern%1").arg(i), QString("p%1").arg(i));
-    Form1* w = startOn(f, box.path());
+    Form1* w = f.startActive(box.path());
     QVERIFY(w);
     typeName(w, "kept");
     QTest::keyClick(w->controls().tbxNewname, Qt::Key_Return);
@@ -750,11 +737,8 @@ void TestRename::editMenuRules() {
     QFETCH(bool, typed);
     QFETCH(bool, previous);
     QFETCH(QList<bool>, enabled);
-    SandboxDir box;
-    box.makePicture("a.jpg");
-    box.makePicture("b.jpg");
     WindowFixture f;
-    Form1* w = startOn(f, box.path());
+    Form1* w = f.startOn({"a.jpg", "b.jpg"}, WindowFixture::Active);
     QVERIFY(w);
     if (previous) {
         typeName(w, "x");
@@ -789,10 +773,8 @@ void TestRename::editMenuRules() {
 
 // The Edit keys act on the box that has the focus, and a disabled item's key does nothing.
 void TestRename::editShortcuts() {
-    SandboxDir box;
-    box.makePicture("photo.jpg");
     WindowFixture f;
-    Form1* w = startOn(f, box.path());
+    Form1* w = f.startOn({"photo.jpg"}, WindowFixture::Active);
     QVERIFY(w);
     QClipboard* clip = QGuiApplication::clipboard();
 
@@ -835,7 +817,7 @@ void TestRename::commentLimit() {
             box.writeFile(QString("p%1.txt").arg(i), longComment(lengths[i]));
     }
     WindowFixture f;
-    Form1* w = startOn(f, box.path());
+    Form1* w = f.startActive(box.path());
     QVERIFY(w);
     QCOMPARE(static_cast<CommentBox*>(w->controls().tbxInfo)->length(), 600000);
     const QList<int> limits{1648576, 1648576, 2248576, 1048586, 1048586};
@@ -871,7 +853,7 @@ void TestRename::commentPaneAndFont() {
     box.makePicture("b.jpg");
     box.writeFile("b.txt", "hello\nworld");
     WindowFixture f;
-    Form1* w = startOn(f, box.path());
+    Form1* w = f.startActive(box.path());
     QVERIFY(w);
     const int closed = w->controls().pnlText->minimumHeight();
     QVERIFY(closed > 25 && closed < w->commentSplit());
@@ -917,7 +899,7 @@ void TestRename::roadOfOneRename() {
                          .exifDate = QString("2005:12:%1 10:00:00").arg(i + 10)});
     box.writeFile("DSC0003.txt", "written before");
     WindowFixture f;
-    Form1* w = startOn(f, box.path());
+    Form1* w = f.startActive(box.path());
     QVERIFY(w);
     QStringList expected;
     for (int i = 1; i <= 10; ++i) {
