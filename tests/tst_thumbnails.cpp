@@ -41,7 +41,7 @@ int thumbnailed(const std::vector<PictureItemPtr>& items) {
         std::count_if(items.begin(), items.end(), [](const auto& i) { return !i->thumbnail.isNull(); }));
 }
 
-// Rows whose thumbnail arrived, in order (the thumbnail loader tells the list cell by cell, column 0 first).
+// Rows whose thumbnail arrived, in order (the thumbnail chain tells the list cell by cell, column 0 first).
 struct ArrivalOrder {
     QList<int> rows;
     explicit ArrivalOrder(PictureListModel* model) {

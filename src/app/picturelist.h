@@ -27,7 +27,7 @@ struct PictureItem {
     QString modifiedText; // column Modified
     QString dateText;     // column Date (date taken), filled in later
     std::shared_ptr<LodrexFileset> file;
-    QImage thumbnail; // none until the thumbnail loader supplies one
+    QImage thumbnail; // none until the thumbnail chain supplies one
     mutable QPixmap thumbnailPixmap;
     bool checked = false;
 };
