@@ -45,8 +45,9 @@ void row(const char* what, double ms, const char* note = "") {
 double step(Lodrex::Form1& w, Qt::Key key) {
     double a = 0, b = 0;
     const double all = Bench::timeMs([&] {
-        a = Bench::timeMs([&] { QTest::keyClick(w.lbxPictures->currentView(), key, Qt::AltModifier); });
-        b = Bench::timeMs([&] { w.pnlPic->viewport()->repaint(); });
+        a = Bench::timeMs(
+            [&] { QTest::keyClick(w.controls().lbxPictures->currentView(), key, Qt::AltModifier); });
+        b = Bench::timeMs([&] { w.controls().pnlPic->viewport()->repaint(); });
     });
     if (qEnvironmentVariableIsSet("LODREX_PROBE"))
         std::fprintf(stderr, "key %.1f paint %.1f\n", a, b);
@@ -225,7 +226,7 @@ int main(int argc, char** argv) {
         auto w = openWindow(answers, QString(), false);
         const double open = Bench::timeMs([&] {
             w->LoadDirectory(std::make_shared<LodrexDirectory>(many.path()));
-            w->pnlPic->viewport()->repaint();
+            w->controls().pnlPic->viewport()->repaint();
         });
         row("list and sort 20,000 pictures", listing);
         char note[128];

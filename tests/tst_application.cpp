@@ -2,11 +2,15 @@
 // once, with their message; none is swallowed.
 #include "app/lodrexapplication.h"
 #include "core/error.h"
+#include "files/filesetrunner.h"
+#include "files/lodrexfileset.h"
 #include "windowfixture.h"
 
 #include <QPushButton>
+#include <QThread>
 #include <QTimer>
 #include <QtTest>
+#include <atomic>
 
 using namespace Lodrex;
 
@@ -31,13 +35,29 @@ void TestApplication::errorFromHandler() {
     QTRY_COMPARE(reported, QStringList{"ApplicationException: broken handler"});
 }
 
+// A foreign error thrown on a worker of the file runner comes back to the window thread and is
+// reported there, after the run's own hand-back.
 void TestApplication::errorFromWorker() {
-    try {
+    SandboxDir box;
+    FilesetRun run;
+    run.items.push_back({1, std::make_shared<LodrexFileset>(box.makePicture("a.jpg")), "a.jpg"});
+    std::atomic<bool> onWorker = false;
+    run.step = [&](LodrexFileset&, Questions&) {
+        onWorker = QThread::currentThread() != qApp->thread();
         throw std::runtime_error("worker failed");
-    } catch (...) {
-        LodrexApplication::reportEscapedError(std::current_exception());
-    }
+    };
+    run.handBackDelay = std::chrono::milliseconds(0);
+    ScriptedQuestions questions;
+    QObject context;
+    bool handedBack = false;
+    runFilesets(run, questions, &context, [&](const FilesetRunResult& result) {
+        handedBack = true;
+        QVERIFY(reported.isEmpty()); // reported only after the hand-back
+        QCOMPARE(result.notDone, std::vector<quintptr>{1});
+    });
     QTRY_COMPARE(reported, QStringList{"Exception: worker failed"});
+    QVERIFY(onWorker);
+    QVERIFY(handedBack);
 }
 
 void TestApplication::testKeyCombination() {
@@ -45,10 +65,11 @@ void TestApplication::testKeyCombination() {
     f.questions.expectPath(QString());
     Lodrex::Form1* w = f.start();
     QVERIFY(w);
-    QTest::keyClick(w->btnOpenFolder, Qt::Key_1, Qt::ControlModifier | Qt::ShiftModifier | Qt::AltModifier);
+    QTest::keyClick(w->controls().btnOpenFolder, Qt::Key_1,
+                    Qt::ControlModifier | Qt::ShiftModifier | Qt::AltModifier);
     QCOMPARE(reported, QStringList{"ApplicationException: Test exception for bug reporting"});
     // Another combination of the same key is left to the control.
-    QTest::keyClick(w->btnOpenFolder, Qt::Key_1, Qt::ControlModifier | Qt::AltModifier);
+    QTest::keyClick(w->controls().btnOpenFolder, Qt::Key_1, Qt::ControlModifier | Qt::AltModifier);
     QCOMPARE(reported.size(), 1);
 }
 

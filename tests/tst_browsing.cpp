@@ -17,12 +17,11 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSemaphore>
-#include <QTimer>
 #include <QToolTip>
 #include <QTreeView>
 #include <QtTest>
-#include <thread>
 #include <fcntl.h>
+#include <thread>
 #include <unistd.h>
 
 using namespace Lodrex;
@@ -58,13 +57,13 @@ private Q_SLOTS:
 namespace {
 QStringList listedNames(Form1* w) {
     QStringList names;
-    for (int row = 0; row < w->lbxPictures->count(); ++row)
-        names << w->lbxPictures->item(row)->text;
+    for (int row = 0; row < w->controls().lbxPictures->count(); ++row)
+        names << w->controls().lbxPictures->item(row)->text;
     return names;
 }
 
 QWidget* listView(Form1* w) {
-    return w->lbxPictures->currentView();
+    return w->controls().lbxPictures->currentView();
 }
 } // namespace
 
@@ -74,13 +73,16 @@ void TestBrowsing::emptyFolder() {
     WindowFixture f;
     Form1* w = f.start(box.path());
     QVERIFY(w);
-    QCOMPARE(w->lbxPictures->count(), 0);
-    QCOMPARE(w->ItemCount->text(), QString("0 Images"));
-    QCOMPARE(w->pnlPic->PictureMessage(), std::optional<QString>("No images were found in this folder"));
+    QCOMPARE(w->controls().lbxPictures->count(), 0);
+    QCOMPARE(w->controls().ItemCount->text(), QString("0 Images"));
+    QCOMPARE(w->controls().pnlPic->PictureMessage(),
+             std::optional<QString>("No images were found in this folder"));
     QCOMPARE(w->windowTitle(), "Lodrex: " + box.path());
-    for (QWidget* on : std::initializer_list<QWidget*>{w->btnRefresh, w->btnPrev, w->btnNext})
+    for (QWidget* on : std::initializer_list<QWidget*>{w->controls().btnRefresh, w->controls().btnPrev,
+                                                       w->controls().btnNext})
         QVERIFY(on->isEnabled());
-    for (QWidget* off : std::initializer_list<QWidget*>{w->btnOK, w->btnCancel, w->tbxNewname, w->tbxInfo})
+    for (QWidget* off : std::initializer_list<QWidget*>{w->controls().btnOK, w->controls().btnCancel,
+                                                        w->controls().tbxNewname, w->controls().tbxInfo})
         QVERIFY(!off->isEnabled());
 }
 
@@ -91,34 +93,33 @@ void TestBrowsing::onePicture() {
     WindowFixture f;
     Form1* w = f.start(box.path());
     QVERIFY(w);
-    QCOMPARE(w->ItemCount->text(), QString("1 Image"));
-    QCOMPARE(w->lbxPictures->selectedIndex(), 0);
-    QVERIFY(w->pnlPic->HaveImage());
-    QCOMPARE(w->pnlPic->ImageSize(), QSize(64, 48));
-    QCOMPARE(w->tbxNewname->currentText(), QString("IMG_1"));
-    QCOMPARE(w->extension->text(), QString(".jpg"));
-    QCOMPARE(w->tbxInfo->toPlainText(), QString("first comment"));
-    QCOMPARE(w->statusBarCurrentStatus->text(), QString("IMG_1.jpg"));
+    QCOMPARE(w->controls().ItemCount->text(), QString("1 Image"));
+    QCOMPARE(w->controls().lbxPictures->selectedIndex(), 0);
+    QVERIFY(w->controls().pnlPic->HaveImage());
+    QCOMPARE(w->controls().pnlPic->ImageSize(), QSize(64, 48));
+    QCOMPARE(w->controls().tbxNewname->currentText(), QString("IMG_1"));
+    QCOMPARE(w->controls().extension->text(), QString(".jpg"));
+    QCOMPARE(w->controls().tbxInfo->toPlainText(), QString("first comment"));
+    QCOMPARE(w->controls().statusBarCurrentStatus->text(), QString("IMG_1.jpg"));
     QCOMPARE(
-        w->statusBarDate->text(),
+        w->controls().statusBarDate->text(),
         QLocale::system().toString(QDateTime(QDate(2005, 12, 24), QTime(18, 30, 5)), QLocale::ShortFormat));
-    QVERIFY(!w->statusBarSize->text().isEmpty());
-    QCOMPARE(w->statusBarImageWidth->text(), QString("64"));
-    QCOMPARE(w->statusBarImageHeight->text(), QString("48"));
-    QCOMPARE(w->statusBarDisplayWidth->text(), QString::number(w->pnlPic->DisplaySize().width()));
-    QCOMPARE(w->statusBarDisplayPercent->text(), QString::number(w->pnlPic->PictureScale()) + " %");
-    QVERIFY(w->btnOK->isEnabled() && w->tbxInfo->isEnabled());
+    QVERIFY(!w->controls().statusBarSize->text().isEmpty());
+    QCOMPARE(w->controls().statusBarImageWidth->text(), QString("64"));
+    QCOMPARE(w->controls().statusBarImageHeight->text(), QString("48"));
+    QCOMPARE(w->controls().statusBarDisplayWidth->text(),
+             QString::number(w->controls().pnlPic->DisplaySize().width()));
+    QCOMPARE(w->controls().statusBarDisplayPercent->text(),
+             QString::number(w->controls().pnlPic->PictureScale()) + " %");
+    QVERIFY(w->controls().btnOK->isEnabled() && w->controls().tbxInfo->isEnabled());
     QVERIFY(!w->nextImage()); // nothing after the last picture
 }
 
 void TestBrowsing::steppingUsesLookAhead() {
-    SandboxDir box;
-    for (const char* name : {"a.jpg", "b.jpg", "c.jpg"})
-        box.makePicture(name);
     WindowFixture f;
-    Form1* w = f.start(box.path());
+    Form1* w = f.startOn({"a.jpg", "b.jpg", "c.jpg"});
     QVERIFY(w);
-    auto file = [&](int row) { return w->lbxPictures->item(row)->file; };
+    auto file = [&](int row) { return w->controls().lbxPictures->item(row)->file; };
     w->waitForLookAhead();
     QCOMPARE(w->nextImage(), file(1));
     QVERIFY(file(1)->hasCachedPicture());
@@ -132,7 +133,7 @@ void TestBrowsing::steppingUsesLookAhead() {
 
     QTest::keyClick(listView(w), Qt::Key_Up, Qt::AltModifier);
     QCOMPARE(w->currentFile(), file(0));
-    QVERIFY(w->pnlPic->HaveImage());
+    QVERIFY(w->controls().pnlPic->HaveImage());
     QVERIFY(!file(2)->hasCachedPicture()); // the unused picture ahead is dropped
     QVERIFY(listView(w)->hasFocus());      // a key from the list leaves the focus there
 }
@@ -156,7 +157,7 @@ void TestBrowsing::lookAheadPixelLimit() {
     WindowFixture f;
     Form1* w = f.start(box.path());
     QVERIFY(w);
-    QCOMPARE(w->pnlPic->ImageSize(), size);
+    QCOMPARE(w->controls().pnlPic->ImageSize(), size);
     QCOMPARE(w->nextImage() != nullptr, lookAhead);
 }
 
@@ -171,15 +172,15 @@ void TestBrowsing::damagedThenGood() {
     QCOMPARE(f.questions.asked.size(), 1);
     QCOMPARE(f.questions.asked.first().text, QString("An error occurred loading image a.jpg"));
     QCOMPARE(f.questions.asked.first().caption, QString("Error loading image"));
-    QCOMPARE(w->statusBarCurrentStatus->text(), QString("Could not load image"));
+    QCOMPARE(w->controls().statusBarCurrentStatus->text(), QString("Could not load image"));
     QCOMPARE(w->currentItem()->text, QString("a.jpg"));
-    QVERIFY(!w->pnlPic->HaveImage());
-    QVERIFY(!w->btnOK->isEnabled() && !w->tbxNewname->isEnabled());
+    QVERIFY(!w->controls().pnlPic->HaveImage());
+    QVERIFY(!w->controls().btnOK->isEnabled() && !w->controls().tbxNewname->isEnabled());
 
     QTest::keyClick(listView(w), Qt::Key_Down, Qt::AltModifier);
     QCOMPARE(w->currentItem()->text, QString("b.jpg"));
-    QVERIFY(w->pnlPic->HaveImage());
-    QVERIFY(w->btnOK->isEnabled());
+    QVERIFY(w->controls().pnlPic->HaveImage());
+    QVERIFY(w->controls().btnOK->isEnabled());
     QCOMPARE(f.questions.unexpected, 0);
 }
 
@@ -195,37 +196,32 @@ void TestBrowsing::keysThatDoNothing_data() {
 void TestBrowsing::keysThatDoNothing() {
     QFETCH(int, key);
     QFETCH(int, modifiers);
-    SandboxDir box;
-    for (const char* name : {"a.jpg", "b.jpg"})
-        box.makePicture(name);
     WindowFixture f;
-    Form1* w = f.start(box.path());
+    Form1* w = f.startOn({"a.jpg", "b.jpg"});
     QVERIFY(w);
     const auto folder = w->currentDirectory();
-    QTest::keyClick(w->tbxNewname->lineEdit(), Qt::Key(key), Qt::KeyboardModifiers(modifiers));
-    QCOMPARE(w->lbxPictures->selectedIndex(), 0);
+    QTest::keyClick(w->controls().tbxNewname->lineEdit(), Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+    QCOMPARE(w->controls().lbxPictures->selectedIndex(), 0);
     QCOMPARE(w->currentDirectory(), folder);
     QCOMPARE(f.questions.asked.size(), 0);
 }
 
 void TestBrowsing::changePicButtonsFocusNewName() {
-    SandboxDir box;
-    for (const char* name : {"a.jpg", "b.jpg"})
-        box.makePicture(name);
     WindowFixture f;
-    Form1* w = f.start(box.path());
+    Form1* w = f.startOn({"a.jpg", "b.jpg"});
     QVERIFY(w);
-    QTest::mouseClick(w->PrevPic, Qt::LeftButton); // at the first picture: no move, still the focus
-    QCOMPARE(w->lbxPictures->selectedIndex(), 0);
-    QVERIFY(w->tbxNewname->lineEdit()->hasFocus());
-    QCOMPARE(w->tbxNewname->lineEdit()->selectedText(), QString("a"));
-    QTest::mouseClick(w->NextPic, Qt::LeftButton);
+    QTest::mouseClick(w->controls().PrevPic,
+                      Qt::LeftButton); // at the first picture: no move, still the focus
+    QCOMPARE(w->controls().lbxPictures->selectedIndex(), 0);
+    QVERIFY(w->controls().tbxNewname->lineEdit()->hasFocus());
+    QCOMPARE(w->controls().tbxNewname->lineEdit()->selectedText(), QString("a"));
+    QTest::mouseClick(w->controls().NextPic, Qt::LeftButton);
     QCOMPARE(w->currentItem()->text, QString("b.jpg"));
-    QCOMPARE(w->tbxNewname->lineEdit()->selectedText(), QString("b"));
+    QCOMPARE(w->controls().tbxNewname->lineEdit()->selectedText(), QString("b"));
     // Alt+Up from the new-name box moves back and keeps the name selected for typing.
-    QTest::keyClick(w->tbxNewname->lineEdit(), Qt::Key_Up, Qt::AltModifier);
+    QTest::keyClick(w->controls().tbxNewname->lineEdit(), Qt::Key_Up, Qt::AltModifier);
     QCOMPARE(w->currentItem()->text, QString("a.jpg"));
-    QCOMPARE(w->tbxNewname->lineEdit()->selectedText(), QString("a"));
+    QCOMPARE(w->controls().tbxNewname->lineEdit()->selectedText(), QString("a"));
 }
 
 void TestBrowsing::altLetGoBeforeArrow() {
@@ -262,31 +258,31 @@ void TestBrowsing::folderWalk() {
     Form1* w = f.start(drive.path());
     QVERIFY(w);
     f.questions.expect(Answer::Ok);
-    QTest::keyClick(w->btnNext, Qt::Key_Left, Qt::AltModifier);
+    QTest::keyClick(w->controls().btnNext, Qt::Key_Left, Qt::AltModifier);
     QCOMPARE(f.questions.asked.last().text, QString("This is the first folder"));
     QCOMPARE(f.questions.asked.last().caption, QString("First Folder"));
 
-    QTest::keyClick(w->btnNext, Qt::Key_Right, Qt::AltModifier);
+    QTest::keyClick(w->controls().btnNext, Qt::Key_Right, Qt::AltModifier);
     QCOMPARE(w->currentDirectory()->FullName(), root.filePath("A"));
     QCOMPARE(w->openFolderStart(), root.filePath("A"));
     QCOMPARE(w->currentItem()->text, QString("a.jpg"));
 
-    QTest::mouseClick(w->btnNext, Qt::LeftButton);
+    QTest::mouseClick(w->controls().btnNext, Qt::LeftButton);
     QCOMPARE(w->currentDirectory()->FullName(), root.filePath("B"));
-    QVERIFY(w->btnNext->hasFocus()); // no pictures: Enter walks on
-    QTest::keyClick(w->btnNext, Qt::Key_Return);
+    QVERIFY(w->controls().btnNext->hasFocus()); // no pictures: Enter walks on
+    QTest::keyClick(w->controls().btnNext, Qt::Key_Return);
     QCOMPARE(w->currentDirectory()->FullName(), root.filePath("C"));
-    QTest::keyClick(w->btnNext, Qt::Key_Return);
+    QTest::keyClick(w->controls().btnNext, Qt::Key_Return);
     QCOMPARE(w->currentDirectory()->FullName(), root.filePath("D"));
     QCOMPARE(w->currentItem()->text, QString("d.jpg"));
 
     f.questions.expect(Answer::Ok);
-    QTest::mouseClick(w->btnNext, Qt::LeftButton);
+    QTest::mouseClick(w->controls().btnNext, Qt::LeftButton);
     QCOMPARE(f.questions.asked.last().text, QString("This is the last folder"));
     QCOMPARE(f.questions.asked.last().caption, QString("Last Folder"));
     QCOMPARE(w->currentDirectory()->FullName(), root.filePath("D"));
 
-    QTest::mouseClick(w->btnPrev, Qt::LeftButton);
+    QTest::mouseClick(w->controls().btnPrev, Qt::LeftButton);
     QCOMPARE(w->currentDirectory()->FullName(), root.filePath("C"));
     QCOMPARE(f.questions.unexpected, 0);
 }
@@ -308,9 +304,9 @@ void TestBrowsing::commentToolTip() {
     f.store("View", QString("Details"));
     Form1* w = f.start(box.path());
     QVERIFY(w);
-    QTreeView* view = w->lbxPictures->detailsView();
+    QTreeView* view = w->controls().lbxPictures->detailsView();
     auto hover = [&](int row) {
-        const QRect r = view->visualRect(w->lbxPictures->model()->index(row, 0));
+        const QRect r = view->visualRect(w->controls().lbxPictures->model()->index(row, 0));
         QTest::mouseMove(view->viewport(), r.center());
         QMouseEvent move(QEvent::MouseMove, r.center(), view->viewport()->mapToGlobal(r.center()),
                          Qt::NoButton, Qt::NoButton, Qt::NoModifier);
@@ -348,8 +344,8 @@ void TestBrowsing::sorting() {
     QVERIFY(w);
     w->waitForThumbnails(); // the dates taken are known once the thumbnails are in
     QCOMPARE(listedNames(w), (QStringList{"a.jpg", "b.jpg", "c.jpg"}));
-    w->lbxPictures->select(1);
-    QHeaderView* header = w->lbxPictures->header();
+    w->controls().lbxPictures->select(1);
+    QHeaderView* header = w->controls().lbxPictures->header();
     auto click = [&](int column) {
         QTest::mouseClick(header->viewport(), Qt::LeftButton, {},
                           QPoint(header->sectionViewportPosition(column) + 5, header->height() / 2));
@@ -357,14 +353,18 @@ void TestBrowsing::sorting() {
     auto headers = [&] {
         QStringList texts;
         for (int c = 0; c < 4; ++c)
-            texts << w->lbxPictures->model()->headerData(c, Qt::Horizontal, Qt::DisplayRole).toString();
+            texts << w->controls()
+                         .lbxPictures->model()
+                         ->headerData(c, Qt::Horizontal, Qt::DisplayRole)
+                         .toString();
         return texts;
     };
 
     click(1);
     QCOMPARE(listedNames(w), (QStringList{"a.jpg", "c.jpg", "b.jpg"}));
     QCOMPARE(headers(), (QStringList{"Filename", "Size  \u25B2", "Modified", "Date"}));
-    QCOMPARE(w->lbxPictures->selectedItem()->text, QString("b.jpg")); // the selection follows its item
+    QCOMPARE(w->controls().lbxPictures->selectedItem()->text,
+             QString("b.jpg")); // the selection follows its item
     QCOMPARE(w->currentItem()->text, QString("b.jpg"));
     click(1);
     QCOMPARE(listedNames(w), (QStringList{"b.jpg", "c.jpg", "a.jpg"}));
@@ -467,7 +467,8 @@ void TestBrowsing::pictureNamesNotValidUtf8() {
     Form1* w = f.start(box.path());
     QVERIFY(w);
     QCOMPARE(listedNames(w), QStringList{"ok.jpg"});
-    QCOMPARE(w->statusBarCurrentStatus->text(), QString("1 picture left out: its name is not valid UTF-8"));
+    QCOMPARE(w->controls().statusBarCurrentStatus->text(),
+             QString("1 picture left out: its name is not valid UTF-8"));
     QCOMPARE(w->currentItem()->text, QString("ok.jpg"));
 }
 
@@ -495,14 +496,14 @@ void TestBrowsing::reloadAfterEdit() {
         } else {
             QVERIFY(edited.save(path, "JPEG"));
         }
-        QTRY_COMPARE_WITH_TIMEOUT(w->pnlPic->ImageSize(), QSize(width, 30), 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(w->controls().pnlPic->ImageSize(), QSize(width, 30), 10000);
         QTRY_COMPARE_WITH_TIMEOUT(qAlpha(w->currentItem()->thumbnail.pixel(48, 80)), 255, 10000);
     }
     QCOMPARE(w->currentItem()->text, QString("a.jpg"));
 }
 
-// A reload of an edited picture that is still pending when the window goes never runs: the window
-// waits for a thumbnail worker while it is destroyed, and hands out events meanwhile.
+// A reload of an edited picture that is still pending when the window goes never runs, though the
+// window waits for a thumbnail worker past the reload's time while it is destroyed.
 void TestBrowsing::noReloadWhileClosing() {
     SandboxDir box;
     box.makePicture("a.jpg");
@@ -513,19 +514,17 @@ void TestBrowsing::noReloadWhileClosing() {
     w->waitForThumbnails();
     // Another thread holds the file-operation lock, so the thumbnail worker of a reloaded list waits.
     QSemaphore held, release;
+    // The lock comes free only after the reload would have run.
     std::thread holder([lock = w->fileLock(), &held, &release] {
         ObjectLock hold(lock);
         held.release();
-        release.acquire();
+        release.tryAcquire(1, 1500);
     });
     held.acquire();
     w->ReloadList();
     QVERIFY(w->thumbnailsRunning());
     w->OnWatchedFileChanged();                 // an editor saved the picture: the reload is due in a second
     QVERIFY(QFile::remove(box.file("a.jpg"))); // a reload now would fail and say so
-    // The lock comes free only after the reload would have run.
-    QObject later;
-    QTimer::singleShot(1500, &later, [&release] { release.release(); });
     f.window.reset();
     holder.join();
     QCOMPARE(f.questions.asked.size(), 0);

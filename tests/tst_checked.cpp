@@ -3,6 +3,7 @@
 // current picture show afterwards, and the bulk rename's update of the list.
 #include "app/checkedfiles.h"
 #include "app/form1.h"
+#include "app/mainmenus.h"
 #include "core/progressdialog.h"
 #include "faults.h"
 #include "files/lodrexfileset.h"
@@ -70,18 +71,18 @@ struct Window {
     }
     void check(const QList<int>& rows) const {
         for (int row : rows)
-            w->lbxPictures->model()->setData(w->lbxPictures->model()->index(row, 0), Qt::Checked,
-                                             Qt::CheckStateRole);
+            w->controls().lbxPictures->model()->setData(w->controls().lbxPictures->model()->index(row, 0),
+                                                        Qt::Checked, Qt::CheckStateRole);
     }
     QStringList listed() const {
         QStringList texts;
-        for (const PictureItemPtr& item : w->lbxPictures->model()->items())
+        for (const PictureItemPtr& item : w->controls().lbxPictures->model()->items())
             texts << item->text;
         return texts;
     }
     QStringList checkedNames() const {
         QStringList texts;
-        for (const PictureItemPtr& item : w->lbxPictures->model()->items())
+        for (const PictureItemPtr& item : w->controls().lbxPictures->model()->items())
             if (item->checked)
                 texts << item->text;
         return texts;
@@ -89,7 +90,7 @@ struct Window {
     QString current() const { return w->currentFile() ? w->currentFile()->Name() : QString(); }
     // Runs an item as the menu does: its enable rule first.
     bool run(QAction* item) const {
-        Q_EMIT w->menuItem3->aboutToShow();
+        Q_EMIT w->menus().menuItem3->aboutToShow();
         if (!item->isEnabled())
             return false;
         item->trigger();
@@ -125,8 +126,8 @@ void TestChecked::nothingChecked() {
     Window f(2);
     QVERIFY(f.start());
     CheckedFiles& c = f.w->checkedFiles();
-    const std::function<void()> commands[] = {[&] { c.MoveCopy(f.w->MoveTagged); },
-                                              [&] { c.MoveCopy(f.w->CopyTagged); },
+    const std::function<void()> commands[] = {[&] { c.MoveCopy(f.w->menus().MoveTagged); },
+                                              [&] { c.MoveCopy(f.w->menus().CopyTagged); },
                                               [&] { c.ProcessDelete(); }, [&] { c.OpenBulkRename(); }};
     for (const auto& command : commands) {
         f.questions.expect(Answer::Ok);
@@ -139,10 +140,11 @@ void TestChecked::nothingChecked() {
     }
     QVERIFY(f.questions.pathQuestions.isEmpty());
     QCOMPARE(pictureFiles(f.box.path()).size(), 4);
-    Q_EMIT f.w->menuItem3->aboutToShow();
-    for (QAction* item : {f.w->MoveTagged, f.w->CopyTagged, f.w->DeleteTagged, f.w->MenuBulkRename})
+    Q_EMIT f.w->menus().menuItem3->aboutToShow();
+    for (QAction* item : {f.w->menus().MoveTagged, f.w->menus().CopyTagged, f.w->menus().DeleteTagged,
+                          f.w->menus().MenuBulkRename})
         QVERIFY(!item->isEnabled());
-    QVERIFY(f.w->TagAll->isEnabled());
+    QVERIFY(f.w->menus().TagAll->isEnabled());
 }
 
 // Ctrl+T flips the selected entry only, and does nothing without one; Ctrl+A and Ctrl+U check and
@@ -150,12 +152,12 @@ void TestChecked::nothingChecked() {
 void TestChecked::checkingCommands() {
     Window f(3);
     QVERIFY(f.start());
-    QWidget* list = f.w->lbxPictures->currentView();
+    QWidget* list = f.w->controls().lbxPictures->currentView();
     list->setFocus();
-    f.w->lbxPictures->select(-1);
+    f.w->controls().lbxPictures->select(-1);
     QTest::keyClick(list, Qt::Key_T, Qt::ControlModifier);
     QCOMPARE(f.checkedNames(), QStringList());
-    f.w->lbxPictures->select(1);
+    f.w->controls().lbxPictures->select(1);
     QTest::keyClick(list, Qt::Key_T, Qt::ControlModifier);
     QCOMPARE(f.checkedNames(), QStringList{"b.jpg"});
     QTest::keyClick(list, Qt::Key_A, Qt::ControlModifier);
@@ -164,7 +166,7 @@ void TestChecked::checkingCommands() {
     QCOMPARE(f.checkedNames(), (QStringList{"a.jpg", "c.jpg"}));
     QTest::keyClick(list, Qt::Key_U, Qt::ControlModifier);
     QCOMPARE(f.checkedNames(), QStringList());
-    QCOMPARE(f.w->lbxPictures->selectedIndex(), 1);
+    QCOMPARE(f.w->controls().lbxPictures->selectedIndex(), 1);
     QCOMPARE(f.questions.asked.size(), 0);
 }
 
@@ -179,7 +181,7 @@ void TestChecked::destinationChooser() {
     f.questions.expectPath(f.box.path());
     f.questions.expect(Answer::Ok);
     f.questions.expectPath(first);
-    QVERIFY(f.run(f.w->CopyTagged));
+    QVERIFY(f.run(f.w->menus().CopyTagged));
     QCOMPARE(f.questions.asked.size(), 1);
     QCOMPARE(f.questions.asked[0].caption, QString("Same Directory!"));
     QCOMPARE(f.questions.asked[0].text,
@@ -191,11 +193,11 @@ void TestChecked::destinationChooser() {
 
     f.check({1});
     f.questions.expectPath(QString()); // cancelled: nothing happens
-    QVERIFY(f.run(f.w->CopyTagged));
+    QVERIFY(f.run(f.w->menus().CopyTagged));
     QCOMPARE(f.questions.pathQuestions.last().startPath, first);
     QVERIFY(QDir(first).removeRecursively());
     f.questions.expectPath(QString());
-    QVERIFY(f.run(f.w->CopyTagged));
+    QVERIFY(f.run(f.w->menus().CopyTagged));
     QCOMPARE(f.questions.pathQuestions.last().startPath, f.target.path());
     QCOMPARE(f.checkedNames(), QStringList{"b.jpg"});
     QCOMPARE(f.questions.unexpected, 0);
@@ -237,9 +239,9 @@ void TestChecked::operations() {
     QVERIFY(f.start());
     const QString destination = otherFileSystem ? tmpfs->path() : f.target.path();
     f.check({0, 2, 3});
-    QAction* item = command == "move"   ? f.w->MoveTagged
-                    : command == "copy" ? f.w->CopyTagged
-                                        : f.w->DeleteTagged;
+    QAction* item = command == "move"   ? f.w->menus().MoveTagged
+                    : command == "copy" ? f.w->menus().CopyTagged
+                                        : f.w->menus().DeleteTagged;
     if (command == "delete")
         f.questions.expect(Answer::Yes);
     else
@@ -265,7 +267,8 @@ void TestChecked::operations() {
     QCOMPARE(f.checkedNames(), QStringList());
     // The first checked was current: it stays so after a copy, else the first left takes its place.
     QCOMPARE(f.current(), listedAfter.first());
-    QCOMPARE(f.w->ItemCount->text(), listedAfter.size() == 1 ? QString("1 Image") : QString("4 Images"));
+    QCOMPARE(f.w->controls().ItemCount->text(),
+             listedAfter.size() == 1 ? QString("1 Image") : QString("4 Images"));
     QCOMPARE(f.questions.unexpected, 0);
 }
 
@@ -295,7 +298,7 @@ void TestChecked::nameTakenAtDestination() {
     f.questions.expectPath(f.target.path());
     for (Answer a : answers)
         f.questions.expect(a);
-    QVERIFY(f.run(f.w->MoveTagged));
+    QVERIFY(f.run(f.w->menus().MoveTagged));
 
     QCOMPARE(f.questions.asked.size(), answers.size());
     for (const MessageQuestion& q : std::as_const(f.questions.asked)) {
@@ -330,18 +333,18 @@ void TestChecked::cancelDuringRun() {
             },
             Qt::BlockingQueuedConnection);
     };
-    QTest::keyClick(f.w->lbxPictures->currentView(), Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(f.w->controls().lbxPictures->currentView(), Qt::Key_A, Qt::ControlModifier);
     QCOMPARE(f.checkedNames(), f.names);
     f.questions.expectPath(f.target.path());
     f.questions.expect(Answer::No);
-    QVERIFY(f.run(f.w->MoveTagged));
+    QVERIFY(f.run(f.w->menus().MoveTagged));
 
     QCOMPARE(progressText, QString("Moving 12 files"));
     QCOMPARE(f.questions.asked.size(), 1);
     const QStringList rest = f.names.mid(4);
     QCOMPARE(f.listed(), rest);
     QCOMPARE(f.checkedNames(), rest);
-    QCOMPARE(f.w->ItemCount->text(), QString("8 Images"));
+    QCOMPARE(f.w->controls().ItemCount->text(), QString("8 Images"));
     QCOMPARE(pictureFiles(f.target.path()).filter(".jpg"), f.names.mid(0, 5));
     QCOMPARE(f.target.readFile("e.jpg"), QByteArray("in the way"));
     QVERIFY(f.box.exists("e.jpg"));
@@ -375,23 +378,23 @@ void TestChecked::listAfterMove() {
     QFETCH(QString, countText);
     Window f(5);
     QVERIFY(f.start());
-    f.w->lbxPictures->select(currentRow);
+    f.w->controls().lbxPictures->select(currentRow);
     QCOMPARE(f.current(), f.names[currentRow]);
     f.check(checkedRows);
     f.questions.expectPath(f.target.path());
-    QVERIFY(f.run(f.w->MoveTagged));
+    QVERIFY(f.run(f.w->menus().MoveTagged));
 
     QCOMPARE(f.listed(), listedAfter);
     QCOMPARE(f.current(), currentAfter);
-    QCOMPARE(f.w->ItemCount->text(), countText);
+    QCOMPARE(f.w->controls().ItemCount->text(), countText);
     if (listedAfter.isEmpty()) {
-        QVERIFY(!f.w->pnlPic->HaveImage());
+        QVERIFY(!f.w->controls().pnlPic->HaveImage());
         QVERIFY(!f.w->currentItem());
-        QCOMPARE(f.w->statusBarCurrentStatus->text(), QString());
-        QCOMPARE(f.w->tbxNewname->currentText(), QString());
+        QCOMPARE(f.w->controls().statusBarCurrentStatus->text(), QString());
+        QCOMPARE(f.w->controls().tbxNewname->currentText(), QString());
     } else {
-        QCOMPARE(f.w->lbxPictures->selectedItem()->text, currentAfter);
-        QCOMPARE(f.w->statusBarCurrentStatus->text(), currentAfter);
+        QCOMPARE(f.w->controls().lbxPictures->selectedItem()->text, currentAfter);
+        QCOMPARE(f.w->controls().statusBarCurrentStatus->text(), currentAfter);
     }
     QCOMPARE(f.questions.asked.size(), 0);
 }
@@ -411,7 +414,7 @@ void TestChecked::lockNotFree() {
     f.check({0, 1});
     f.questions.expectPath(f.target.path());
     f.questions.expect(Answer::Ok);
-    const bool ran = f.run(f.w->MoveTagged);
+    const bool ran = f.run(f.w->menus().MoveTagged);
     release.release();
     holder.join();
     QVERIFY(ran);
@@ -427,7 +430,7 @@ void TestChecked::lockNotFree() {
 void TestChecked::bulkRenameUpdatesList() {
     Window f(3);
     QVERIFY(f.start());
-    f.w->lbxPictures->select(1);
+    f.w->controls().lbxPictures->select(1);
     f.check({1, 2});
     QTimer driver;
     connect(&driver, &QTimer::timeout, &driver, [&] {
@@ -440,7 +443,7 @@ void TestChecked::bulkRenameUpdatesList() {
         QTest::mouseClick(dialog->findChild<QPushButton*>("OK"), Qt::LeftButton);
     });
     driver.start(10);
-    QVERIFY(f.run(f.w->MenuBulkRename));
+    QVERIFY(f.run(f.w->menus().MenuBulkRename));
     QVERIFY(!driver.isActive());
 
     const QStringList listed = f.listed();
@@ -451,8 +454,8 @@ void TestChecked::bulkRenameUpdatesList() {
     QCOMPARE(pictureFiles(f.box.path()).filter(".jpg"), listed);
     QCOMPARE(f.checkedNames(), QStringList());
     QCOMPARE(f.current(), listed[1]);
-    QCOMPARE(f.w->statusBarCurrentStatus->text(), listed[1]);
-    QCOMPARE(f.w->tbxNewname->currentText() + ".jpg", listed[1]);
+    QCOMPARE(f.w->controls().statusBarCurrentStatus->text(), listed[1]);
+    QCOMPARE(f.w->controls().tbxNewname->currentText() + ".jpg", listed[1]);
     QCOMPARE(f.questions.unexpected, 0);
 }
 

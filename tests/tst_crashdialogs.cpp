@@ -324,7 +324,8 @@ void TestCrashDialogs::testKeyInMainWindow() {
         if (d->isVisible())
             d->reject();
     });
-    QTest::keyClick(w->btnOpenFolder, Qt::Key_1, Qt::ControlModifier | Qt::ShiftModifier | Qt::AltModifier);
+    QTest::keyClick(w->controls().btnOpenFolder, Qt::Key_1,
+                    Qt::ControlModifier | Qt::ShiftModifier | Qt::AltModifier);
 
     QCOMPARE(terminated, 1);
     QVERIFY(explanation.startsWith("Lodrex has encountered"));

@@ -71,14 +71,14 @@ void TestMainWindow::firstRun() {
     QVERIFY(w);
     QVERIFY(w->windowState() & Qt::WindowMaximized);
     QCOMPARE(w->windowBounds(), QRect(66, 66, 600, 380));
-    QCOMPARE(w->pnlDir->width(), 170);
-    QVERIFY(!w->lbxPictures->isDetails());
-    QCOMPARE(w->pnlPic->Fit(), FitType::FitWindow);
-    QCOMPARE(w->tbxInfo->font().family(), QString("Microsoft Sans Serif"));
-    QCOMPARE(w->tbxInfo->font().pointSizeF(), 9.75);
+    QCOMPARE(w->controls().pnlDir->width(), 170);
+    QVERIFY(!w->controls().lbxPictures->isDetails());
+    QCOMPARE(w->controls().pnlPic->Fit(), FitType::FitWindow);
+    QCOMPARE(w->controls().tbxInfo->font().family(), QString("Microsoft Sans Serif"));
+    QCOMPARE(w->controls().tbxInfo->font().pointSizeF(), 9.75);
     for (int c = 0; c < 4; ++c)
-        QCOMPARE(w->lbxPictures->columnWidth(c), c == 1 ? 60 : 120);
-    QCOMPARE(w->tbxNewname->count(), 0);
+        QCOMPARE(w->controls().lbxPictures->columnWidth(c), c == 1 ? 60 : 120);
+    QCOMPARE(w->controls().tbxNewname->count(), 0);
     QCOMPARE(w->commentSplit(), 100);
     QCOMPARE(f.questions.pathQuestions.size(), 1);
     QCOMPARE(f.questions.pathQuestions.first().title, QString("Select a folder to open:"));
@@ -146,12 +146,13 @@ void TestMainWindow::restoreClamps() {
     QCOMPARE(w->windowBounds(), bounds.isNull() ? designed : bounds);
     // At most the window width less 400, less the splitter handle the right-hand pane keeps too.
     if (folderPane < 0)
-        QVERIFY(w->pnlDir->width() <= w->width() - 400 && w->pnlDir->width() >= w->width() - 400 - 3);
+        QVERIFY(w->controls().pnlDir->width() <= w->width() - 400 &&
+                w->controls().pnlDir->width() >= w->width() - 400 - 3);
     else
-        QCOMPARE(w->pnlDir->width(), folderPane);
+        QCOMPARE(w->controls().pnlDir->width(), folderPane);
     QList<int> widths;
     for (int c = 0; c < 4; ++c)
-        widths << w->lbxPictures->columnWidth(c);
+        widths << w->controls().lbxPictures->columnWidth(c);
     QCOMPARE(widths, columns);
 }
 
@@ -193,8 +194,8 @@ void TestMainWindow::exactWords() {
     f.questions.expectPath(QString());
     Form1* w = f.start();
     QVERIFY(w);
-    QCOMPARE(w->pnlPic->Fit(), fitType);
-    QCOMPARE(w->lbxPictures->isDetails(), details);
+    QCOMPARE(w->controls().pnlPic->Fit(), fitType);
+    QCOMPARE(w->controls().lbxPictures->isDetails(), details);
     QCOMPARE(bool(w->windowState() & Qt::WindowMaximized), maximized);
 }
 
@@ -218,11 +219,12 @@ void TestMainWindow::historyStopsAtGap() {
     f.questions.expectPath(QString());
     Form1* w = f.start();
     QVERIFY(w);
-    QCOMPARE(w->tbxNewname->count(), 2);
-    QCOMPARE(w->tbxNewname->itemText(1), QString("Mountains"));
-    QCOMPARE(w->tbxInfo->font().family(), QString("DejaVu Serif"));
-    QCOMPARE(w->tbxInfo->font().pointSizeF(), 12.5);
-    QVERIFY(w->tbxInfo->font().bold() && w->tbxInfo->font().italic() && !w->tbxInfo->font().underline());
+    QCOMPARE(w->controls().tbxNewname->count(), 2);
+    QCOMPARE(w->controls().tbxNewname->itemText(1), QString("Mountains"));
+    QCOMPARE(w->controls().tbxInfo->font().family(), QString("DejaVu Serif"));
+    QCOMPARE(w->controls().tbxInfo->font().pointSizeF(), 12.5);
+    QVERIFY(w->controls().tbxInfo->font().bold() && w->controls().tbxInfo->font().italic() &&
+            !w->controls().tbxInfo->font().underline());
 }
 
 void TestMainWindow::unreadableSettings_data() {
@@ -245,7 +247,7 @@ void TestMainWindow::unreadableSettings() {
     Form1* w = f.start();
     QVERIFY(w);
     QVERIFY(w->windowState() & Qt::WindowMaximized);
-    QCOMPARE(w->pnlDir->width(), 170);
+    QCOMPARE(w->controls().pnlDir->width(), 170);
     QCOMPARE(f.questions.asked.size(), 1);
     const MessageQuestion& told = f.questions.asked.first();
     QVERIFY2(told.text.startsWith("The settings could not be read from " + path + ".\nCannot read " + path +
@@ -253,7 +255,7 @@ void TestMainWindow::unreadableSettings() {
              qPrintable(told.text));
     QCOMPARE(told.icon, MessageIcon::Warning);
 
-    w->tbxNewname->addItem("Holiday");
+    w->controls().tbxNewname->addItem("Holiday");
     QVERIFY(w->close());
     QCOMPARE(f.questions.asked.size(), 1);
     QCOMPARE(QFileInfo(path).isDir(), folder);
@@ -273,10 +275,10 @@ void TestMainWindow::closeWritesSettings() {
     Form1* w = f.start();
     QVERIFY(w);
     w->showMaximized();
-    w->lbxPictures->setColumnWidth(2, 77);
-    w->tbxNewname->addItem("Holiday");
+    w->controls().lbxPictures->setColumnWidth(2, 77);
+    w->controls().tbxNewname->addItem("Holiday");
     w->btnCancelClick(); // the first entry of an empty list shows in the box; the name stays the picture's
-    w->pnlPic->setFit(FitType::FitHeight);
+    w->controls().pnlPic->setFit(FitType::FitHeight);
     w->OnDetailViewClick();
     QVERIFY(w->close());
 
@@ -290,9 +292,9 @@ void TestMainWindow::closeWritesSettings() {
     QCOMPARE(s.readText("View"), std::optional<QString>("Details"));
     QCOMPARE(s.readText("Folder"), std::optional<QString>(pictures.path()));
     QCOMPARE(s.readText("Name0"), std::optional<QString>("Holiday"));
-    QCOMPARE(s.readText("Font"), std::optional<QString>(w->tbxInfo->font().family()));
+    QCOMPARE(s.readText("Font"), std::optional<QString>(w->controls().tbxInfo->font().family()));
     QCOMPARE(s.readInt("FontStyle"), std::optional<qint32>(0));
-    QCOMPARE(s.readInt("Split"), std::optional<qint32>(w->pnlDir->width()));
+    QCOMPARE(s.readInt("Split"), std::optional<qint32>(w->controls().pnlDir->width()));
 }
 
 void TestMainWindow::commentSplitterIgnoredWhileEmpty() {
@@ -302,14 +304,14 @@ void TestMainWindow::commentSplitterIgnoredWhileEmpty() {
     Form1* w = f.start();
     QVERIFY(w);
     const int before = w->commentSplit();
-    QCOMPARE(before, std::min(120, w->pnlPicInfo->height() / 2));
-    w->tbxInfo->setPlainText("  \n ");
-    w->pnlPicInfo->setSizes({100, 150});
-    Q_EMIT w->pnlPicInfo->splitterMoved(100, 1);
+    QCOMPARE(before, std::min(120, w->controls().pnlPicInfo->height() / 2));
+    w->controls().tbxInfo->setPlainText("  \n ");
+    w->controls().pnlPicInfo->setSizes({100, 150});
+    Q_EMIT w->controls().pnlPicInfo->splitterMoved(100, 1);
     QCOMPARE(w->commentSplit(), before);
-    w->tbxInfo->setPlainText("a comment");
-    Q_EMIT w->pnlPicInfo->splitterMoved(100, 1);
-    QCOMPARE(w->commentSplit(), w->pnlText->height());
+    w->controls().tbxInfo->setPlainText("a comment");
+    Q_EMIT w->controls().pnlPicInfo->splitterMoved(100, 1);
+    QCOMPARE(w->commentSplit(), w->controls().pnlText->height());
 }
 
 // The argument on the command line: what is shown and what is asked.
@@ -357,7 +359,7 @@ void TestMainWindow::commandLine() {
         QVERIFY(!w->currentDirectory());
     } else {
         QCOMPARE(w->currentItem()->text, selected);
-        QCOMPARE(w->lbxPictures->selectedItem()->text, selected);
+        QCOMPARE(w->controls().lbxPictures->selectedItem()->text, selected);
     }
     if (!message.isEmpty()) {
         QCOMPARE(f.questions.asked.size(), 1);
@@ -372,41 +374,40 @@ void TestMainWindow::noFolderDisablesFolderCommands() {
     f.questions.expectPath(QString());
     Form1* w = f.start();
     QVERIFY(w);
-    Q_EMIT w->mFile->aboutToShow();
-    for (QAction* a :
-         {w->mRefresh, w->mNext, w->mPrevious, w->MenuNextPic, w->MenuPreviousPic, w->mNewWindow})
+    Q_EMIT w->menus().mFile->aboutToShow();
+    for (QAction* a : {w->menus().mRefresh, w->menus().mNext, w->menus().mPrevious, w->menus().MenuNextPic,
+                       w->menus().MenuPreviousPic, w->menus().mNewWindow})
         QVERIFY2(!a->isEnabled(), qPrintable(a->text()));
-    QVERIFY(w->mOpenFolder->isEnabled() && w->Exit->isEnabled());
-    for (QPushButton* b : {w->btnPrev, w->btnNext, w->btnRefresh, w->btnOK, w->btnCancel})
+    QVERIFY(w->menus().mOpenFolder->isEnabled() && w->menus().Exit->isEnabled());
+    for (QPushButton* b : {w->controls().btnPrev, w->controls().btnNext, w->controls().btnRefresh,
+                           w->controls().btnOK, w->controls().btnCancel})
         QVERIFY(!b->isEnabled());
-    QVERIFY(w->btnOpenFolder->isEnabled() && w->PrevPic->isEnabled() && w->NextPic->isEnabled());
+    QVERIFY(w->controls().btnOpenFolder->isEnabled() && w->controls().PrevPic->isEnabled() &&
+            w->controls().NextPic->isEnabled());
     // Keys of disabled commands do nothing: no question, no folder.
     QTest::keyClick(w, Qt::Key_F5);
-    QTest::keyClick(w->btnOpenFolder, Qt::Key_Right, Qt::AltModifier);
-    QTest::keyClick(w->btnOpenFolder, Qt::Key_Left, Qt::AltModifier);
+    QTest::keyClick(w->controls().btnOpenFolder, Qt::Key_Right, Qt::AltModifier);
+    QTest::keyClick(w->controls().btnOpenFolder, Qt::Key_Left, Qt::AltModifier);
     QCOMPARE(f.questions.asked.size(), 0);
     QCOMPARE(f.questions.unexpected, 0);
     QVERIFY(!w->currentDirectory());
 }
 
 void TestMainWindow::fileMenuPictureRules() {
-    SandboxDir box;
-    for (const char* name : {"a.jpg", "b.jpg", "c.jpg"})
-        box.makePicture(name);
     WindowFixture f;
-    Form1* w = f.start(box.path());
+    Form1* w = f.startOn({"a.jpg", "b.jpg", "c.jpg"});
     QVERIFY(w);
     auto rules = [&] {
-        Q_EMIT w->mFile->aboutToShow();
-        return QList<bool>{w->MenuPreviousPic->isEnabled(), w->MenuNextPic->isEnabled(),
-                           w->mNewWindow->isEnabled(), w->mRefresh->isEnabled()};
+        Q_EMIT w->menus().mFile->aboutToShow();
+        return QList<bool>{w->menus().MenuPreviousPic->isEnabled(), w->menus().MenuNextPic->isEnabled(),
+                           w->menus().mNewWindow->isEnabled(), w->menus().mRefresh->isEnabled()};
     };
     QCOMPARE(rules(), (QList<bool>{false, true, true, true}));
-    w->lbxPictures->select(1);
+    w->controls().lbxPictures->select(1);
     QCOMPARE(rules(), (QList<bool>{true, true, true, true}));
-    w->lbxPictures->select(2);
+    w->controls().lbxPictures->select(2);
     QCOMPARE(rules(), (QList<bool>{true, false, true, true}));
-    w->lbxPictures->select(-1);
+    w->controls().lbxPictures->select(-1);
     QCOMPARE(rules(), (QList<bool>{false, false, false, true}));
 }
 
@@ -419,31 +420,29 @@ void TestMainWindow::layoutAndTexts() {
     for (QAction* a : w->menuBar()->actions())
         menus << a->text();
     QCOMPARE(menus, (QStringList{"&File", "&Edit", "&View", "&Checked", "&Image", "&Tools", "&Help"}));
-    QCOMPARE(w->mOpenFolder->text(), QString("&Open Folder...           Ctrl+O"));
-    QCOMPARE(w->mRefresh->text(), QString("&Refresh                      F5"));
-    QCOMPARE(w->MenuPreviousPic->text(), QString("Previous Picture         Alt+Up"));
-    QVERIFY(w->EditUndo->text().startsWith("&Undo\t"));
-    QCOMPARE(w->statusBarSizeLabel->text(), QString("File Size:"));
-    QCOMPARE(w->statusBarImageLabel->toolTip(), QString("Full size image dimensions"));
-    QCOMPARE(w->btnOK->toolTip(),
+    QCOMPARE(w->menus().mOpenFolder->text(), QString("&Open Folder...           Ctrl+O"));
+    QCOMPARE(w->menus().mRefresh->text(), QString("&Refresh                      F5"));
+    QCOMPARE(w->menus().MenuPreviousPic->text(), QString("Previous Picture         Alt+Up"));
+    QVERIFY(w->menus().EditUndo->text().startsWith("&Undo\t"));
+    QCOMPARE(w->controls().statusBarSizeLabel->text(), QString("File Size:"));
+    QCOMPARE(w->controls().statusBarImageLabel->toolTip(), QString("Full size image dimensions"));
+    QCOMPARE(w->controls().btnOK->toolTip(),
              QString("If a new name has been entered, rename this file.\nMove to the next file."));
-    QCOMPARE(w->btnOK->size(), QSize(72, 24));
-    QCOMPARE(w->btnOpenFolder->size(), QSize(88, 23));
+    QCOMPARE(w->controls().btnOK->size(), QSize(72, 24));
+    QCOMPARE(w->controls().btnOpenFolder->size(), QSize(88, 23));
     QCOMPARE(w->minimumSize(), QSize(592, 337));
     QCOMPARE(w->windowTitle(), QString("Lodrex"));
-    QCOMPARE(w->lbxPictures->model()->headerData(3, Qt::Horizontal, Qt::DisplayRole).toString(),
+    QCOMPARE(w->controls().lbxPictures->model()->headerData(3, Qt::Horizontal, Qt::DisplayRole).toString(),
              QString("Date"));
 }
 
 // Screen readers and desktop automation find every control by the name a user sees beside it.
 void TestMainWindow::accessibleNames() {
-    SandboxDir box;
-    box.makePicture("a.jpg");
     WindowFixture f;
-    Form1* w = f.start(box.path());
+    Form1* w = f.startOn({"a.jpg"});
     QVERIFY(w);
     for (bool details : {false, true}) {
-        w->lbxPictures->setDetails(details);
+        w->controls().lbxPictures->setDetails(details);
         for (const QWidget* control : w->findChildren<QWidget*>()) {
             if (control->isVisible() && control->focusPolicy() != Qt::NoFocus)
                 QVERIFY2(!control->accessibleName().isEmpty(),
@@ -451,12 +450,12 @@ void TestMainWindow::accessibleNames() {
                                     control->objectName() + " " + control->toolTip()));
         }
     }
-    QCOMPARE(w->lbNewName->buddy(), w->tbxNewname);
-    QCOMPARE(w->label1->buddy(), w->tbxInfo);
-    QCOMPARE(w->tbxNewname->accessibleName(), QString("New name"));
-    QCOMPARE(w->tbxInfo->accessibleName(), QString("Text"));
-    QCOMPARE(w->btnOpenFolder->accessibleName(), QString("Open Folder"));
-    QCOMPARE(w->PrevPic->accessibleName(), QString("Previous Image"));
+    QCOMPARE(w->controls().lbNewName->buddy(), w->controls().tbxNewname);
+    QCOMPARE(w->controls().label1->buddy(), w->controls().tbxInfo);
+    QCOMPARE(w->controls().tbxNewname->accessibleName(), QString("New name"));
+    QCOMPARE(w->controls().tbxInfo->accessibleName(), QString("Text"));
+    QCOMPARE(w->controls().btnOpenFolder->accessibleName(), QString("Open Folder"));
+    QCOMPARE(w->controls().PrevPic->accessibleName(), QString("Previous Image"));
 }
 
 // At the window's minimum width the status text gives way; every figure keeps room for its text.
@@ -472,30 +471,33 @@ void TestMainWindow::statusBarAtMinimumWidth() {
     QTRY_COMPARE(w->width(), w->minimumWidth());
     QVERIFY(w->width() <= 600);
     // Wide but real figures: a large picture zoomed in.
-    w->statusBarSize->setText("1023 KB");
-    w->statusBarImageWidth->setText("12000");
-    w->statusBarImageHeight->setText("9000");
-    w->statusBarDisplayWidth->setText("24000");
-    w->statusBarDisplayHeight->setText("18000");
-    w->statusBarDisplayPercent->setText("200 %");
-    QVERIFY(!w->statusBarDate->text().isEmpty());
-    const QRect bar = w->statusBar1->contentsRect();
+    w->controls().statusBarSize->setText("1023 KB");
+    w->controls().statusBarImageWidth->setText("12000");
+    w->controls().statusBarImageHeight->setText("9000");
+    w->controls().statusBarDisplayWidth->setText("24000");
+    w->controls().statusBarDisplayHeight->setText("18000");
+    w->controls().statusBarDisplayPercent->setText("200 %");
+    QVERIFY(!w->controls().statusBarDate->text().isEmpty());
+    const QRect bar = w->controls().statusBar1->contentsRect();
     // Readable: as wide as its text needs, and inside the bar.
     auto readable = [&](QLabel* panel) {
-        const QRect at(panel->mapTo(w->statusBar1, QPoint(0, 0)), panel->size());
+        const QRect at(panel->mapTo(w->controls().statusBar1, QPoint(0, 0)), panel->size());
         return panel->isVisible() && at.width() >= panel->sizeHint().width() && at.left() >= bar.left() &&
                at.right() <= bar.right();
     };
     for (QLabel* figure :
-         {w->statusBarDate, w->statusBarSize, w->statusBarImageWidth, w->statusBarImageHeight,
-          w->statusBarDisplayWidth, w->statusBarDisplayHeight, w->statusBarDisplayPercent})
+         {w->controls().statusBarDate, w->controls().statusBarSize, w->controls().statusBarImageWidth,
+          w->controls().statusBarImageHeight, w->controls().statusBarDisplayWidth,
+          w->controls().statusBarDisplayHeight, w->controls().statusBarDisplayPercent})
         QTRY_VERIFY2(readable(figure), qPrintable(figure->text()));
-    QVERIFY(w->statusBarCurrentStatus->width() < w->statusBarCurrentStatus->sizeHint().width());
+    QVERIFY(w->controls().statusBarCurrentStatus->width() <
+            w->controls().statusBarCurrentStatus->sizeHint().width());
     // The captions give way only once the status text and the spacers have.
-    for (QLabel* caption : {w->statusBarSizeLabel, w->statusBarImageLabel, w->statusBarDisplayLabel}) {
+    for (QLabel* caption : {w->controls().statusBarSizeLabel, w->controls().statusBarImageLabel,
+                            w->controls().statusBarDisplayLabel}) {
         if (!readable(caption))
-            QCOMPARE(w->statusBarCurrentStatus->width() + w->statusBarSpacer1->width() +
-                         w->statusBarSpacer2->width(),
+            QCOMPARE(w->controls().statusBarCurrentStatus->width() + w->controls().statusBarSpacer1->width() +
+                         w->controls().statusBarSpacer2->width(),
                      0);
     }
 }
@@ -516,12 +518,12 @@ void TestMainWindow::imageMenuEditorAndPictureWindows() {
     Lodrex::SettingsStore().write(Lodrex::Settings::Editor, script);
     Form1* w = f.start(box.path());
     QVERIFY(w);
-    QCOMPARE(w->menuBar()->actions().at(4)->menu(), static_cast<QMenu*>(w->ImageMenu));
-    QCOMPARE(w->pnlPic->contextMenu(), w->ImageMenu->contextMenu());
+    QCOMPARE(w->menuBar()->actions().at(4)->menu(), static_cast<QMenu*>(w->menus().ImageMenu));
+    QCOMPARE(w->controls().pnlPic->contextMenu(), w->menus().ImageMenu->contextMenu());
 
-    Q_EMIT w->menuItem6->aboutToShow();
-    QVERIFY(w->mEditPhoto->isEnabled());
-    w->mEditPhoto->trigger();
+    Q_EMIT w->menus().menuItem6->aboutToShow();
+    QVERIFY(w->menus().mEditPhoto->isEnabled());
+    w->menus().mEditPhoto->trigger();
     QTRY_VERIFY(QFile::exists(record));
     QFile f1(record);
     QVERIFY(f1.open(QIODevice::ReadOnly));
@@ -529,9 +531,9 @@ void TestMainWindow::imageMenuEditorAndPictureWindows() {
 
     QKeyEvent plus(QEvent::KeyRelease, Qt::Key_Plus, Qt::ControlModifier);
     QApplication::sendEvent(w, &plus);
-    QVERIFY(w->pnlPic->Zooming());
+    QVERIFY(w->controls().pnlPic->Zooming());
 
-    w->mNewWindow->trigger();
+    w->menus().mNewWindow->trigger();
     QPointer<Lodrex::PictureForm> window;
     for (QWidget* top : QApplication::topLevelWidgets())
         if (auto* form = qobject_cast<Lodrex::PictureForm*>(top))

@@ -1,7 +1,7 @@
 // Renaming and commenting the current picture from the main window: OK and the save check, what
 // survives a failure, the Edit menu, the comment box's limit, pane and font, and Clear History.
-#include "faults.h"
 #include "core/widgetquestions.h"
+#include "faults.h"
 #include "files/lodrexdirectory.h"
 #include "files/lodrexfileset.h"
 #include "files/objectlock.h"
@@ -69,22 +69,14 @@ private Q_SLOTS:
 namespace {
 
 // Starts the window on a folder and makes it the active window, so that focus works as for a user.
-Form1* startOn(WindowFixture& f, const QString& folder) {
-    Form1* w = f.start(folder);
-    if (!w)
-        return nullptr;
-    w->activateWindow();
-    return QTest::qWaitForWindowActive(w) ? w : nullptr;
-}
-
 // Clicks into the new-name box, selects its text and types over it.
 void typeName(Form1* w, const QString& text) {
-    QTest::mouseClick(w->tbxNewname->lineEdit(), Qt::LeftButton);
-    w->tbxNewname->lineEdit()->selectAll();
+    QTest::mouseClick(w->controls().tbxNewname->lineEdit(), Qt::LeftButton);
+    w->controls().tbxNewname->lineEdit()->selectAll();
     if (text.isEmpty())
-        QTest::keyClick(w->tbxNewname, Qt::Key_Delete);
+        QTest::keyClick(w->controls().tbxNewname, Qt::Key_Delete);
     else
-        QTest::keyClicks(w->tbxNewname, text);
+        QTest::keyClicks(w->controls().tbxNewname, text);
 }
 
 // Types text into a control, line breaks with the Enter key.
@@ -99,12 +91,12 @@ void typeText(QWidget* control, const QString& text) {
 
 // Clicks into the comment box, selects everything and types over it.
 void typeComment(Form1* w, const QString& text) {
-    QTest::mouseClick(w->tbxInfo->viewport(), Qt::LeftButton);
-    w->tbxInfo->selectAll();
+    QTest::mouseClick(w->controls().tbxInfo->viewport(), Qt::LeftButton);
+    w->controls().tbxInfo->selectAll();
     if (text.isEmpty())
-        QTest::keyClick(w->tbxInfo, Qt::Key_Delete);
+        QTest::keyClick(w->controls().tbxInfo, Qt::Key_Delete);
     else
-        typeText(w->tbxInfo, text);
+        typeText(w->controls().tbxInfo, text);
 }
 
 QStringList captions(const ScriptedQuestions& q) {
@@ -116,8 +108,8 @@ QStringList captions(const ScriptedQuestions& q) {
 
 QStringList historyOf(const Form1* w) {
     QStringList names;
-    for (int i = 0; i < w->tbxNewname->count(); ++i)
-        names << w->tbxNewname->itemText(i);
+    for (int i = 0; i < w->controls().tbxNewname->count(); ++i)
+        names << w->controls().tbxNewname->itemText(i);
     return names;
 }
 
@@ -165,21 +157,21 @@ void TestRename::okNameCases() {
     box.writeFile("IMG_1.txt", "old comment");
     box.makePicture("z_next.jpg");
     WindowFixture f;
-    Form1* w = startOn(f, box.path());
+    Form1* w = f.startActive(box.path());
     QVERIFY(w);
     QCOMPARE(w->currentItem()->text, QString("IMG_1.JPG"));
 
     typeComment(w, "new comment");
     typeName(w, typed);
-    QTest::keyClick(w->tbxNewname, Qt::Key_Return);
+    QTest::keyClick(w->controls().tbxNewname, Qt::Key_Return);
 
     QCOMPARE(box.entries(), files);
     QCOMPARE(readText(box.file(files[1])), QString("new comment"));
-    QCOMPARE(w->lbxPictures->item(0)->text, files[0]);
+    QCOMPARE(w->controls().lbxPictures->item(0)->text, files[0]);
     QCOMPARE(w->currentItem()->text, QString("z_next.jpg"));
-    QCOMPARE(w->lbxPictures->selectedIndex(), 1);
-    QVERIFY(w->tbxNewname->hasFocus());
-    QCOMPARE(w->tbxNewname->lineEdit()->selectedText(), QString("z_next"));
+    QCOMPARE(w->controls().lbxPictures->selectedIndex(), 1);
+    QVERIFY(w->controls().tbxNewname->hasFocus());
+    QCOMPARE(w->controls().tbxNewname->lineEdit()->selectedText(), QString("z_next"));
     QCOMPARE(historyOf(w), history);
     QCOMPARE(w->previousNewName(), history.value(0));
     QCOMPARE(f.questions.asked.size(), 0);
@@ -200,11 +192,11 @@ void TestRename::okOnLastPicture() {
     root.makePicture("f1/a.jpg");
     root.makePicture("f2/b.jpg");
     WindowFixture f;
-    Form1* w = startOn(f, root.file("f1"));
+    Form1* w = f.startActive(root.file("f1"));
     QVERIFY(w);
     f.questions.expect(answer);
     typeName(w, "renamed");
-    QTest::keyClick(w->tbxNewname, Qt::Key_Return);
+    QTest::keyClick(w->controls().tbxNewname, Qt::Key_Return);
 
     QVERIFY(QFileInfo::exists(root.file("f1/renamed.jpg")));
     QCOMPARE(f.questions.asked.size(), 1);
@@ -218,8 +210,8 @@ void TestRename::okOnLastPicture() {
     } else {
         QCOMPARE(w->currentDirectory()->FullName(), root.file("f1"));
         QCOMPARE(w->currentItem()->text, QString("renamed.jpg"));
-        QCOMPARE(w->statusBarCurrentStatus->text(), QString("renamed.jpg"));
-        QCOMPARE(w->tbxNewname->currentText(), QString("renamed"));
+        QCOMPARE(w->controls().statusBarCurrentStatus->text(), QString("renamed.jpg"));
+        QCOMPARE(w->controls().tbxNewname->currentText(), QString("renamed"));
     }
     QCOMPARE(f.questions.unexpected, 0);
 }
@@ -275,7 +267,7 @@ void TestRename::saveCheck() {
     box.writeFile("a.txt", "old");
     box.makePicture("b.jpg");
     WindowFixture f;
-    Form1* w = startOn(f, box.path());
+    Form1* w = f.startActive(box.path());
     QVERIFY(w);
     if (changeComment)
         typeComment(w, "typed comment");
@@ -287,7 +279,7 @@ void TestRename::saveCheck() {
 
     bool done = false;
     if (action == "select") {
-        w->lbxPictures->select(1);
+        w->controls().lbxPictures->select(1);
         done = w->currentItem()->text == "b.jpg";
     } else if (action == "refresh") {
         QTest::keyClick(w, Qt::Key_F5);
@@ -313,9 +305,9 @@ void TestRename::saveCheck() {
         // Nothing typed is lost: both boxes keep it, the comment still marked as changed.
         QCOMPARE(w->currentItem(), before);
         if (changeComment)
-            QCOMPARE(w->tbxInfo->toPlainText(), QString("typed comment"));
-        QCOMPARE(w->tbxInfo->document()->isModified(), changeComment && !commentSaved);
-        QCOMPARE(w->tbxNewname->currentText(), changeName ? QString("renamed") : QString("a"));
+            QCOMPARE(w->controls().tbxInfo->toPlainText(), QString("typed comment"));
+        QCOMPARE(w->controls().tbxInfo->document()->isModified(), changeComment && !commentSaved);
+        QCOMPARE(w->controls().tbxNewname->currentText(), changeName ? QString("renamed") : QString("a"));
     }
     QCOMPARE(f.questions.unexpected, 0);
 }
@@ -334,13 +326,13 @@ void TestRename::blankCommentDeletesFile() {
     box.writeFile("a.txt", "old");
     box.makePicture("b.jpg");
     WindowFixture f;
-    Form1* w = startOn(f, box.path());
+    Form1* w = f.startActive(box.path());
     QVERIFY(w);
-    QCOMPARE(w->tbxInfo->toPlainText(), QString("old"));
+    QCOMPARE(w->controls().tbxInfo->toPlainText(), QString("old"));
     typeComment(w, typed);
-    QVERIFY(w->tbxInfo->document()->isModified());
+    QVERIFY(w->controls().tbxInfo->document()->isModified());
     // Enter in the comment box starts a new line; OK is clicked.
-    QTest::mouseClick(w->btnOK, Qt::LeftButton);
+    QTest::mouseClick(w->controls().btnOK, Qt::LeftButton);
     QCOMPARE(box.entries(), (QStringList{"a.jpg", "b.jpg"}));
     QCOMPARE(w->currentItem()->text, QString("b.jpg"));
     QCOMPARE(f.questions.asked.size(), 0);
@@ -391,7 +383,7 @@ void TestRename::failedCommentSave() {
         box.writeFile("a.txt", "old");
     QVERIFY(QDir(box.path()).mkpath("taken"));
     WindowFixture f;
-    Form1* w = startOn(f, box.path());
+    Form1* w = f.startActive(box.path());
     QVERIFY(w);
     if (blank)
         QVERIFY(disk->remountReadOnly());
@@ -404,7 +396,7 @@ void TestRename::failedCommentSave() {
 
     const QString typed = blank ? QString() : QString("precious words");
     typeComment(w, typed);
-    QTest::mouseClick(w->btnOK, Qt::LeftButton);
+    QTest::mouseClick(w->controls().btnOK, Qt::LeftButton);
 
     QCOMPARE(captions(f.questions), asked);
     const MessageQuestion& first = f.questions.asked.first();
@@ -422,8 +414,8 @@ void TestRename::failedCommentSave() {
     if (asked.contains("Error saving file"))
         QVERIFY(f.questions.asked[1].text.startsWith("An error occurred trying to save the file.\n\n"));
     QCOMPARE(w->currentItem()->text, QString("a.jpg"));
-    QCOMPARE(w->tbxInfo->toPlainText(), typed);
-    QCOMPARE(w->tbxInfo->document()->isModified(), stillModified);
+    QCOMPARE(w->controls().tbxInfo->toPlainText(), typed);
+    QCOMPARE(w->controls().tbxInfo->document()->isModified(), stillModified);
     QCOMPARE(readText(box.file("elsewhere.txt")), savedElsewhere ? typed : QString());
     QVERIFY(QFileInfo(box.file("taken")).isDir());
     QCOMPARE(f.questions.unexpected, 0);
@@ -451,25 +443,23 @@ void TestRename::typedLineBreaks() {
     QFETCH(int, key);
     QFETCH(Qt::KeyboardModifiers, modifiers);
     QFETCH(bool, elsewhere);
-    SandboxDir box;
-    box.makePicture("a.jpg");
     WindowFixture f;
-    Form1* w = startOn(f, box.path());
+    Form1* w = f.startOn({"a.jpg"}, WindowFixture::Active);
     QVERIFY(w);
     if (elsewhere) {
         // The comment file cannot be written where a folder of its name stands.
-        QVERIFY(QDir(box.path()).mkpath("a.txt"));
+        QVERIFY(QDir(f.folder.path()).mkpath("a.txt"));
         f.questions.expect(Answer::Ok);
-        f.questions.expectPath(box.file("elsewhere.txt"));
+        f.questions.expectPath(f.folder.file("elsewhere.txt"));
     }
     f.questions.expect(Answer::No); // the last picture: stay in this folder
     typeComment(w, "first");
-    QTest::keyClick(w->tbxInfo, Qt::Key(key), modifiers);
-    QTest::keyClicks(w->tbxInfo, "second");
-    QTest::mouseClick(w->btnOK, Qt::LeftButton);
+    QTest::keyClick(w->controls().tbxInfo, Qt::Key(key), modifiers);
+    QTest::keyClicks(w->controls().tbxInfo, "second");
+    QTest::mouseClick(w->controls().btnOK, Qt::LeftButton);
 
-    QCOMPARE(box.readFile(elsewhere ? "elsewhere.txt" : "a.txt"), QByteArray("first\nsecond"));
-    QVERIFY(!w->tbxInfo->document()->isModified());
+    QCOMPARE(f.folder.readFile(elsewhere ? "elsewhere.txt" : "a.txt"), QByteArray("first\nsecond"));
+    QVERIFY(!w->controls().tbxInfo->document()->isModified());
     QCOMPARE(f.questions.pendingAnswers(), 0);
     QCOMPARE(f.questions.unexpected, 0);
 }
@@ -552,7 +542,7 @@ void TestRename::renameFailureKeepsName() {
     box.makePicture("b.jpg");
     box.writeFile("c.txt", "someone else's");
     WindowFixture f;
-    Form1* w = startOn(f, box.path());
+    Form1* w = f.startActive(box.path());
     QVERIFY(w);
     const QStringList before = box.entries();
     for (Answer a : answers)
@@ -564,10 +554,10 @@ void TestRename::renameFailureKeepsName() {
         // Characters the test keyboard has no key for: the user pastes them.
         QGuiApplication::clipboard()->setText(typed);
         typeName(w, QString());
-        QTest::keyClick(w->tbxNewname, Qt::Key_V, Qt::ControlModifier);
+        QTest::keyClick(w->controls().tbxNewname, Qt::Key_V, Qt::ControlModifier);
     }
-    QCOMPARE(w->tbxNewname->currentText(), typed);
-    QTest::keyClick(w->tbxNewname, Qt::Key_Return);
+    QCOMPARE(w->controls().tbxNewname->currentText(), typed);
+    QTest::keyClick(w->controls().tbxNewname, Qt::Key_Return);
 
     QVERIFY(!f.questions.asked.isEmpty());
     const MessageQuestion& shown = f.questions.asked.last();
@@ -576,18 +566,15 @@ void TestRename::renameFailureKeepsName() {
     QCOMPARE(box.entries(), before);
     QCOMPARE(readText(box.file("c.txt")), QString("someone else's"));
     QCOMPARE(w->currentItem()->text, QString("a.jpg"));
-    QCOMPARE(w->tbxNewname->currentText(), typed);
-    QCOMPARE(w->tbxNewname->count(), 0);
+    QCOMPARE(w->controls().tbxNewname->currentText(), typed);
+    QCOMPARE(w->controls().tbxNewname->count(), 0);
     QCOMPARE(f.questions.unexpected, 0);
 }
 
 // A rename waits for the file-operation lock only so long, then gives up without touching a file.
 void TestRename::lockNotFree() {
-    SandboxDir box;
-    box.makePicture("a.jpg");
-    box.makePicture("b.jpg");
     WindowFixture f;
-    Form1* w = startOn(f, box.path());
+    Form1* w = f.startOn({"a.jpg", "b.jpg"}, WindowFixture::Active);
     QVERIFY(w);
     w->setFileLockTimeout(50);
     QSemaphore held, release;
@@ -598,16 +585,16 @@ void TestRename::lockNotFree() {
     });
     held.acquire();
     typeName(w, "renamed");
-    QTest::keyClick(w->tbxNewname, Qt::Key_Return);
+    QTest::keyClick(w->controls().tbxNewname, Qt::Key_Return);
     release.release();
     holder.join();
 
     QCOMPARE(f.questions.asked.size(), 1);
     QCOMPARE(f.questions.asked.first().text, QString("Failed to obtain lock within specified time"));
     QCOMPARE(f.questions.asked.first().caption, QString("Could not rename file"));
-    QCOMPARE(box.entries(), (QStringList{"a.jpg", "b.jpg"}));
+    QCOMPARE(f.folder.entries(), (QStringList{"a.jpg", "b.jpg"}));
     QCOMPARE(w->currentItem()->text, QString("a.jpg"));
-    QCOMPARE(w->tbxNewname->currentText(), QString("renamed"));
+    QCOMPARE(w->controls().tbxNewname->currentText(), QString("renamed"));
 }
 
 // The history keeps the 100 latest names, repeats included, and is what closing stores.
@@ -619,12 +606,12 @@ void TestRename::historyKeepsHundred() {
     box.makePicture("a.jpg");
     box.makePicture("b.png");
     box.makePicture("c.jpg");
-    Form1* w = startOn(f, box.path());
+    Form1* w = f.startActive(box.path());
     QVERIFY(w);
-    QCOMPARE(w->tbxNewname->count(), 100);
+    QCOMPARE(w->controls().tbxNewname->count(), 100);
     for (int i = 0; i < 2; ++i) {
         typeName(w, "same");
-        QTest::keyClick(w->tbxNewname, Qt::Key_Return);
+        QTest::keyClick(w->controls().tbxNewname, Qt::Key_Return);
     }
     QCOMPARE(box.entries(), (QStringList{"c.jpg", "same.jpg", "same.png"}));
     const QStringList history = historyOf(w);
@@ -647,16 +634,16 @@ void TestRename::insertTemplate() {
     const QString tmpl = templates.writeFile("tmpl.txt", utf16);
     WindowFixture f;
     f.store("Template", QString("not/a/usable/path.txt"));
-    Form1* w = startOn(f, box.path());
+    Form1* w = f.startActive(box.path());
     QVERIFY(w);
     typeComment(w, "mine");
     f.questions.expectPath(tmpl);
     f.questions.expectPath(tmpl);
-    QTest::keyClick(w->tbxInfo, Qt::Key_I, Qt::ControlModifier);
-    QTest::keyClick(w->tbxInfo, Qt::Key_I, Qt::ControlModifier);
+    QTest::keyClick(w->controls().tbxInfo, Qt::Key_I, Qt::ControlModifier);
+    QTest::keyClick(w->controls().tbxInfo, Qt::Key_I, Qt::ControlModifier);
 
-    QCOMPARE(w->tbxInfo->toPlainText(), QString("Dear diary\nDear diary\nmine"));
-    QVERIFY(w->tbxInfo->document()->isModified());
+    QCOMPARE(w->controls().tbxInfo->toPlainText(), QString("Dear diary\nDear diary\nmine"));
+    QVERIFY(w->controls().tbxInfo->document()->isModified());
     QCOMPARE(f.questions.pathQuestions.size(), 2);
     const FileQuestion& first = f.questions.pathQuestions[0];
     QCOMPARE(first.kind, FileDialogKind::OpenFile);
@@ -668,15 +655,15 @@ void TestRename::insertTemplate() {
     // A template that cannot be read changes nothing.
     f.questions.expectPath(templates.file("gone.txt"));
     f.questions.expect(Answer::Ok);
-    QTest::keyClick(w->tbxInfo, Qt::Key_I, Qt::ControlModifier);
+    QTest::keyClick(w->controls().tbxInfo, Qt::Key_I, Qt::ControlModifier);
     QCOMPARE(f.questions.asked.size(), 1);
     QVERIFY(f.questions.asked.first().text.startsWith("Error loading template: "));
     QCOMPARE(f.questions.asked.first().caption, QString("Error"));
-    QCOMPARE(w->tbxInfo->toPlainText(), QString("Dear diary\nDear diary\nmine"));
+    QCOMPARE(w->controls().tbxInfo->toPlainText(), QString("Dear diary\nDear diary\nmine"));
     QCOMPARE(Lodrex::SettingsStore().readText("Template"), std::optional<QString>(tmpl));
 
     // The comment is saved with both templates in front.
-    QTest::mouseClick(w->btnOK, Qt::LeftButton);
+    QTest::mouseClick(w->controls().btnOK, Qt::LeftButton);
     QCOMPARE(readText(box.file("a.txt")), line + line + "mine");
 }
 
@@ -690,15 +677,15 @@ void TestRename::retrieveAfterClearHistory() {
     f.store("Name0", QString("older"));
     for (int i : {0, 1, 3})
         f.store(QString("Pattern%1").arg(i), QString("p%1").arg(i));
-    Form1* w = startOn(f, box.path());
+    Form1* w = f.startActive(box.path());
     QVERIFY(w);
     typeName(w, "kept");
-    QTest::keyClick(w->tbxNewname, Qt::Key_Return);
+    QTest::keyClick(w->controls().tbxNewname, Qt::Key_Return);
     QCOMPARE(historyOf(w), (QStringList{"kept", "older"}));
 
     f.questions.expect(Answer::No);
-    w->mClearHistory->trigger();
-    QCOMPARE(w->tbxNewname->count(), 2);
+    w->menus().mClearHistory->trigger();
+    QCOMPARE(w->controls().tbxNewname->count(), 2);
     const MessageQuestion& q = f.questions.asked.first();
     QCOMPARE(q.text, QString("Clear the new name and bulk rename history?"));
     QCOMPARE(q.caption, QString("Clear Histroy"));
@@ -707,9 +694,9 @@ void TestRename::retrieveAfterClearHistory() {
     QCOMPARE(q.defaultAnswer, Answer::No);
 
     f.questions.expect(Answer::Yes);
-    w->mClearHistory->trigger();
-    QCOMPARE(w->tbxNewname->count(), 0);
-    QCOMPARE(w->tbxNewname->currentText(), QString("b"));
+    w->menus().mClearHistory->trigger();
+    QCOMPARE(w->controls().tbxNewname->count(), 0);
+    QCOMPARE(w->controls().tbxNewname->currentText(), QString("b"));
     {
         Lodrex::SettingsStore store;
         QVERIFY(!store.readText("Name0"));
@@ -717,11 +704,11 @@ void TestRename::retrieveAfterClearHistory() {
         QCOMPARE(store.readText("Pattern3"), std::optional<QString>("p3")); // beyond the gap
     }
 
-    QTest::keyClick(w->tbxNewname, Qt::Key_Y, Qt::ControlModifier);
-    QCOMPARE(w->tbxNewname->currentText(), QString("kept"));
-    QCOMPARE(w->tbxNewname->lineEdit()->selectedText(), QString("kept"));
-    QTest::keyClick(w->tbxNewname, Qt::Key_Escape); // Cancel: back to the picture's name
-    QCOMPARE(w->tbxNewname->currentText(), QString("b"));
+    QTest::keyClick(w->controls().tbxNewname, Qt::Key_Y, Qt::ControlModifier);
+    QCOMPARE(w->controls().tbxNewname->currentText(), QString("kept"));
+    QCOMPARE(w->controls().tbxNewname->lineEdit()->selectedText(), QString("kept"));
+    QTest::keyClick(w->controls().tbxNewname, Qt::Key_Escape); // Cancel: back to the picture's name
+    QCOMPARE(w->controls().tbxNewname->currentText(), QString("b"));
     QVERIFY(w->close()); // nothing asked: the closing writes an empty history
     QCOMPARE(f.questions.asked.size(), 2);
     QVERIFY(!Lodrex::SettingsStore().readText("Name0"));
@@ -750,15 +737,12 @@ void TestRename::editMenuRules() {
     QFETCH(bool, typed);
     QFETCH(bool, previous);
     QFETCH(QList<bool>, enabled);
-    SandboxDir box;
-    box.makePicture("a.jpg");
-    box.makePicture("b.jpg");
     WindowFixture f;
-    Form1* w = startOn(f, box.path());
+    Form1* w = f.startOn({"a.jpg", "b.jpg"}, WindowFixture::Active);
     QVERIFY(w);
     if (previous) {
         typeName(w, "x");
-        QTest::keyClick(w->tbxNewname, Qt::Key_Return);
+        QTest::keyClick(w->controls().tbxNewname, Qt::Key_Return);
     }
     if (typed && focus == "name")
         typeName(w, "abc");
@@ -767,61 +751,59 @@ void TestRename::editMenuRules() {
     if (clipboard)
         QGuiApplication::clipboard()->setText("clip");
     if (focus == "name") {
-        QTest::mouseClick(w->tbxNewname->lineEdit(), Qt::LeftButton);
+        QTest::mouseClick(w->controls().tbxNewname->lineEdit(), Qt::LeftButton);
         if (selection)
-            w->tbxNewname->lineEdit()->selectAll();
+            w->controls().tbxNewname->lineEdit()->selectAll();
         else
-            w->tbxNewname->lineEdit()->deselect();
+            w->controls().tbxNewname->lineEdit()->deselect();
     } else if (focus == "comment") {
-        QTest::mouseClick(w->tbxInfo->viewport(), Qt::LeftButton);
+        QTest::mouseClick(w->controls().tbxInfo->viewport(), Qt::LeftButton);
         if (selection)
-            w->tbxInfo->selectAll();
+            w->controls().tbxInfo->selectAll();
     } else {
-        w->lbxPictures->currentView()->setFocus();
+        w->controls().lbxPictures->currentView()->setFocus();
     }
-    Q_EMIT w->menuItem6->aboutToShow();
-    const QList<bool> actual{w->EditUndo->isEnabled(), w->EditCut->isEnabled(),
-                             w->EditCopy->isEnabled(), w->EditPaste->isEnabled(),
-                             w->Retrieve->isEnabled(), w->InsertTemplate->isEnabled()};
+    Q_EMIT w->menus().menuItem6->aboutToShow();
+    const QList<bool> actual{w->menus().EditUndo->isEnabled(), w->menus().EditCut->isEnabled(),
+                             w->menus().EditCopy->isEnabled(), w->menus().EditPaste->isEnabled(),
+                             w->menus().Retrieve->isEnabled(), w->menus().InsertTemplate->isEnabled()};
     QCOMPARE(actual, enabled);
-    QVERIFY(w->mEditPhoto->isEnabled() && w->mConfigEditor->isEnabled());
+    QVERIFY(w->menus().mEditPhoto->isEnabled() && w->menus().mConfigEditor->isEnabled());
 }
 
 // The Edit keys act on the box that has the focus, and a disabled item's key does nothing.
 void TestRename::editShortcuts() {
-    SandboxDir box;
-    box.makePicture("photo.jpg");
     WindowFixture f;
-    Form1* w = startOn(f, box.path());
+    Form1* w = f.startOn({"photo.jpg"}, WindowFixture::Active);
     QVERIFY(w);
     QClipboard* clip = QGuiApplication::clipboard();
 
     typeName(w, "Sunset");
-    QTest::keyClick(w->tbxNewname, Qt::Key_Y, Qt::ControlModifier); // no name applied yet
-    QCOMPARE(w->tbxNewname->currentText(), QString("Sunset"));
-    QTest::keyClick(w->tbxNewname, Qt::Key_I, Qt::ControlModifier); // not in the name box
+    QTest::keyClick(w->controls().tbxNewname, Qt::Key_Y, Qt::ControlModifier); // no name applied yet
+    QCOMPARE(w->controls().tbxNewname->currentText(), QString("Sunset"));
+    QTest::keyClick(w->controls().tbxNewname, Qt::Key_I, Qt::ControlModifier); // not in the name box
     QCOMPARE(f.questions.pathQuestions.size(), 0);
-    w->tbxNewname->lineEdit()->selectAll();
-    QTest::keyClick(w->tbxNewname, Qt::Key_X, Qt::ControlModifier);
+    w->controls().tbxNewname->lineEdit()->selectAll();
+    QTest::keyClick(w->controls().tbxNewname, Qt::Key_X, Qt::ControlModifier);
     QCOMPARE(clip->text(), QString("Sunset"));
-    QCOMPARE(w->tbxNewname->currentText(), QString());
-    QTest::keyClick(w->tbxNewname, Qt::Key_V, Qt::ControlModifier);
-    QTest::keyClick(w->tbxNewname, Qt::Key_V, Qt::ControlModifier);
-    QCOMPARE(w->tbxNewname->currentText(), QString("SunsetSunset"));
-    QTest::keyClick(w->tbxNewname, Qt::Key_Z, Qt::ControlModifier);
-    QCOMPARE(w->tbxNewname->currentText(), QString("Sunset"));
+    QCOMPARE(w->controls().tbxNewname->currentText(), QString());
+    QTest::keyClick(w->controls().tbxNewname, Qt::Key_V, Qt::ControlModifier);
+    QTest::keyClick(w->controls().tbxNewname, Qt::Key_V, Qt::ControlModifier);
+    QCOMPARE(w->controls().tbxNewname->currentText(), QString("SunsetSunset"));
+    QTest::keyClick(w->controls().tbxNewname, Qt::Key_Z, Qt::ControlModifier);
+    QCOMPARE(w->controls().tbxNewname->currentText(), QString("Sunset"));
 
     typeComment(w, "first");
-    QTest::keyClicks(w->tbxInfo, " second");
-    w->tbxInfo->selectAll();
-    QTest::keyClick(w->tbxInfo, Qt::Key_C, Qt::ControlModifier);
+    QTest::keyClicks(w->controls().tbxInfo, " second");
+    w->controls().tbxInfo->selectAll();
+    QTest::keyClick(w->controls().tbxInfo, Qt::Key_C, Qt::ControlModifier);
     QCOMPARE(clip->text(), QString("first second"));
-    QTest::keyClick(w->tbxInfo, Qt::Key_Z, Qt::ControlModifier);
-    QVERIFY(w->tbxInfo->toPlainText().size() < QString("first second").size());
+    QTest::keyClick(w->controls().tbxInfo, Qt::Key_Z, Qt::ControlModifier);
+    QVERIFY(w->controls().tbxInfo->toPlainText().size() < QString("first second").size());
     clip->clear();
-    const QString text = w->tbxInfo->toPlainText();
-    QTest::keyClick(w->tbxInfo, Qt::Key_V, Qt::ControlModifier); // nothing to paste
-    QCOMPARE(w->tbxInfo->toPlainText(), text);
+    const QString text = w->controls().tbxInfo->toPlainText();
+    QTest::keyClick(w->controls().tbxInfo, Qt::Key_V, Qt::ControlModifier); // nothing to paste
+    QCOMPARE(w->controls().tbxInfo->toPlainText(), text);
     QCOMPARE(f.questions.asked.size(), 0);
 }
 
@@ -835,32 +817,32 @@ void TestRename::commentLimit() {
             box.writeFile(QString("p%1.txt").arg(i), longComment(lengths[i]));
     }
     WindowFixture f;
-    Form1* w = startOn(f, box.path());
+    Form1* w = f.startActive(box.path());
     QVERIFY(w);
-    QCOMPARE(static_cast<CommentBox*>(w->tbxInfo)->length(), 600000);
+    QCOMPARE(static_cast<CommentBox*>(w->controls().tbxInfo)->length(), 600000);
     const QList<int> limits{1648576, 1648576, 2248576, 1048586, 1048586};
     for (int i = 0; i < lengths.size(); ++i) {
-        w->lbxPictures->select(i);
+        w->controls().lbxPictures->select(i);
         QCOMPARE(w->currentItem()->text, QString("p%1.jpg").arg(i));
         if (lengths[i] >= 0)
-            QCOMPARE(w->tbxInfo->toPlainText(), QString::fromLatin1(longComment(lengths[i])));
+            QCOMPARE(w->controls().tbxInfo->toPlainText(), QString::fromLatin1(longComment(lengths[i])));
         QCOMPARE(w->commentLimit(), limits[i]);
     }
 
     // The last picture has no comment: the limit stays 1,048,586. A paste fills the box to it and no
     // key goes in after that.
     QGuiApplication::clipboard()->setText(QString::fromLatin1(longComment(1048600)));
-    QTest::mouseClick(w->tbxInfo->viewport(), Qt::LeftButton);
-    QTest::keyClick(w->tbxInfo, Qt::Key_V, Qt::ControlModifier);
-    auto* comment = static_cast<CommentBox*>(w->tbxInfo);
+    QTest::mouseClick(w->controls().tbxInfo->viewport(), Qt::LeftButton);
+    QTest::keyClick(w->controls().tbxInfo, Qt::Key_V, Qt::ControlModifier);
+    auto* comment = static_cast<CommentBox*>(w->controls().tbxInfo);
     QCOMPARE(comment->length(), 1048586);
-    QTest::keyClick(w->tbxInfo, Qt::Key_X);
-    QTest::keyClick(w->tbxInfo, Qt::Key_Return);
+    QTest::keyClick(w->controls().tbxInfo, Qt::Key_X);
+    QTest::keyClick(w->controls().tbxInfo, Qt::Key_Return);
     QCOMPARE(comment->length(), 1048586);
-    QTest::keyClick(w->tbxInfo, Qt::Key_Backspace);
-    QTest::keyClick(w->tbxInfo, Qt::Key_X);
+    QTest::keyClick(w->controls().tbxInfo, Qt::Key_Backspace);
+    QTest::keyClick(w->controls().tbxInfo, Qt::Key_X);
     QCOMPARE(comment->length(), 1048586);
-    QVERIFY(w->tbxInfo->toPlainText().endsWith('x'));
+    QVERIFY(w->controls().tbxInfo->toPlainText().endsWith('x'));
 }
 
 // The pane is open while the box has the focus or holds a comment, one line high otherwise; the
@@ -871,37 +853,37 @@ void TestRename::commentPaneAndFont() {
     box.makePicture("b.jpg");
     box.writeFile("b.txt", "hello\nworld");
     WindowFixture f;
-    Form1* w = startOn(f, box.path());
+    Form1* w = f.startActive(box.path());
     QVERIFY(w);
-    const int closed = w->pnlText->minimumHeight();
+    const int closed = w->controls().pnlText->minimumHeight();
     QVERIFY(closed > 25 && closed < w->commentSplit());
-    QCOMPARE(w->pnlText->height(), closed);
-    QTest::mouseClick(w->tbxInfo->viewport(), Qt::LeftButton);
-    QCOMPARE(w->pnlText->height(), w->commentSplit());
-    QTest::mouseClick(w->tbxNewname->lineEdit(), Qt::LeftButton);
-    QCOMPARE(w->pnlText->height(), closed);
+    QCOMPARE(w->controls().pnlText->height(), closed);
+    QTest::mouseClick(w->controls().tbxInfo->viewport(), Qt::LeftButton);
+    QCOMPARE(w->controls().pnlText->height(), w->commentSplit());
+    QTest::mouseClick(w->controls().tbxNewname->lineEdit(), Qt::LeftButton);
+    QCOMPARE(w->controls().pnlText->height(), closed);
 
-    w->lbxPictures->select(1);
-    QCOMPARE(w->pnlText->height(), w->commentSplit());
-    w->tbxInfo->selectAll();
-    w->tbxInfo->setFocus(Qt::TabFocusReason);
-    QCOMPARE(w->tbxInfo->textCursor().position(), 0);
-    QVERIFY(!w->tbxInfo->textCursor().hasSelection());
-    w->tbxNewname->setFocus(Qt::TabFocusReason);
-    QCOMPARE(w->pnlText->height(), w->commentSplit()); // it holds a comment
+    w->controls().lbxPictures->select(1);
+    QCOMPARE(w->controls().pnlText->height(), w->commentSplit());
+    w->controls().tbxInfo->selectAll();
+    w->controls().tbxInfo->setFocus(Qt::TabFocusReason);
+    QCOMPARE(w->controls().tbxInfo->textCursor().position(), 0);
+    QVERIFY(!w->controls().tbxInfo->textCursor().hasSelection());
+    w->controls().tbxNewname->setFocus(Qt::TabFocusReason);
+    QCOMPARE(w->controls().pnlText->height(), w->commentSplit()); // it holds a comment
 
-    const QFont before = w->tbxInfo->font();
+    const QFont before = w->controls().tbxInfo->font();
     f.questions.expectFont(std::nullopt);
-    w->mFont->trigger();
-    QCOMPARE(w->tbxInfo->font(), before);
+    w->menus().mFont->trigger();
+    QCOMPARE(w->controls().tbxInfo->font(), before);
     QFont big(before);
     big.setPointSize(28);
     f.questions.expectFont(big);
-    w->mFont->trigger();
+    w->menus().mFont->trigger();
     QCOMPARE(f.questions.fontQuestions, (QList<QFont>{before, before}));
-    QCOMPARE(w->tbxInfo->font().pointSize(), 28);
-    QVERIFY(w->pnlText->minimumHeight() > closed);
-    QVERIFY(w->pnlText->height() >= w->pnlText->minimumHeight());
+    QCOMPARE(w->controls().tbxInfo->font().pointSize(), 28);
+    QVERIFY(w->controls().pnlText->minimumHeight() > closed);
+    QVERIFY(w->controls().pnlText->height() >= w->controls().pnlText->minimumHeight());
     QCOMPARE(f.questions.unexpected, 0);
 }
 
@@ -917,37 +899,37 @@ void TestRename::roadOfOneRename() {
                          .exifDate = QString("2005:12:%1 10:00:00").arg(i + 10)});
     box.writeFile("DSC0003.txt", "written before");
     WindowFixture f;
-    Form1* w = startOn(f, box.path());
+    Form1* w = f.startActive(box.path());
     QVERIFY(w);
     QStringList expected;
     for (int i = 1; i <= 10; ++i) {
         const QString name = QString("Holiday %1").arg(i, 2, 10, QLatin1Char('0'));
         const QString comment = QString("Day %1 of the trip.\nSecond line.").arg(i);
-        QCOMPARE(w->lbxPictures->selectedIndex(), i - 1);
-        QVERIFY(w->pnlPic->HaveImage());
+        QCOMPARE(w->controls().lbxPictures->selectedIndex(), i - 1);
+        QVERIFY(w->controls().pnlPic->HaveImage());
         if (i < 10) {
             // The next photo is decoded while this one is looked at.
             w->waitForLookAhead();
-            QVERIFY(w->lbxPictures->item(i)->file->hasCachedPicture());
+            QVERIFY(w->controls().lbxPictures->item(i)->file->hasCachedPicture());
         }
         if (i == 3)
-            QCOMPARE(w->tbxInfo->toPlainText(), QString("written before"));
+            QCOMPARE(w->controls().tbxInfo->toPlainText(), QString("written before"));
         typeName(w, name);
         typeComment(w, comment);
         if (i == 10)
             f.questions.expect(Answer::No);
-        QTest::mouseClick(w->btnOK, Qt::LeftButton);
+        QTest::mouseClick(w->controls().btnOK, Qt::LeftButton);
         expected << name + ".jpg" << name + ".txt";
         QCOMPARE(readText(box.file(name + ".txt")), comment);
-        QCOMPARE(w->lbxPictures->item(i - 1)->text, name + ".jpg");
+        QCOMPARE(w->controls().lbxPictures->item(i - 1)->text, name + ".jpg");
     }
     expected.sort();
     QCOMPARE(box.entries(), expected);
-    QCOMPARE(w->tbxNewname->count(), 10);
-    QCOMPARE(w->tbxNewname->itemText(0), QString("Holiday 10"));
-    QCOMPARE(w->tbxNewname->itemText(9), QString("Holiday 01"));
+    QCOMPARE(w->controls().tbxNewname->count(), 10);
+    QCOMPARE(w->controls().tbxNewname->itemText(0), QString("Holiday 10"));
+    QCOMPARE(w->controls().tbxNewname->itemText(9), QString("Holiday 01"));
     QCOMPARE(captions(f.questions), QStringList{"Last File"});
-    QCOMPARE(w->statusBarCurrentStatus->text(), QString("Holiday 10.jpg"));
+    QCOMPARE(w->controls().statusBarCurrentStatus->text(), QString("Holiday 10.jpg"));
     QVERIFY(w->close());
     QCOMPARE(Lodrex::SettingsStore().readText("Name0"), std::optional<QString>("Holiday 10"));
 }

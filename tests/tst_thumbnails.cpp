@@ -1,6 +1,6 @@
 // The thumbnail chain behind the picture list: one worker at a time, visible items first, stopping
 // when every item has its thumbnail or another folder has been opened.
-#include "app/thumbnailloader.h"
+#include "app/thumbnailchain.h"
 #include "core/error.h"
 #include "files/filehelpers.h"
 #include "files/lodrexdirectory.h"
@@ -49,7 +49,7 @@ int thumbnailed(const std::vector<PictureItemPtr>& items) {
         std::count_if(items.begin(), items.end(), [](const auto& i) { return !i->thumbnail.isNull(); }));
 }
 
-// Rows whose thumbnail arrived, in order (the thumbnail loader tells the list cell by cell, column 0 first).
+// Rows whose thumbnail arrived, in order (the thumbnail chain tells the list cell by cell, column 0 first).
 struct ArrivalOrder {
     QList<int> rows;
     explicit ArrivalOrder(PictureListModel* model) {
@@ -67,7 +67,7 @@ void TestThumbnails::everyItemThenStop() {
     Form1* w = f.start(box->path());
     QVERIFY(w);
     w->waitForThumbnails();
-    const auto& items = w->lbxPictures->model()->items();
+    const auto& items = w->controls().lbxPictures->model()->items();
     QCOMPARE(thumbnailed(items), 5);
     QVERIFY(!w->thumbnailsRunning());
     QCOMPARE(items.front()->thumbnail.size(), QSize(96, 96));
@@ -85,11 +85,11 @@ void TestThumbnails::heldLockPausesChain() {
     auto hold = std::make_unique<ObjectLock>(w->fileLock()); // as a rename or file operation does
     w->LoadDirectory(std::make_shared<LodrexDirectory>(box->path()));
     QTest::qWait(300); // nothing arrives meanwhile; there is nothing to poll for but time
-    QCOMPARE(thumbnailed(w->lbxPictures->model()->items()), 0);
+    QCOMPARE(thumbnailed(w->controls().lbxPictures->model()->items()), 0);
     QVERIFY(w->thumbnailsRunning());
     hold.reset();
     w->waitForThumbnails();
-    QCOMPARE(thumbnailed(w->lbxPictures->model()->items()), 3);
+    QCOMPARE(thumbnailed(w->controls().lbxPictures->model()->items()), 3);
 }
 
 void TestThumbnails::otherFolderEndsOldChain() {
@@ -100,12 +100,12 @@ void TestThumbnails::otherFolderEndsOldChain() {
     QVERIFY(w);
     auto hold = std::make_unique<ObjectLock>(w->fileLock());
     w->LoadDirectory(std::make_shared<LodrexDirectory>(first->path()));
-    const std::vector<PictureItemPtr> oldItems = w->lbxPictures->model()->items();
+    const std::vector<PictureItemPtr> oldItems = w->controls().lbxPictures->model()->items();
     w->LoadDirectory(std::make_shared<LodrexDirectory>(second->path()));
     hold.reset();
     w->waitForThumbnails();
     QCOMPARE(thumbnailed(oldItems), 1); // the one in progress, shown nowhere
-    QCOMPARE(thumbnailed(w->lbxPictures->model()->items()), 3);
+    QCOMPARE(thumbnailed(w->controls().lbxPictures->model()->items()), 3);
 }
 
 void TestThumbnails::refreshKeepsChainGoing() {
@@ -120,8 +120,8 @@ void TestThumbnails::refreshKeepsChainGoing() {
     w->ReloadList(); // the same folder object: the running chain goes on over the new list
     hold.reset();
     w->waitForThumbnails();
-    QCOMPARE(w->lbxPictures->count(), 5);
-    QCOMPARE(thumbnailed(w->lbxPictures->model()->items()), 5);
+    QCOMPARE(w->controls().lbxPictures->count(), 5);
+    QCOMPARE(thumbnailed(w->controls().lbxPictures->model()->items()), 5);
 }
 
 void TestThumbnails::dateColumn() {
@@ -134,8 +134,9 @@ void TestThumbnails::dateColumn() {
     QVERIFY(w);
     w->waitForThumbnails();
     auto date = [&](int row) {
-        return w->lbxPictures->model()
-            ->data(w->lbxPictures->model()->index(row, 3), Qt::DisplayRole)
+        return w->controls()
+            .lbxPictures->model()
+            ->data(w->controls().lbxPictures->model()->index(row, 3), Qt::DisplayRole)
             .toString();
     };
     QCOMPARE(date(0), Lodrex::FormatDateTime(QDateTime(QDate(2005, 12, 24), QTime(18, 30, 5))));
@@ -156,14 +157,15 @@ void TestThumbnails::visibleFirst() {
     f.questions.expectPath(QString());
     Form1* w = f.start();
     QVERIFY(w);
-    ArrivalOrder order(w->lbxPictures->model());
+    ArrivalOrder order(w->controls().lbxPictures->model());
     auto hold = std::make_unique<ObjectLock>(w->fileLock());
     w->LoadDirectory(std::make_shared<LodrexDirectory>(box->path()));
     // Scroll so that the list's top shows an item in the middle, then let the chain go.
-    QAbstractItemView* view = details ? static_cast<QAbstractItemView*>(w->lbxPictures->detailsView())
-                                      : static_cast<QAbstractItemView*>(w->lbxPictures->iconView());
-    view->scrollTo(w->lbxPictures->model()->index(59, 0), QAbstractItemView::PositionAtTop);
-    const int top = w->lbxPictures->model()->rowOf(w->FindFirstItem().get());
+    QAbstractItemView* view = details
+                                  ? static_cast<QAbstractItemView*>(w->controls().lbxPictures->detailsView())
+                                  : static_cast<QAbstractItemView*>(w->controls().lbxPictures->iconView());
+    view->scrollTo(w->controls().lbxPictures->model()->index(59, 0), QAbstractItemView::PositionAtTop);
+    const int top = w->controls().lbxPictures->model()->rowOf(w->FindFirstItem().get());
     QVERIFY(top > 0);
     hold.reset();
     w->waitForThumbnails();
@@ -184,10 +186,10 @@ void TestThumbnails::damagedPictureGetsTransparentThumbnail() {
     Form1* w = f.start(box.path());
     QVERIFY(w);
     w->waitForThumbnails();
-    const QImage bad = w->lbxPictures->item(0)->thumbnail;
+    const QImage bad = w->controls().lbxPictures->item(0)->thumbnail;
     QCOMPARE(bad.size(), QSize(96, 96));
     QCOMPARE(qAlpha(bad.pixel(48, 90)), 0);
-    QCOMPARE(qAlpha(w->lbxPictures->item(1)->thumbnail.pixel(48, 90)), 255);
+    QCOMPARE(qAlpha(w->controls().lbxPictures->item(1)->thumbnail.pixel(48, 90)), 255);
 }
 
 // A rename takes the file-operation lock at once while a thumbnail is being decoded, however long
@@ -201,7 +203,7 @@ void TestThumbnails::decodeNeverHoldsFileLock() {
     auto lock = std::make_shared<LockObject>();
     std::atomic<bool> done = false;
     std::thread worker([&] {
-        Lodrex::ThumbnailLoader::LoadThumbNail(nullptr, lock, nullptr, item);
+        Lodrex::ThumbnailChain::LoadThumbNail(nullptr, lock, item);
         done = true;
     });
     // Opening the pipe for writing succeeds once the decode has it open for reading; the decode then

@@ -1,5 +1,5 @@
 // Browsing: filling the list from a folder, showing the selected picture with the next one decoded
-// ahead, and the commands that step between folders and pictures.
+// ahead, sorting the list, and the commands that step between folders and pictures.
 #include "core/waitcursor.h"
 #include "form1.h"
 
@@ -11,10 +11,12 @@
 #include "files/lodrexdirectory.h"
 #include "files/lodrexfileset.h"
 #include "files/objectlock.h"
-#include "files/picturebufferpool.h"
-#include "files/workerpool.h"
 #include "listsorting.h"
+#include "lookahead.h"
+#include "rename/pictureeditor.h"
+#include "thumbnailchain.h"
 #include "view/picturepanel.h"
+#include "windowsettings.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -25,7 +27,6 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTimer>
-#include <QtConcurrent>
 
 namespace Lodrex {
 
@@ -66,39 +67,39 @@ void Form1::LoadDirectory(std::shared_ptr<LodrexDirectory> directory) {
                        QStringLiteral("I/O Error"), Buttons::Ok, MessageIcon::Error, Answer::None});
     }
     SetColumnHeaders(0, SortOrder::None);
-    lbxPictures->model()->setItems(std::move(items));
+    c.lbxPictures->model()->setItems(std::move(items));
 
-    const int count = lbxPictures->count();
-    ItemCount->setText(QString::number(count) +
-                       (count == 1 ? QStringLiteral(" Image") : QStringLiteral(" Images")));
+    const int count = c.lbxPictures->count();
+    c.ItemCount->setText(QString::number(count) +
+                         (count == 1 ? QStringLiteral(" Image") : QStringLiteral(" Images")));
     SetDirectoryControlsEnabled(true);
     if (count > 0) {
-        pnlPic->setPictureMessage(std::nullopt);
-        lbxPictures->select(0);
-        lbxPictures->setFocus();
-        LoadThumbNails();
+        c.pnlPic->setPictureMessage(std::nullopt);
+        c.lbxPictures->select(0);
+        c.lbxPictures->setFocus();
+        thumbnails->LoadThumbNails();
     } else {
-        pnlPic->setPictureMessage(QStringLiteral("No images were found in this folder"));
+        c.pnlPic->setPictureMessage(QStringLiteral("No images were found in this folder"));
     }
     if (!leftOut.isEmpty())
-        statusBarCurrentStatus->setText(leftOut);
+        c.statusBarCurrentStatus->setText(leftOut);
 }
 
 void Form1::FileSelected() {
-    const int selected = lbxPictures->selectedIndex();
+    const int selected = c.lbxPictures->selectedIndex();
     if (selected < 0)
         return;
-    lbxPictures->ensureVisible(selected);
-    const PictureItemPtr item = lbxPictures->item(selected);
+    c.lbxPictures->ensureVisible(selected);
+    const PictureItemPtr item = c.lbxPictures->item(selected);
     if (item->file == CurrentFile)
         return;
     if (!CheckAndSave(false))
         return;
-    tbxNewname->setEditText(QString());
-    extension->clear();
-    tbxInfo->clear();
-    tbxInfo->setEnabled(false);
-    tbxNewname->setEnabled(false);
+    c.tbxNewname->setEditText(QString());
+    c.extension->clear();
+    c.tbxInfo->clear();
+    c.tbxInfo->setEnabled(false);
+    c.tbxNewname->setEnabled(false);
     WaitCursor wait;
     LoadPicture(item->file, item);
 }
@@ -107,109 +108,104 @@ bool Form1::LoadPicture(const std::shared_ptr<LodrexFileset>& file, const Pictur
     ClearStatusBar();
     std::optional<ObjectLock> lock;
     auto failed = [&] {
-        pnlPic->ClearImage();
+        c.pnlPic->ClearImage();
         CurrentItem = item;
         CurrentFile = file;
         SetPictureControlsEnabled(false);
         questions.ask({QStringLiteral("An error occurred loading image ") + file->Name(),
                        QStringLiteral("Error loading image"), Buttons::Ok, MessageIcon::Error, Answer::None});
-        statusBarCurrentStatus->setText(QStringLiteral("Could not load image"));
+        c.statusBarCurrentStatus->setText(QStringLiteral("Could not load image"));
         return false;
     };
     try {
-        lock.emplace(*nextFileLock, ObjectLock::DefaultTimeout);
+        lock.emplace(lookAhead->handOverLock(), ObjectLock::DefaultTimeout);
         const QString name = file->Name();
-        statusBarSize->setText(SizeText(file->Length()));
-        statusBarCurrentStatus->setText(QStringLiteral("Loading ") + name + QStringLiteral("..."));
+        c.statusBarSize->setText(SizeText(file->Length()));
+        c.statusBarCurrentStatus->setText(QStringLiteral("Loading ") + name + QStringLiteral("..."));
         // A picture decoded ahead for nothing gives its buffer to this decode.
-        if (NextImage && NextImage != file)
-            NextImage->ReleasePicture(pictureBuffers.get());
+        lookAhead->releaseUnless(file);
         // If the look-ahead is still decoding this very file, this waits for it through the file
         // set's own lock and takes its result.
-        file->LoadPicture(pictureBuffers.get());
-        pnlPic->setImage(file->Picture());
+        file->LoadPicture(lookAhead->buffers().get());
+        c.pnlPic->setImage(file->Picture());
         CurrentItem = item;
         CurrentFile = file;
-        tbxNewname->setEditText(BaseName(name));
-        extension->setText(Extension(name));
+        c.tbxNewname->setEditText(BaseName(name));
+        c.extension->setText(Extension(name));
         SetPictureControlsEnabled(true);
-        statusBarCurrentStatus->setText(name);
+        c.statusBarCurrentStatus->setText(name);
         const QDateTime taken = file->EXIFDateTime();
         if (!isEmptyDate(taken))
-            statusBarDate->setText(QLocale::system().toString(taken, QLocale::ShortFormat));
-        LoadCommentText();
+            c.statusBarDate->setText(QLocale::system().toString(taken, QLocale::ShortFormat));
+        editor->LoadCommentText();
     } catch (const LodrexError&) {
         // A lock not had in time counts as a picture not loaded, like a damaged file.
         return failed();
     }
 
-    if (NextImage)
-        NextImage->ReleasePicture(pictureBuffers.get());
-    const int selected = lbxPictures->selectedIndex();
-    const QSize size = pnlPic->ImageSize();
-    if (pnlPic->HaveImage() && qint64(size.width()) * size.height() < LookAheadPixelLimit && selected >= 0 &&
-        selected < lbxPictures->count() - 1)
-        StartLookAhead(lbxPictures->item(selected + 1)->file);
+    lookAhead->releaseUnless(nullptr);
+    const int selected = c.lbxPictures->selectedIndex();
+    const QSize size = c.pnlPic->ImageSize();
+    if (c.pnlPic->HaveImage() && qint64(size.width()) * size.height() < LookAheadPixelLimit &&
+        selected >= 0 && selected < c.lbxPictures->count() - 1)
+        lookAhead->start(c.lbxPictures->item(selected + 1)->file);
     return true;
 }
 
-void Form1::StartLookAhead(const std::shared_ptr<LodrexFileset>& next) {
-    // Runs under nextFileLock (LoadPicture holds it). The worker gets by value all it touches: the
-    // locks, the picture's file set, the buffer pool and its ticket; it never reads this window, so
-    // the list may change and the window may go while it runs.
-    NextImage = next;
-    const quint64 ticket = ++*lookAheadTicket;
-    lookAheads.removeIf([](const QFuture<void>& f) { return f.isFinished(); });
-    lookAheads.append(QtConcurrent::run(workerPool(), [lock = nextFileLock, pool = pictureBuffers,
-                                                       file = next, latest = lookAheadTicket, ticket] {
-        try {
-            std::optional<ObjectLock> fileLock;
-            {
-                ObjectLock handOver(*lock, ObjectLock::DefaultTimeout);
-                // A later look-ahead has taken over: this picture is no longer the next one.
-                if (latest->load() != ticket)
-                    return;
-                fileLock.emplace(*file, ObjectLock::DefaultTimeout);
-            }
-            file->LoadPicture(pool.get());
-        } catch (...) {
-            // The picture is decoded on demand when it is shown.
-        }
-    }));
-}
-
-void Form1::waitForLookAhead() {
-    // The look-ahead never waits for this thread, so blocking here is safe.
-    for (QFuture<void>& running : lookAheads)
-        running.waitForFinished();
-}
-
 void Form1::ClearPicture() {
-    pnlPic->ClearImage();
+    c.pnlPic->ClearImage();
     SetPictureControlsEnabled(false);
-    tbxNewname->setEditText(QString());
-    extension->clear();
-    tbxInfo->clear();
-    tbxInfo->document()->clearUndoRedoStacks();
+    c.tbxNewname->setEditText(QString());
+    c.extension->clear();
+    c.tbxInfo->clear();
+    c.tbxInfo->document()->clearUndoRedoStacks();
     DisableFSWatch();
 }
 
 void Form1::ClearStatusBar() {
     for (QLabel* panel :
-         {statusBarImageWidth, statusBarImageHeight, statusBarDisplayWidth, statusBarDisplayHeight,
-          statusBarDisplayPercent, statusBarCurrentStatus, statusBarDate, statusBarSize})
+         {c.statusBarImageWidth, c.statusBarImageHeight, c.statusBarDisplayWidth, c.statusBarDisplayHeight,
+          c.statusBarDisplayPercent, c.statusBarCurrentStatus, c.statusBarDate, c.statusBarSize})
         panel->clear();
 }
 
 int Form1::CurrentIndex() const {
-    return CurrentItem ? lbxPictures->model()->rowOf(CurrentItem.get()) : -1;
+    return CurrentItem ? c.lbxPictures->model()->rowOf(CurrentItem.get()) : -1;
 }
 
 void Form1::UpdateList(int index, const LodrexFileset& file) {
-    if (index < 0 || index >= lbxPictures->count())
+    if (index < 0 || index >= c.lbxPictures->count())
         return;
-    lbxPictures->item(index)->text = file.Name();
-    lbxPictures->model()->itemChanged(index);
+    c.lbxPictures->item(index)->text = file.Name();
+    c.lbxPictures->model()->itemChanged(index);
+}
+
+// ---- OK: save, rename, step on ----
+
+void Form1::OnRenameClick() {
+    if (!CurrentFile)
+        return;
+    DisableFSWatch();
+    // A changed comment is saved without asking.
+    if (!editor->SaveComments())
+        return;
+    if (!editor->Rename())
+        return;
+    const int row = CurrentIndex();
+    if (row < 0)
+        return;
+    if (row < c.lbxPictures->count() - 1) {
+        c.lbxPictures->select(row + 1);
+        c.tbxNewname->setFocus();
+        c.tbxNewname->lineEdit()->selectAll();
+        return;
+    }
+    c.statusBarCurrentStatus->setText(CurrentFile->Name());
+    if (questions.ask(
+            {QStringLiteral("That was the last file in this directory. Move to the next directory?"),
+             QStringLiteral("Last File"), Buttons::YesNo, MessageIcon::Question, Answer::None}) ==
+        Answer::Yes)
+        OnClickNext();
 }
 
 // ---- Folder commands ----
@@ -217,12 +213,14 @@ void Form1::UpdateList(int index, const LodrexFileset& file) {
 void Form1::OpenDirectory() {
     if (!CheckAndSave())
         return;
-    folderBrowserStart = VerifyDirectory(folderBrowserStart);
-    const QString chosen = questions.choosePath(
-        {FileDialogKind::Folder, QStringLiteral("Select a folder to open:"), folderBrowserStart, {}});
+    settings->folderBrowserStart = VerifyDirectory(settings->folderBrowserStart);
+    const QString chosen = questions.choosePath({FileDialogKind::Folder,
+                                                 QStringLiteral("Select a folder to open:"),
+                                                 settings->folderBrowserStart,
+                                                 {}});
     if (chosen.isEmpty())
         return;
-    folderBrowserStart = chosen;
+    settings->folderBrowserStart = chosen;
     LoadDirectory(std::make_shared<LodrexDirectory>(chosen));
 }
 
@@ -241,11 +239,11 @@ void Form1::OnClickNext() {
             questions.inform(QStringLiteral("This is the last folder"), QStringLiteral("Last Folder"));
             return;
         }
-        folderBrowserStart = next->FullName();
+        settings->folderBrowserStart = next->FullName();
         LoadDirectory(std::move(next));
         // Enter or the space bar then walk on through folders without pictures.
-        if (!btnOK->isEnabled())
-            btnNext->setFocus();
+        if (!c.btnOK->isEnabled())
+            c.btnNext->setFocus();
     } catch (const LodrexError& e) {
         ShowError(e.userText(), QStringLiteral("Error"));
     }
@@ -260,7 +258,7 @@ void Form1::OnClickPrev() {
             questions.inform(QStringLiteral("This is the first folder"), QStringLiteral("First Folder"));
             return;
         }
-        folderBrowserStart = previous->FullName();
+        settings->folderBrowserStart = previous->FullName();
         LoadDirectory(std::move(previous));
     } catch (const LodrexError& e) {
         ShowError(e.userText(), QStringLiteral("Error"));
@@ -270,42 +268,65 @@ void Form1::OnClickPrev() {
 // ---- Picture stepping ----
 
 void Form1::OnClickNextPic() {
-    const int selected = lbxPictures->selectedIndex();
-    if (selected >= 0 && selected < lbxPictures->count() - 1)
-        lbxPictures->select(selected + 1);
+    const int selected = c.lbxPictures->selectedIndex();
+    if (selected >= 0 && selected < c.lbxPictures->count() - 1)
+        c.lbxPictures->select(selected + 1);
 }
 
 void Form1::OnClickPreviousPic() {
-    const int selected = lbxPictures->selectedIndex();
+    const int selected = c.lbxPictures->selectedIndex();
     if (selected > 0)
-        lbxPictures->select(selected - 1);
+        c.lbxPictures->select(selected - 1);
 }
 
 void Form1::ClickChangePic(bool forward) {
-    const int selected = lbxPictures->selectedIndex();
+    const int selected = c.lbxPictures->selectedIndex();
     if (selected < 0)
         return;
     if (forward)
         OnClickNextPic();
     else
         OnClickPreviousPic();
-    tbxNewname->setFocus();
-    tbxNewname->lineEdit()->selectAll();
+    c.tbxNewname->setFocus();
+    c.tbxNewname->lineEdit()->selectAll();
+}
+
+// ---- Sorting ----
+
+void Form1::SetColumnHeaders(int sortColumn, SortOrder sortOrder) {
+    for (int column = 0; column < ColumnCount; ++column)
+        c.lbxPictures->model()->setHeaderText(
+            column, ColumnHeader(column, column == sortColumn ? sortOrder : SortOrder::None));
+}
+
+void Form1::LbxColumnClick(int clicked) {
+    if (clicked == column)
+        order = order == SortOrder::Ascending ? SortOrder::Descending : SortOrder::Ascending;
+    else
+        order = SortOrder::Ascending;
+    column = clicked;
+    // Only the order changes: the selection moves with its item and the picture stays shown.
+    c.lbxPictures->model()->reorder(
+        ListViewItemComparer(column, order).KeyedLess(c.lbxPictures->model()->items()));
+    const int selected = c.lbxPictures->selectedIndex();
+    if (selected >= 0)
+        c.lbxPictures->ensureVisible(selected);
+    SetColumnHeaders(column, order);
 }
 
 // ---- Views and the comment tool tip ----
 
 void Form1::OnDetailViewClick() {
-    lbxPictures->setDetails(true);
+    c.lbxPictures->setDetails(true);
 }
 
 void Form1::OnThumbnailViewClick() {
-    lbxPictures->setDetails(false);
+    c.lbxPictures->setDetails(false);
 }
 
 void Form1::OnLbxPicturesMouseMove(const QPoint& pos) {
-    const int row = lbxPictures->rowAt(pos);
-    PictureItem* item = row < 0 ? nullptr : lbxPictures->item(row).get();
+    const int row = c.lbxPictures->rowAt(pos);
+    PictureItem* item = row < 0 ? nullptr : c.lbxPictures->item(row).get();
     if (item == MouseCurrentItem)
         return;
     MouseCurrentItem = item;
@@ -319,7 +340,7 @@ void Form1::OnLbxPicturesMouseMove(const QPoint& pos) {
     }
     if (comment && comment->size() > 255)
         comment = comment->left(255) + QStringLiteral("...");
-    lbxPictures->setToolTipText(comment.value_or(QString()));
+    c.lbxPictures->setToolTipText(comment.value_or(QString()));
 }
 
 // ---- Reloading a picture an editor changed ----
@@ -340,18 +361,18 @@ void Form1::DisableFSWatch() {
 void Form1::OnWatchedFileChanged() {
     // The reload waits a second for the editor to finish, without holding up the window meanwhile;
     // reports within that second are taken in by the same reload.
-    if (!closing && !reloadTimer->isActive())
+    if (!reloadTimer->isActive())
         reloadTimer->start();
 }
 
 void Form1::ReloadWatchedPicture() {
-    if (closing || !CurrentFile || !CurrentItem)
+    if (!CurrentFile || !CurrentItem)
         return; // the picture was left for a folder without pictures
     const std::shared_ptr<LodrexFileset> file = CurrentFile;
     const PictureItemPtr item = CurrentItem;
     LoadPicture(file, item);
     item->thumbnail = file->Thumbnail();
-    lbxPictures->model()->itemChanged(lbxPictures->model()->rowOf(item.get()));
+    c.lbxPictures->model()->itemChanged(c.lbxPictures->model()->rowOf(item.get()));
 }
 
 } // namespace Lodrex

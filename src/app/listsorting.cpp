@@ -1,7 +1,6 @@
 #include "listsorting.h"
 
 #include "files/lodrexfileset.h"
-#include "form1.h"
 
 #include <QDateTime>
 #include <QLocale>
@@ -101,27 +100,6 @@ QString ColumnHeader(int column, SortOrder order) {
     else if (order == SortOrder::Descending)
         text += QStringLiteral("  \u25BC");
     return text;
-}
-
-void Form1::SetColumnHeaders(int sortColumn, SortOrder sortOrder) {
-    for (int c = 0; c < ColumnCount; ++c)
-        lbxPictures->model()->setHeaderText(c,
-                                            ColumnHeader(c, c == sortColumn ? sortOrder : SortOrder::None));
-}
-
-void Form1::LbxColumnClick(int clicked) {
-    if (clicked == column)
-        order = order == SortOrder::Ascending ? SortOrder::Descending : SortOrder::Ascending;
-    else
-        order = SortOrder::Ascending;
-    column = clicked;
-    // Only the order changes: the selection moves with its item and the picture stays shown.
-    lbxPictures->model()->reorder(
-        ListViewItemComparer(column, order).KeyedLess(lbxPictures->model()->items()));
-    const int selected = lbxPictures->selectedIndex();
-    if (selected >= 0)
-        lbxPictures->ensureVisible(selected);
-    SetColumnHeaders(column, order);
 }
 
 } // namespace Lodrex

@@ -5,8 +5,7 @@
 #include <QMessageBox>
 #include <cstdlib>
 
-using Lodrex::errorFromCurrentException;
-using Lodrex::LodrexError;
+namespace Lodrex {
 
 LodrexApplication::LodrexApplication(int& argc, char** argv)
     : QApplication(argc, argv) {
@@ -53,3 +52,5 @@ void LodrexApplication::reportEscapedError(std::exception_ptr error) {
     QMetaObject::invokeMethod(
         app, [app, error] { app->handleEscaped(error); }, Qt::QueuedConnection);
 }
+
+} // namespace Lodrex

@@ -5,8 +5,8 @@
 #include <functional>
 
 namespace Lodrex {
+
 class LodrexError;
-}
 
 // The application object. Qt is not exception-safe across its event loop, so every error that
 // escapes a handler on the window thread is caught here and handed to the escaped-error handler,
@@ -30,3 +30,5 @@ private:
 
     EscapedErrorHandler handler_;
 };
+
+} // namespace Lodrex

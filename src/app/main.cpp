@@ -10,6 +10,7 @@
 
 using Lodrex::crashReportUrl;
 using Lodrex::CustomExceptionHandler;
+using Lodrex::LodrexApplication;
 using Lodrex::LodrexError;
 using Lodrex::WidgetQuestions;
 

@@ -12,6 +12,8 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
+namespace Lodrex {
+
 // ---- Model ----
 
 int PictureListModel::rowCount(const QModelIndex& parent) const {
@@ -330,3 +332,5 @@ bool PictureList::eventFilter(QObject* watched, QEvent* event) {
         Q_EMIT mouseMoved(static_cast<QMouseEvent*>(event)->position().toPoint());
     return QWidget::eventFilter(watched, event);
 }
+
+} // namespace Lodrex

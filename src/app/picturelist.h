@@ -9,14 +9,15 @@
 #include <unordered_map>
 #include <vector>
 
-namespace Lodrex {
-class LodrexFileset;
-}
 class QHeaderView;
 class QItemSelectionModel;
 class QListView;
 class QStackedWidget;
 class QTreeView;
+
+namespace Lodrex {
+
+class LodrexFileset;
 
 // One entry of the picture list. Items are shared: a worker that was handed one keeps it alive
 // after the list has been cleared or refilled.
@@ -25,8 +26,8 @@ struct PictureItem {
     QString sizeText;     // column Size
     QString modifiedText; // column Modified
     QString dateText;     // column Date (date taken), filled in later
-    std::shared_ptr<Lodrex::LodrexFileset> file;
-    QImage thumbnail; // none until the thumbnail loader supplies one
+    std::shared_ptr<LodrexFileset> file;
+    QImage thumbnail; // none until the thumbnail chain supplies one
     mutable QPixmap thumbnailPixmap;
     bool checked = false;
 };
@@ -119,3 +120,5 @@ private:
     QTreeView* details_;
     QListView* icons_;
 };
+
+} // namespace Lodrex

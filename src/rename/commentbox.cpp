@@ -6,6 +6,8 @@
 #include <QMimeData>
 #include <QTextCursor>
 
+namespace Lodrex {
+
 CommentBox::CommentBox(QWidget* parent)
     : QPlainTextEdit(parent) {}
 
@@ -71,3 +73,5 @@ void CommentBox::insertFromMimeData(const QMimeData* source) {
     setTextCursor(cursor);
     ensureCursorVisible();
 }
+
+} // namespace Lodrex

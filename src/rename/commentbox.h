@@ -4,6 +4,8 @@
 
 class QMimeData;
 
+namespace Lodrex {
+
 // The comment box: a multi-line text box with a length limit on what the user types, pastes or drops,
 // as a desktop text box has. Text set by the program (a loaded comment, a template) is not limited.
 class CommentBox : public QPlainTextEdit {
@@ -29,3 +31,5 @@ private:
 
     int maxLength_ = InitialMaxLength;
 };
+
+} // namespace Lodrex

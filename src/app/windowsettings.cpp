@@ -1,5 +1,7 @@
-// The main window's appearance between runs: restored when it loads, saved when it closes.
+#include "windowsettings.h"
+
 #include "form1.h"
+#include "rename/pictureeditor.h"
 
 #include "core/error.h"
 #include "core/questions.h"
@@ -46,7 +48,21 @@ QRect boundsOf(const QWidget& window, const QRect& before) {
 
 } // namespace
 
-void Form1::RestoreSettings() {
+WindowSettings::WindowSettings(Form1& window, PictureEditor& editor, Questions& questions)
+    : window(window)
+    , editor(editor)
+    , questions(questions)
+    , layoutSettleTimer(new QTimer(this)) {
+    // A window manager maximizes the window within moments of its showing; after this the layout
+    // stays as the user leaves it.
+    layoutSettleTimer->setSingleShot(true);
+    layoutSettleTimer->setInterval(3000);
+    connect(layoutSettleTimer, &QTimer::timeout, this, &WindowSettings::EndLayoutSettling);
+    windowbounds = QRect(window.pos(), window.size());
+}
+
+void WindowSettings::RestoreSettings() {
+    const Form1::Controls& c = window.controls();
     if (settingsRestored)
         return;
     settingsRestored = true;
@@ -75,8 +91,8 @@ void Form1::RestoreSettings() {
         // The position is the window's outer corner on the desktop, the size its inside; the frame is
         // fitted into the work area too once the window manager has put it on.
         if (canPlaceWindows())
-            move(x, y);
-        resize(width, height);
+            window.move(x, y);
+        window.resize(width, height);
         windowbounds = QRect(x, y, width, height);
         frameClampPending = true;
     } catch (const SettingTypeError&) {
@@ -92,11 +108,11 @@ void Form1::RestoreSettings() {
     try {
         const QString fit = store.value(Settings::Fit);
         if (fit == QLatin1String("Full"))
-            pnlPic->setFit(FitType::FullSize);
+            c.pnlPic->setFit(FitType::FullSize);
         else if (fit == QLatin1String("Width"))
-            pnlPic->setFit(FitType::FitWidth);
+            c.pnlPic->setFit(FitType::FitWidth);
         else if (fit == QLatin1String("Height"))
-            pnlPic->setFit(FitType::FitHeight);
+            c.pnlPic->setFit(FitType::FitHeight);
     } catch (const SettingTypeError&) {
     }
 
@@ -115,7 +131,7 @@ void Form1::RestoreSettings() {
                 font.setItalic(*style & Italic);
                 font.setUnderline(*style & Underline);
                 font.setStrikeOut(*style & Strikeout);
-                tbxInfo->setFont(font);
+                c.tbxInfo->setFont(font);
             }
         }
     } catch (const SettingTypeError&) {
@@ -123,33 +139,33 @@ void Form1::RestoreSettings() {
 
     try {
         if (store.value(Settings::Window) == QLatin1String("Maximized"))
-            setWindowState(windowState() | Qt::WindowMaximized);
+            window.setWindowState(window.windowState() | Qt::WindowMaximized);
     } catch (const SettingTypeError&) {
     }
 
     // Splitters and columns depend on the size the window finally has.
     pendingLayout = true;
-    if (isVisible())
+    if (window.isVisible())
         RestoreLayout();
 
     try {
-        lbxPictures->setDetails(store.value(Settings::View) == QLatin1String("Details"));
+        c.lbxPictures->setDetails(store.value(Settings::View) == QLatin1String("Details"));
     } catch (const SettingTypeError&) {
-        lbxPictures->setDetails(false);
+        c.lbxPictures->setDetails(false);
     }
 
-    SetTbxInfoSize();
+    editor.SetTbxInfoSize();
 
     try {
-        tbxNewname->clear();
-        tbxNewname->addItems(store.readHistory(Settings::NameHistory));
-        tbxNewname->setCurrentIndex(-1);
+        c.tbxNewname->clear();
+        c.tbxNewname->addItems(store.readHistory(Settings::NameHistory));
+        c.tbxNewname->setCurrentIndex(-1);
     } catch (const SettingTypeError&) {
         // A history entry of the wrong type ends the history there.
     }
 }
 
-void Form1::RestoreLayout() {
+void WindowSettings::RestoreLayout() {
     if (!pendingLayout)
         return;
     pendingLayout = false;
@@ -175,109 +191,113 @@ void Form1::RestoreLayout() {
     // On a desktop the window manager maximizes the window after it first shows: the layout is
     // fitted again to each size the window takes while it settles, so that it ends up clamped to the
     // maximized size, not to the normal one it showed with.
-    if (windowState() & Qt::WindowMaximized) {
+    if (window.windowState() & Qt::WindowMaximized) {
         layoutSettling = true;
         layoutSettleTimer->start();
     }
 }
 
-void Form1::ApplyLayout() {
-    const int windowWidth = width();
-    const int minimum = pnlText->minimumHeight();
+void WindowSettings::ApplyLayout() {
+    const Form1::Controls& c = window.controls();
+    const int windowWidth = window.width();
+    const int minimum = c.pnlText->minimumHeight();
 
     if (storedLayout.split) {
         const int pane =
             std::min(std::max(*storedLayout.split, MinimumFolderPane), windowWidth - RightPaneReserve);
-        const int total = pnlMain->width() - pnlMain->handleWidth();
-        pnlMain->setSizes({pane, std::max(0, total - pane)});
+        const int total = c.pnlMain->width() - c.pnlMain->handleWidth();
+        c.pnlMain->setSizes({pane, std::max(0, total - pane)});
     }
     // The default is four times the splitter's designed minimum: the comment font's real minimum is
     // set after the splitters in a restore, although here the splitters wait for the window's size.
-    cySplit = storedLayout.ySplit
-                  ? std::min(std::max(*storedLayout.ySplit, minimum), pnlPicInfo->height() / 2)
-                  : Settings::YSplit.defaultValue;
+    const int cySplit = storedLayout.ySplit
+                            ? std::min(std::max(*storedLayout.ySplit, minimum), c.pnlPicInfo->height() / 2)
+                            : Settings::YSplit.defaultValue;
+    editor.setCommentSplit(cySplit);
 
     // The comment panel starts collapsed; a picture with a comment, or the box being typed in, opens
     // it to cySplit.
-    const int height = HaveCommentText() || tbxInfo->hasFocus() ? cySplit : minimum;
-    const int total = pnlPicInfo->height() - pnlPicInfo->handleWidth();
-    pnlPicInfo->setSizes({std::max(0, total - height), height});
+    const int height = editor.HaveCommentText() || c.tbxInfo->hasFocus() ? cySplit : minimum;
+    const int total = c.pnlPicInfo->height() - c.pnlPicInfo->handleWidth();
+    c.pnlPicInfo->setSizes({std::max(0, total - height), height});
 
     if (storedLayout.columns) {
-        for (int c = 0; c < ColumnCount; ++c)
-            lbxPictures->setColumnWidth(
-                c, std::min(std::max(storedLayout.columns->at(c), MinimumColumn), windowWidth));
+        for (int column = 0; column < ColumnCount; ++column)
+            c.lbxPictures->setColumnWidth(
+                column, std::min(std::max(storedLayout.columns->at(column), MinimumColumn), windowWidth));
     }
 }
 
-void Form1::EndLayoutSettling() {
+void WindowSettings::EndLayoutSettling() {
     layoutSettling = false;
     layoutSettleTimer->stop();
 }
 
-void Form1::ClampFrameToWorkArea() {
+void WindowSettings::ClampFrameToWorkArea() {
     // The stored size is clamped as the window's inside before it shows; only once the window
     // manager has framed the window is the frame known, and the frame is what must fit.
-    if (!frameClampPending || windowState() != Qt::WindowNoState || !isVisible() || !windowHandle())
+    if (!frameClampPending || window.windowState() != Qt::WindowNoState || !window.isVisible() ||
+        !window.windowHandle())
         return;
-    const QMargins frame = windowHandle()->frameMargins();
+    const QMargins frame = window.windowHandle()->frameMargins();
     if (frame.isNull())
         return;
     frameClampPending = false;
     const QRect area = workArea();
-    const int frameWidth = width() + frame.left() + frame.right();
-    const int frameHeight = height() + frame.top() + frame.bottom();
-    const int insideWidth = width() - std::max(0, frameWidth - area.width());
-    const int insideHeight = height() - std::max(0, frameHeight - area.height());
+    const int frameWidth = window.width() + frame.left() + frame.right();
+    const int frameHeight = window.height() + frame.top() + frame.bottom();
+    const int insideWidth = window.width() - std::max(0, frameWidth - area.width());
+    const int insideHeight = window.height() - std::max(0, frameHeight - area.height());
     const int fittedWidth = std::min(frameWidth, area.width()),
               fittedHeight = std::min(frameHeight, area.height());
-    const QPoint corner = pos();
+    const QPoint corner = window.pos();
     const int x = std::max(area.x(), std::min(corner.x(), area.x() + area.width() - fittedWidth));
     const int y = std::max(area.y(), std::min(corner.y(), area.y() + area.height() - fittedHeight));
-    if (QSize(insideWidth, insideHeight) != size())
-        resize(insideWidth, insideHeight);
+    if (QSize(insideWidth, insideHeight) != window.size())
+        window.resize(insideWidth, insideHeight);
     if (QPoint(x, y) != corner && canPlaceWindows())
-        move(x, y);
+        window.move(x, y);
 }
 
-void Form1::showEvent(QShowEvent* event) {
-    QMainWindow::showEvent(event);
+void WindowSettings::OnShow() {
     RestoreLayout();
     ClampFrameToWorkArea();
 }
 
-bool Form1::SaveSettings() {
-    if (!CheckAndSave())
+bool WindowSettings::SaveSettings() {
+    const Form1::Controls& c = window.controls();
+    if (!window.CheckAndSave())
         return false;
     if (settingsUnreadable)
         return true;
     try {
         SettingsStore store;
-        store.write(Settings::Window, isMaximized() ? QStringLiteral("Maximized") : QStringLiteral("Normal"));
+        store.write(Settings::Window,
+                    window.isMaximized() ? QStringLiteral("Maximized") : QStringLiteral("Normal"));
         store.write(Settings::X, windowbounds.x());
         store.write(Settings::Y, windowbounds.y());
         store.write(Settings::H, windowbounds.height());
         store.write(Settings::W, windowbounds.width());
-        store.write(Settings::Col0, lbxPictures->columnWidth(Filename));
-        store.write(Settings::Col1, lbxPictures->columnWidth(Size));
-        store.write(Settings::Col2, lbxPictures->columnWidth(Modified));
-        store.write(Settings::Col3, lbxPictures->columnWidth(Date));
-        store.write(Settings::Split, pnlDir->width());
-        store.write(Settings::YSplit, cySplit);
+        store.write(Settings::Col0, c.lbxPictures->columnWidth(Filename));
+        store.write(Settings::Col1, c.lbxPictures->columnWidth(Size));
+        store.write(Settings::Col2, c.lbxPictures->columnWidth(Modified));
+        store.write(Settings::Col3, c.lbxPictures->columnWidth(Date));
+        store.write(Settings::Split, c.pnlDir->width());
+        store.write(Settings::YSplit, editor.commentSplit());
         store.write(Settings::Folder, folderBrowserStart);
         static const char* const fits[] = {"Full", "Fit", "Width", "Height"};
-        store.write(Settings::Fit, QLatin1String(fits[int(pnlPic->Fit())]));
-        const QFont font = tbxInfo->font();
+        store.write(Settings::Fit, QLatin1String(fits[int(c.pnlPic->Fit())]));
+        const QFont font = c.tbxInfo->font();
         store.write(Settings::Font, font.family());
         store.write(Settings::FontSize, QLocale::system().toString(font.pointSizeF()));
         store.write(Settings::FontStyle, (font.bold() ? Bold : 0) | (font.italic() ? Italic : 0) |
                                              (font.underline() ? Underline : 0) |
                                              (font.strikeOut() ? Strikeout : 0));
         store.write(Settings::View,
-                    lbxPictures->isDetails() ? QStringLiteral("Details") : QStringLiteral("Thumbnail"));
+                    c.lbxPictures->isDetails() ? QStringLiteral("Details") : QStringLiteral("Thumbnail"));
         QStringList names;
-        for (int i = 0; i < tbxNewname->count(); ++i)
-            names.append(tbxNewname->itemText(i));
+        for (int i = 0; i < c.tbxNewname->count(); ++i)
+            names.append(c.tbxNewname->itemText(i));
         store.writeHistory(Settings::NameHistory, names);
         store.sync();
     } catch (const LodrexError& e) {
@@ -288,35 +308,26 @@ bool Form1::SaveSettings() {
     return true;
 }
 
-void Form1::OnFormResize() {
-    if (windowState() == Qt::WindowNoState && isVisible())
-        windowbounds = boundsOf(*this, windowbounds);
-}
-
-void Form1::OnFormMove() {
-    if (windowState() == Qt::WindowNoState && isVisible())
-        windowbounds = boundsOf(*this, windowbounds);
-}
-
-void Form1::resizeEvent(QResizeEvent* event) {
-    QMainWindow::resizeEvent(event);
-    OnFormResize();
+void WindowSettings::OnFormResize() {
+    if (window.windowState() == Qt::WindowNoState && window.isVisible())
+        windowbounds = boundsOf(window, windowbounds);
     if (layoutSettling)
         ApplyLayout();
     ClampFrameToWorkArea();
 }
 
-void Form1::moveEvent(QMoveEvent* event) {
-    QMainWindow::moveEvent(event);
-    OnFormMove();
+void WindowSettings::OnFormMove() {
+    if (window.windowState() == Qt::WindowNoState && window.isVisible())
+        windowbounds = boundsOf(window, windowbounds);
     ClampFrameToWorkArea();
 }
 
-void Form1::OnSplitter2Move() {
+void WindowSettings::OnSplitter2Move() {
+    const Form1::Controls& c = window.controls();
     // The user has taken over the layout.
     EndLayoutSettling();
-    if (HaveCommentText())
-        cySplit = pnlText->height();
+    if (editor.HaveCommentText())
+        editor.setCommentSplit(c.pnlText->height());
 }
 
 } // namespace Lodrex
