@@ -4,6 +4,7 @@
 
 #include <QList>
 #include <deque>
+#include <functional>
 #include <mutex>
 
 // Answers questions from a script and remembers what was asked. A question the script did not
@@ -76,4 +77,15 @@ private:
     std::deque<Lodrex::Answer> answers_;
     std::deque<QString> paths_;
     std::deque<std::optional<QFont>> fonts_;
+};
+
+// Answers from a script, and first lets a test act when a question comes.
+class HookedQuestions : public ScriptedQuestions {
+public:
+    std::function<void(const Lodrex::MessageQuestion&)> onAsk;
+    Lodrex::Answer ask(const Lodrex::MessageQuestion& q) override {
+        if (onAsk)
+            onAsk(q);
+        return ScriptedQuestions::ask(q);
+    }
 };

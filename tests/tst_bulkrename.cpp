@@ -51,17 +51,6 @@ private Q_SLOTS:
 
 namespace {
 
-// Answers from a script, and first lets a test act when a question comes.
-class HookedQuestions : public ScriptedQuestions {
-public:
-    std::function<void(const MessageQuestion&)> onAsk;
-    Answer ask(const MessageQuestion& q) override {
-        if (onAsk)
-            onAsk(q);
-        return ScriptedQuestions::ask(q);
-    }
-};
-
 // A folder of real pictures and the list entries for them, ids 0, 1, 2, ... in order.
 struct Pictures {
     SandboxDir box;

@@ -29,17 +29,6 @@ using namespace Lodrex;
 
 namespace {
 
-// Answers from a script, and first lets a test act when a question comes.
-class HookedQuestions : public ScriptedQuestions {
-public:
-    std::function<void(const MessageQuestion&)> onAsk;
-    Answer ask(const MessageQuestion& q) override {
-        if (onAsk)
-            onAsk(q);
-        return ScriptedQuestions::ask(q);
-    }
-};
-
 // A main window over a folder of pictures a.jpg, b.jpg, ... with a comment file beside each, a
 // destination folder, and a hand-back without the pause.
 struct Window {

@@ -123,6 +123,8 @@ private:
     // After running out of memory: no picture, and the surface disabled even if none was held.
     void DropPicture();
     void OutOfMemory(const QString& text, const QString& caption);
+    // The out-of-memory message of a picture too large to display.
+    void DisplayOutOfMemoryMessage(const QString& caption);
 
     void OnImagePanelMouseDown(QMouseEvent* e);
     void OnImagePanelMouseMove(QMouseEvent* e);
