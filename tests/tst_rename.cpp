@@ -64,6 +64,7 @@ private Q_SLOTS:
     void commentLimit();
     void commentPaneAndFont();
     void roadOfOneRename();
+    void keyboardRhythm();
 };
 
 namespace {
@@ -932,6 +933,31 @@ void TestRename::roadOfOneRename() {
     QCOMPARE(w->controls().statusBarCurrentStatus->text(), QString("Holiday 10.jpg"));
     QVERIFY(w->close());
     QCOMPARE(Lodrex::SettingsStore().readText("Name0"), std::optional<QString>("Holiday 10"));
+}
+
+// Name, Tab, comment, Tab, Enter: Tab leads from the new name to the comment and on to OK, and
+// Enter there renames; Shift+Tab leads back.
+void TestRename::keyboardRhythm() {
+    WindowFixture f;
+    Form1* w = f.startOn({"a.jpg", "b.jpg"}, WindowFixture::Active);
+    QVERIFY(w);
+    QTest::keyClick(w->controls().lbxPictures->currentView(), Qt::Key_Tab);
+    QTRY_VERIFY(w->controls().tbxNewname->hasFocus());
+    QTest::keyClicks(QApplication::focusWidget(), "first");
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QTRY_VERIFY(w->controls().tbxInfo->hasFocus());
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab, Qt::ShiftModifier);
+    QTRY_VERIFY(w->controls().tbxNewname->hasFocus());
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QTRY_VERIFY(w->controls().tbxInfo->hasFocus());
+    QTest::keyClicks(QApplication::focusWidget(), "a comment");
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QTRY_VERIFY(w->controls().btnOK->hasFocus());
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    QCOMPARE(f.folder.entries(), QStringList({"b.jpg", "first.jpg", "first.txt"}));
+    QCOMPARE(readText(f.folder.file("first.txt")), QString("a comment"));
+    QTRY_VERIFY(w->controls().tbxNewname->hasFocus());
+    QCOMPARE(w->controls().tbxNewname->currentText(), QString("b"));
 }
 
 QTEST_MAIN(TestRename)

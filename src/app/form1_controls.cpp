@@ -176,6 +176,14 @@ void Form1::BuildControls() {
     for (const auto& [control, name] : names)
         control->setAccessibleName(name);
 
+    // The rhythm by keys: name, Tab, comment, Tab, Enter. Enter inside the comment box is a line
+    // break, so the Tab after the comment must land on OK, not on a button such as "Open Folder...".
+    setTabOrder(c.tbxNewname, c.tbxInfo);
+    setTabOrder(c.tbxInfo, c.btnOK);
+    setTabOrder(c.btnOK, c.btnCancel);
+    setTabOrder(c.btnCancel, c.PrevPic);
+    setTabOrder(c.PrevPic, c.NextPic);
+
     SetPictureControlsEnabled(false);
     SetDirectoryControlsEnabled(false);
 
