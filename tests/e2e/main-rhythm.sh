@@ -134,7 +134,7 @@ wait_for 10 exists "$pics/Ridge walk.txt" || fail "the fourth photo was not rena
 content_is "$pics/Lake at dawn.txt" "First light over the lake."
 content_is "$pics/Harbour.txt" "Boats in the harbour,
 before the storm."
-missing "$pics/IMG_1001.JPG" && missing "$pics/Old mill.txt" || fail "a renamed photo left a file behind"
+{ missing "$pics/IMG_1001.JPG" && missing "$pics/Old mill.txt"; } || fail "a renamed photo left a file behind"
 
 # Checked › Check All, then Checked › Bulk Rename..., all by keys.
 keys alt+c a

@@ -22,11 +22,14 @@ QImage landscape(QSize size, quint32 seed) {
     QPainter p(&image);
     p.setRenderHint(QPainter::Antialiasing);
     const int w = size.width(), h = size.height();
-    const int hue = int(random.bounded(360));
+    // Mostly blue skies over green hills; one photo in four an evening sky.
+    const bool evening = seed % 4 == 2;
+    const int skyHue = evening ? 20 + int(random.bounded(20)) : 195 + int(random.bounded(25));
+    const int hillHue = evening ? 280 + int(random.bounded(30)) : 85 + int(random.bounded(50));
 
     QLinearGradient sky(0, 0, 0, h * 0.6);
-    sky.setColorAt(0, QColor::fromHsv(hue, 140, 200));
-    sky.setColorAt(1, QColor::fromHsv((hue + 30) % 360, 60, 250));
+    sky.setColorAt(0, QColor::fromHsv(evening ? 260 : skyHue, 150, 190));
+    sky.setColorAt(1, QColor::fromHsv(skyHue, evening ? 170 : 50, 250));
     p.fillRect(image.rect(), sky);
     p.setPen(Qt::NoPen);
     p.setBrush(QColor(255, 240, 200));
@@ -41,12 +44,12 @@ QImage landscape(QSize size, quint32 seed) {
             hills.lineTo(x, base - random.bounded(h / 6));
         hills.lineTo(w, h);
         hills.closeSubpath();
-        p.setBrush(QColor::fromHsv((hue + 90 + 20 * range) % 360, 120, 120 - 40 * range));
+        p.setBrush(QColor::fromHsv((hillHue + 15 * range) % 360, evening ? 90 : 140, 130 - 50 * range));
         p.drawPath(hills);
     }
     QLinearGradient lake(0, h * 0.8, 0, h);
-    lake.setColorAt(0, QColor::fromHsv(hue, 120, 160));
-    lake.setColorAt(1, QColor::fromHsv(hue, 160, 90));
+    lake.setColorAt(0, QColor::fromHsv(skyHue, evening ? 150 : 110, 170));
+    lake.setColorAt(1, QColor::fromHsv(skyHue, 170, 80));
     p.fillRect(QRectF(0, h * 0.8, w, h * 0.2), lake);
     p.end();
 
