@@ -6,6 +6,7 @@
 #include "faults.h"
 #include "files/lodrexfileset.h"
 #include "sandbox.h"
+#include "testdatahome.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -16,29 +17,6 @@
 using namespace Lodrex;
 
 namespace {
-
-// Points the home Trash at a data folder of the test's own for as long as it lives. The data folder
-// is read at each trashing, so setting it after the application started is enough.
-class TestDataHome {
-public:
-    TestDataHome()
-        : saved_(qgetenv("XDG_DATA_HOME")) {
-        point(dir_.filePath("data"));
-    }
-    ~TestDataHome() {
-        if (saved_.isNull())
-            qunsetenv("XDG_DATA_HOME");
-        else
-            qputenv("XDG_DATA_HOME", saved_);
-    }
-    void point(const QString& path) const { qputenv("XDG_DATA_HOME", QFile::encodeName(path)); }
-    QString trash() const { return dir_.filePath("data/Trash"); }
-    QString path() const { return dir_.path(); }
-
-private:
-    QTemporaryDir dir_;
-    QByteArray saved_;
-};
 
 // One entry of a Trash as a file manager reads it: the name in files/ and what its info file says.
 struct TrashEntry {
