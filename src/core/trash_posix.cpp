@@ -26,6 +26,8 @@ using Posix::native;
 QString reason(int err) {
     if (err == EXDEV)
         return QStringLiteral("it is on another file system");
+    if (err == ELOOP)
+        return QStringLiteral("it is a symbolic link");
     return Posix::errorText(err);
 }
 
@@ -56,16 +58,21 @@ int makePath(const QString& path, mode_t mode) {
 }
 
 // A Trash folder made ready for files of device `device`: it and its files and info folders are
-// real folders on that file system that this user can write; 0 or the errno of what stands in the way.
-int prepare(const QString& trash, dev_t device, mode_t mode) {
-    if (const int err = makePath(trash, mode))
+// folders on that file system that this user can write; 0 or the errno of what stands in the way.
+// A Trash at the top of a shared disk must not be a link, which could lead the user's files anywhere;
+// the home Trash may be one, as a data folder kept elsewhere often is.
+int prepare(const QString& trash, dev_t device, bool linkAllowed) {
+    if (const int err = makePath(trash, 0700))
         return err;
     struct stat st {};
     if (::lstat(native(trash).constData(), &st) != 0)
         return errno;
-    // A link could lead the user's files anywhere: the layout rules out links for Trash folders.
-    if (S_ISLNK(st.st_mode))
-        return ELOOP;
+    if (S_ISLNK(st.st_mode)) {
+        if (!linkAllowed)
+            return ELOOP;
+        if (::stat(native(trash).constData(), &st) != 0)
+            return errno;
+    }
     if (st.st_dev != device)
         return EXDEV;
     for (const char* sub : {"files", "info"}) {
@@ -171,8 +178,8 @@ QString trashFor(const QString& folder) {
     const dev_t device = st.st_dev;
 
     QStringList tried;
-    auto attempt = [&](const QString& trash, mode_t mode) {
-        const int err = prepare(trash, device, mode);
+    auto attempt = [&](const QString& trash, bool linkAllowed) {
+        const int err = prepare(trash, device, linkAllowed);
         if (err)
             tried << QStringLiteral("%1: %2").arg(shown(trash), reason(err));
         return err == 0;
@@ -183,7 +190,7 @@ QString trashFor(const QString& folder) {
     // file system would mean copying every picture, which a Trash move never does.
     const QString home = homeTrash();
     if (deviceOfNearest(home) == device) {
-        if (attempt(home, 0700))
+        if (attempt(home, true))
             return home;
         throw ApplicationException(QStringLiteral("There is no usable Trash for the files in %1.\n%2")
                                        .arg(shown(canonical), tried.join(QLatin1Char('\n'))));
@@ -198,11 +205,11 @@ QString trashFor(const QString& folder) {
     struct stat sharedStat {};
     if (::lstat(native(shared).constData(), &sharedStat) == 0 && S_ISDIR(sharedStat.st_mode) &&
         (sharedStat.st_mode & S_ISVTX)) {
-        if (attempt(shared + QLatin1Char('/') + uid, 0700))
+        if (attempt(shared + QLatin1Char('/') + uid, false))
             return shared + QLatin1Char('/') + uid;
     }
     const QString own = joined(top, QStringLiteral(".Trash-") + uid);
-    if (attempt(own, 0700)) {
+    if (attempt(own, false)) {
         struct stat ownStat {};
         if (::lstat(native(own).constData(), &ownStat) == 0 && ownStat.st_uid == ::getuid())
             return own;
