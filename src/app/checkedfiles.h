@@ -43,7 +43,7 @@ struct CheckedFilesHooks {
     std::function<void(const QString& fileName)> showCurrentName;
 };
 
-// The Checked menu: checking entries of the picture list, and moving, copying, deleting and bulk
+// The Checked menu: checking entries of the picture list, and moving, copying, deleting, trashing and bulk
 // renaming the checked pictures. The file work runs on a worker with the progress dialog up, while
 // the window thread holds the file-operation lock, so thumbnails and renames wait until the list
 // has been updated.
