@@ -1,7 +1,7 @@
 // Performs one file operation named on the command line and prints the error it raised, if any.
 // Tests run it under strace to make one system call fail at a chosen step.
 //   lodrex-fileop move FROM TO | copy FROM TO | set-move PICTURE TO | set-copy PICTURE TO
-//                 | set-text PICTURE TEXT | set-delete PICTURE | equal FILE1 FILE2
+//                 | set-text PICTURE TEXT | set-delete PICTURE | set-trash PICTURE | equal FILE1 FILE2
 // Questions are answered Yes; messages that only inform are printed. After a file set's move or copy,
 // the path the file set refers to is printed; "equal" prints "equal" or "different".
 #include "core/error.h"
@@ -55,6 +55,8 @@ int main(int argc, char** argv) {
             LodrexFileset(a.at(1)).SetText(a.at(2));
         else if (op == QLatin1String("set-delete"))
             LodrexFileset(a.at(1)).Delete();
+        else if (op == QLatin1String("set-trash"))
+            LodrexFileset(a.at(1)).MoveToTrash();
         else
             return 2;
     } catch (const LodrexError& e) {

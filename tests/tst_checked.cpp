@@ -1,5 +1,5 @@
-// The Checked menu in the main window: checking entries, moving, copying and deleting the checked
-// pictures with their comment files, the retry question, Cancel during a run, what the list and the
+// The Checked menu in the main window: checking entries, moving, copying, deleting and trashing the
+// checked pictures with their comment files, the retry question, Cancel during a run, what the list and the
 // current picture show afterwards, and the bulk rename's update of the list.
 #include "app/checkedfiles.h"
 #include "app/form1.h"
@@ -12,8 +12,10 @@
 #include "sandbox.h"
 #include "scriptedquestions.h"
 #include "settingssandbox.h"
+#include "testdatahome.h"
 #include "view/picturepanel.h"
 
+#include <QAccessible>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -107,6 +109,9 @@ private Q_SLOTS:
     void listAfterMove_data();
     void listAfterMove();
     void lockNotFree();
+    void moveToTrash_data();
+    void moveToTrash();
+    void moveToTrashWithoutTrash();
     void bulkRenameUpdatesList();
 };
 
@@ -115,14 +120,14 @@ void TestChecked::nothingChecked() {
     Window f(2);
     QVERIFY(f.start());
     CheckedFiles& c = f.w->checkedFiles();
-    const std::function<void()> commands[] = {[&] { c.MoveCopy(f.w->menus().MoveTagged); },
-                                              [&] { c.MoveCopy(f.w->menus().CopyTagged); },
-                                              [&] { c.ProcessDelete(); }, [&] { c.OpenBulkRename(); }};
+    const std::function<void()> commands[] = {
+        [&] { c.MoveCopy(f.w->menus().MoveTagged); }, [&] { c.MoveCopy(f.w->menus().CopyTagged); },
+        [&] { c.ProcessDelete(); }, [&] { c.ProcessMoveToTrash(); }, [&] { c.OpenBulkRename(); }};
     for (const auto& command : commands) {
         f.questions.expect(Answer::Ok);
         command();
     }
-    QCOMPARE(f.questions.asked.size(), 4);
+    QCOMPARE(f.questions.asked.size(), 5);
     for (const MessageQuestion& q : std::as_const(f.questions.asked)) {
         QCOMPARE(q.text, QString("No files are currently tagged for processing"));
         QCOMPARE(q.caption, QString("No files tagged"));
@@ -130,8 +135,8 @@ void TestChecked::nothingChecked() {
     QVERIFY(f.questions.pathQuestions.isEmpty());
     QCOMPARE(pictureFiles(f.box.path()).size(), 4);
     Q_EMIT f.w->menus().menuItem3->aboutToShow();
-    for (QAction* item : {f.w->menus().MoveTagged, f.w->menus().CopyTagged, f.w->menus().DeleteTagged,
-                          f.w->menus().MenuBulkRename})
+    for (QAction* item : {f.w->menus().MoveTagged, f.w->menus().CopyTagged, f.w->menus().TrashTagged,
+                          f.w->menus().DeleteTagged, f.w->menus().MenuBulkRename})
         QVERIFY(!item->isEnabled());
     QVERIFY(f.w->menus().TagAll->isEnabled());
 }
@@ -412,6 +417,96 @@ void TestChecked::lockNotFree() {
     QCOMPARE(f.questions.asked[0].caption, QString("Could not move files"));
     QCOMPARE(f.checkedNames(), f.names);
     QCOMPARE(pictureFiles(f.target.path()), QStringList());
+}
+
+void TestChecked::moveToTrash_data() {
+    QTest::addColumn<bool>("oneGone");
+    QTest::addColumn<QStringList>("listedAfter");
+    QTest::addColumn<QStringList>("inTrash");
+    QTest::newRow("three of four") << false << QStringList{"b.jpg"}
+                                   << QStringList{"a.jpg", "a.txt", "c.jpg", "c.txt", "d.jpg", "d.txt"};
+    QTest::newRow("one gone meanwhile: asked about, skipped")
+        << true << QStringList{"b.jpg", "c.jpg"} << QStringList{"a.jpg", "a.txt", "d.jpg", "d.txt"};
+}
+
+// Chosen from the Checked menu by its keys, without an "are you sure" question: the checked pictures
+// and their comments go to the Trash through the progress dialog and the retry question, and leave
+// the list as after a delete.
+void TestChecked::moveToTrash() {
+    QFETCH(bool, oneGone);
+    QFETCH(QStringList, listedAfter);
+    QFETCH(QStringList, inTrash);
+    TestDataHome home;
+    Window f(4);
+    QVERIFY(f.start());
+    f.check({0, 2, 3});
+    if (oneGone) {
+        QVERIFY(QFile::remove(f.box.file("c.jpg")));
+        f.questions.expect(Answer::No);
+    }
+    QString progressText;
+    f.questions.onAsk = [&](const MessageQuestion&) {
+        QMetaObject::invokeMethod(
+            f.w.get(),
+            [&] {
+                progressText = f.w->findChild<ProgressDialog*>()->findChild<QLabel*>("InfoLabel")->text();
+            },
+            Qt::BlockingQueuedConnection);
+    };
+
+    QMenu* menu = f.w->menus().menuItem3;
+    QTest::keyClick(f.w.get(), Qt::Key_C, Qt::AltModifier);
+    QTRY_VERIFY(menu->isVisible());
+    QAccessibleInterface* items = QAccessible::queryAccessibleInterface(menu);
+    QStringList accessibleNames;
+    for (int i = 0; i < items->childCount(); ++i)
+        accessibleNames << items->child(i)->text(QAccessible::Name);
+    QVERIFY2(accessibleNames.contains("Move Checked to Trash"), qPrintable(accessibleNames.join(',')));
+    QTest::keyClick(menu, Qt::Key_R);
+    QTRY_VERIFY(!menu->isVisible());
+
+    QCOMPARE(QDir(home.trash() + "/files").entryList(QDir::Files, QDir::Name), inTrash);
+    QCOMPARE(QDir(home.trash() + "/info").entryList(QDir::Files).size(), inTrash.size());
+    QCOMPARE(f.listed(), listedAfter);
+    QCOMPARE(f.checkedNames(), listedAfter.mid(1));
+    QCOMPARE(f.current(), QString("b.jpg"));
+    QCOMPARE(f.w->controls().ItemCount->text(), oneGone ? QString("2 Images") : QString("1 Image"));
+    if (oneGone) {
+        QCOMPARE(progressText, QString("Trashing 3 files"));
+        QCOMPARE(f.questions.asked.size(), 1);
+        QCOMPARE(f.questions.asked[0].caption, QString("Error processing c.jpg"));
+        QCOMPARE(pictureFiles(f.box.path()), (QStringList{"b.jpg", "b.txt", "c.txt"}));
+    } else {
+        QCOMPARE(f.questions.asked.size(), 0);
+        QCOMPARE(pictureFiles(f.box.path()), (QStringList{"b.jpg", "b.txt"}));
+    }
+    QCOMPARE(f.questions.unexpected, 0);
+}
+
+// No usable Trash: one message says what failed and why, nothing moves, everything stays checked.
+void TestChecked::moveToTrashWithoutTrash() {
+    TestDataHome home;
+    QFile blocker(home.path() + "/not a folder");
+    QVERIFY(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    home.point(blocker.fileName());
+    Window f(2);
+    QVERIFY(f.start());
+    f.check({0, 1});
+    f.questions.expect(Answer::Ok);
+    QVERIFY(f.run(f.w->menus().TrashTagged));
+
+    QCOMPARE(f.questions.asked.size(), 1);
+    const MessageQuestion& q = f.questions.asked[0];
+    QCOMPARE(q.caption, QString("Could not move files to the Trash"));
+    QCOMPARE(q.icon, MessageIcon::Error);
+    QVERIFY2(q.text.startsWith("There is no usable Trash for the files in " + f.box.path() + ".\n"),
+             qPrintable(q.text));
+    QVERIFY2(q.text.contains(blocker.fileName() + "/Trash: a part of the path is not a folder"),
+             qPrintable(q.text));
+    QVERIFY2(q.text.endsWith("\nNothing was moved."), qPrintable(q.text));
+    QCOMPARE(pictureFiles(f.box.path()), (QStringList{"a.jpg", "a.txt", "b.jpg", "b.txt"}));
+    QCOMPARE(f.checkedNames(), f.names);
 }
 
 // The bulk rename runs over the checked pictures; the list shows their new names unchecked, and the

@@ -4,6 +4,7 @@
 #include "core/error.h"
 #include "core/progressdialog.h"
 #include "core/questions.h"
+#include "core/trash.h"
 #include "core/waitcursor.h"
 #include "files/filehelpers.h"
 #include "files/filesetrunner.h"
@@ -13,6 +14,7 @@
 
 #include <QAction>
 #include <QDir>
+#include <QFileInfo>
 #include <QLabel>
 #include <QMenu>
 
@@ -45,13 +47,14 @@ CheckedFiles::CheckedFiles(CheckedFilesHooks hooks, QObject* parent)
 CheckedFiles::~CheckedFiles() = default;
 
 void CheckedFiles::connectMenu(QMenu* menu, QAction* toggleFile, QAction* tagAll, QAction* untagAll,
-                               QAction* moveTagged, QAction* copyTagged, QAction* deleteTagged,
-                               QAction* bulkRename) {
+                               QAction* moveTagged, QAction* copyTagged, QAction* trashTagged,
+                               QAction* deleteTagged, QAction* bulkRename) {
     ToggleFile = toggleFile;
     TagAll = tagAll;
     UntagAll = untagAll;
     MoveTagged = moveTagged;
     CopyTagged = copyTagged;
+    TrashTagged = trashTagged;
     DeleteTagged = deleteTagged;
     MenuBulkRename = bulkRename;
     connect(menu, &QMenu::aboutToShow, this, &CheckedFiles::OnTagMenuPopup);
@@ -59,6 +62,7 @@ void CheckedFiles::connectMenu(QMenu* menu, QAction* toggleFile, QAction* tagAll
         connect(item, &QAction::triggered, this, [this, item] { TagUntag(item); });
     for (QAction* item : {MoveTagged, CopyTagged})
         connect(item, &QAction::triggered, this, [this, item] { MoveCopy(item); });
+    connect(TrashTagged, &QAction::triggered, this, &CheckedFiles::ProcessMoveToTrash);
     connect(DeleteTagged, &QAction::triggered, this, &CheckedFiles::ProcessDelete);
     connect(MenuBulkRename, &QAction::triggered, this, &CheckedFiles::OpenBulkRename);
 }
@@ -69,7 +73,7 @@ void CheckedFiles::OnTagMenuPopup() {
     TagAll->setEnabled(any);
     UntagAll->setEnabled(any);
     const bool tagged = FilesTagged().has_value();
-    for (QAction* item : {MoveTagged, CopyTagged, DeleteTagged, MenuBulkRename})
+    for (QAction* item : {MoveTagged, CopyTagged, TrashTagged, DeleteTagged, MenuBulkRename})
         item->setEnabled(tagged);
 }
 
@@ -129,6 +133,34 @@ void CheckedFiles::ProcessDelete() {
     Run(OperationType::Delete, *todo, {});
 }
 
+// No "are you sure" question, unlike Delete Checked: the Trash gives every picture back, and a user
+// who moves files to the Trash in a file manager is not asked either.
+void CheckedFiles::ProcessMoveToTrash() {
+    if (!hooks.checkAndSave())
+        return;
+    const auto todo = FilesTagged();
+    if (!todo) {
+        NothingTagged();
+        return;
+    }
+    // Without a usable Trash every picture would fail alike: say why once and move nothing.
+    QStringList folders;
+    for (const PictureItemPtr& item : *todo) {
+        const QString folder = QFileInfo(item->file->FullName()).absolutePath();
+        if (!folders.contains(folder))
+            folders << folder;
+    }
+    try {
+        for (const QString& folder : std::as_const(folders))
+            Trash::trashFor(folder);
+    } catch (const LodrexError& e) {
+        questions().showError(e.userText() + QStringLiteral("\nNothing was moved."),
+                              QStringLiteral("Could not move files to the Trash"));
+        return;
+    }
+    Run(OperationType::Trash, *todo, {});
+}
+
 std::optional<QString> CheckedFiles::GetDestFolder(const QString& CurrentFolder) {
     if (firstDestination) {
         firstDestination = false;
@@ -153,10 +185,10 @@ std::optional<QString> CheckedFiles::GetDestFolder(const QString& CurrentFolder)
 void CheckedFiles::Run(OperationType operation, const std::vector<PictureItemPtr>& todo,
                        const QString& destination) {
     static const QString verbs[] = {QStringLiteral("Moving"), QStringLiteral("Copying"),
-                                    QStringLiteral("Deleting")};
-    static const QString failures[] = {QStringLiteral("Could not move files"),
-                                       QStringLiteral("Could not copy files"),
-                                       QStringLiteral("Could not delete files")};
+                                    QStringLiteral("Deleting"), QStringLiteral("Trashing")};
+    static const QString failures[] = {
+        QStringLiteral("Could not move files"), QStringLiteral("Could not copy files"),
+        QStringLiteral("Could not delete files"), QStringLiteral("Could not move files to the Trash")};
     ProgressDialog progress(verbs[int(operation)], int(todo.size()), hooks.owner);
     WaitCursor wait;
 
@@ -182,6 +214,9 @@ void CheckedFiles::Run(OperationType operation, const std::vector<PictureItemPtr
             break;
         case OperationType::Delete:
             file.Delete();
+            break;
+        case OperationType::Trash:
+            file.MoveToTrash();
             break;
         }
     };

@@ -21,7 +21,7 @@ class LockObject;
 class LodrexFileset;
 class Questions;
 
-enum class OperationType : qint32 { Move = 0, Copy = 1, Delete = 2 };
+enum class OperationType : qint32 { Move = 0, Copy = 1, Delete = 2, Trash = 3 };
 
 // What the checked-pictures commands need of the main window, and nothing more.
 struct CheckedFilesHooks {
@@ -43,7 +43,7 @@ struct CheckedFilesHooks {
     std::function<void(const QString& fileName)> showCurrentName;
 };
 
-// The Checked menu: checking entries of the picture list, and moving, copying, deleting and bulk
+// The Checked menu: checking entries of the picture list, and moving, copying, deleting, trashing and bulk
 // renaming the checked pictures. The file work runs on a worker with the progress dialog up, while
 // the window thread holds the file-operation lock, so thumbnails and renames wait until the list
 // has been updated.
@@ -55,7 +55,8 @@ public:
 
     // Connects the Checked menu's items and its enable rule.
     void connectMenu(QMenu* menu, QAction* toggleFile, QAction* tagAll, QAction* untagAll,
-                     QAction* moveTagged, QAction* copyTagged, QAction* deleteTagged, QAction* bulkRename);
+                     QAction* moveTagged, QAction* copyTagged, QAction* trashTagged, QAction* deleteTagged,
+                     QAction* bulkRename);
 
     void OnTagMenuPopup();
     void TagUntag(QAction* sender);
@@ -63,6 +64,7 @@ public:
     std::optional<std::vector<PictureItemPtr>> FilesTagged() const;
     void MoveCopy(QAction* sender);
     void ProcessDelete();
+    void ProcessMoveToTrash();
     void OpenBulkRename();
     // The destination folder, or none when the user cancelled.
     std::optional<QString> GetDestFolder(const QString& CurrentFolder);
@@ -85,6 +87,7 @@ private:
     QAction* UntagAll = nullptr;
     QAction* MoveTagged = nullptr;
     QAction* CopyTagged = nullptr;
+    QAction* TrashTagged = nullptr;
     QAction* DeleteTagged = nullptr;
     QAction* MenuBulkRename = nullptr;
 

@@ -88,7 +88,7 @@ Form1::Form1(Questions& questions, QString commandLine, QWidget* parent)
             },
     });
     checked->connectMenu(menu->menuItem3, menu->ToggleFile, menu->TagAll, menu->UntagAll, menu->MoveTagged,
-                         menu->CopyTagged, menu->DeleteTagged, menu->MenuBulkRename);
+                         menu->CopyTagged, menu->TrashTagged, menu->DeleteTagged, menu->MenuBulkRename);
     reloadTimer = new QTimer(this);
     reloadTimer->setSingleShot(true);
     reloadTimer->setInterval(1000);

@@ -113,6 +113,7 @@ MainMenus::MainMenus(Form1& window, PictureList& list, PictureEditor& editor, Lo
         AddItem(menuItem3, QStringLiteral("&Uncheck All"), w, NoHandler, QKeySequence(Qt::CTRL | Qt::Key_U));
     MoveTagged = AddItem(menuItem3, QStringLiteral("&Move Checked..."), w, NoHandler);
     CopyTagged = AddItem(menuItem3, QStringLiteral("&Copy Checked..."), w, NoHandler);
+    TrashTagged = AddItem(menuItem3, QStringLiteral("Move Checked to T&rash"), w, NoHandler);
     DeleteTagged = AddItem(menuItem3, QStringLiteral("&Delete Checked..."), w, NoHandler);
     MenuBulkRename = AddItem(menuItem3, QStringLiteral("&Bulk Rename..."), w, NoHandler);
 

@@ -58,6 +58,7 @@ public:
     QAction* UntagAll;
     QAction* MoveTagged;
     QAction* CopyTagged;
+    QAction* TrashTagged;
     QAction* DeleteTagged;
     QAction* MenuBulkRename;
     QAction* mFont;

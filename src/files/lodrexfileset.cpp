@@ -3,6 +3,7 @@
 #include "core/error.h"
 #include "core/fileops.h"
 #include "core/questions.h"
+#include "core/trash.h"
 #include "exif.h"
 #include "filehelpers.h"
 #include "filetransaction.h"
@@ -253,6 +254,40 @@ void LodrexFileset::Delete() {
             Fs::removeFile(file);
         } catch (const LodrexError& e) {
             throw ApplicationException(QStringLiteral("Error deleting file ") + file, e);
+        }
+    }
+}
+
+// The picture goes first: if it cannot, nothing has moved. If a comment file then cannot follow, the
+// picture comes back by a rename within its own file system, which needs no space; should even that
+// fail, the picture is still whole in the Trash, where the file manager restores it, and the message
+// says so.
+void LodrexFileset::MoveToTrash() {
+    const QStringList related = GetRelatedFiles();
+    const bool shared = CheckForOtherFiles(related);
+    std::vector<Trash::TrashedFile> trashed{Trash::moveToTrash(FullName())};
+    if (shared)
+        return;
+    for (const QString& file : related) {
+        try {
+            trashed.push_back(Trash::moveToTrash(file));
+        } catch (const LodrexError& failure) {
+            for (auto it = trashed.rbegin(); it != trashed.rend(); ++it) {
+                try {
+                    Trash::restore(*it);
+                } catch (const LodrexError& reversal) {
+                    throw ApplicationException(
+                        QStringLiteral("There was an error moving %1 to the Trash:\n%2\nError recovery also "
+                                       "failed: %3 is in the Trash, from where the file manager can "
+                                       "restore it.\n")
+                            .arg(QDir::toNativeSeparators(file), failure.message(),
+                                 QDir::toNativeSeparators(it->original)),
+                        reversal);
+                }
+            }
+            throw ApplicationException(QStringLiteral("Error moving file ") + QDir::toNativeSeparators(file) +
+                                           QStringLiteral(" to the Trash"),
+                                       failure);
         }
     }
 }

@@ -52,6 +52,9 @@ public:
     void Move(QString ToFile, Questions& questions);
     void Copy(const QString& ToFile, Questions& questions);
     void Delete();
+    // Moves the picture and its comment file (unless other pictures share it) into the desktop's
+    // Trash, both or neither.
+    void MoveToTrash();
 
     QStringList GetRelatedFiles() const;
     bool CheckForOtherFiles(const QStringList& RelatedFiles) const;
