@@ -1,9 +1,12 @@
 // Performs one file operation named on the command line and prints the error it raised, if any.
 // Tests run it under strace to make one system call fail at a chosen step.
 //   lodrex-fileop move FROM TO | copy FROM TO | set-move PICTURE TO | set-copy PICTURE TO
-//                 | set-text PICTURE TEXT | set-delete PICTURE | set-trash PICTURE | equal FILE1 FILE2
+//                 | set-rename PICTURE NEWNAME | set-text PICTURE TEXT | set-delete PICTURE
+//                 | set-trash PICTURE | equal FILE1 FILE2
 // Questions are answered Yes; messages that only inform are printed. After a file set's move or copy,
 // the path the file set refers to is printed; "equal" prints "equal" or "different".
+// Everything is printed with writev, which the fault sweeps never fail, so that the report gets out
+// even while every write() fails.
 #include "core/error.h"
 #include "core/fileops.h"
 #include "core/questions.h"
@@ -13,15 +16,30 @@
 #include <QCoreApplication>
 #include <QStringList>
 #include <cstdio>
+#include <sys/uio.h>
+#include <unistd.h>
 
 using namespace Lodrex;
 
 namespace {
+void say(const QString& text) {
+    QByteArray bytes = text.toLocal8Bit();
+    bytes.append('\n');
+    iovec part{bytes.data(), size_t(bytes.size())};
+    while (part.iov_len > 0) {
+        const ssize_t n = ::writev(STDOUT_FILENO, &part, 1);
+        if (n <= 0)
+            return;
+        part.iov_base = static_cast<char*>(part.iov_base) + n;
+        part.iov_len -= size_t(n);
+    }
+}
+
 class AnswerYes : public Questions {
 public:
     Answer ask(const MessageQuestion& q) override {
         if (q.buttons == Buttons::Ok)
-            std::fprintf(stdout, "%s\n", qPrintable(q.text));
+            say(q.text);
         return Answer::Yes;
     }
     QString choosePath(const FileQuestion&) override { return {}; }
@@ -43,14 +61,18 @@ int main(int argc, char** argv) {
         else if (op == QLatin1String("copy"))
             Lodrex::Fs::copyFile(a.at(1), a.at(2));
         else if (op == QLatin1String("equal"))
-            std::fputs(Lodrex::FilesEqual(a.at(1), a.at(2)) ? "equal\n" : "different\n", stdout);
+            say(Lodrex::FilesEqual(a.at(1), a.at(2)) ? QStringLiteral("equal") : QStringLiteral("different"));
         else if (op == QLatin1String("set-move") || op == QLatin1String("set-copy")) {
             LodrexFileset set(a.at(1));
             if (op == QLatin1String("set-move"))
                 set.Move(a.at(2), yes);
             else
                 set.Copy(a.at(2), yes);
-            std::fprintf(stdout, "file set: %s\n", qPrintable(set.FullName()));
+            say(QStringLiteral("file set: ") + set.FullName());
+        } else if (op == QLatin1String("set-rename")) {
+            LodrexFileset set(a.at(1));
+            set.SetName(a.at(2), yes);
+            say(QStringLiteral("file set: ") + set.FullName());
         } else if (op == QLatin1String("set-text"))
             LodrexFileset(a.at(1)).SetText(a.at(2));
         else if (op == QLatin1String("set-delete"))
@@ -60,7 +82,7 @@ int main(int argc, char** argv) {
         else
             return 2;
     } catch (const LodrexError& e) {
-        std::fprintf(stdout, "%s\n", qPrintable(e.userText()));
+        say(e.userText());
         return 1;
     }
     return 0;

@@ -299,7 +299,11 @@ void moveFile(const QString& from, const QString& to) {
     syncDirectory(QFileInfo(to).absolutePath());
     if (::unlink(f.constData()) != 0) {
         err = errno;
-        ::unlink(t.constData());
+        // A whole copy that cannot be taken back is no failed move to stay silent about.
+        if (::unlink(t.constData()) != 0)
+            fail(QStringLiteral("Cannot move %1: %2. The copy could not be deleted and was left as %3")
+                     .arg(describePair(from, to), Posix::errorText(err), QDir::toNativeSeparators(to)),
+                 err);
         failPair("move", from, to, err);
     }
 }

@@ -11,6 +11,7 @@
 #include <QStandardPaths>
 #include <QStorageInfo>
 
+#include <algorithm>
 #include <cerrno>
 
 namespace Lodrex::SettingsFile {
@@ -23,6 +24,13 @@ constexpr QLatin1StringView dwordPrefix("dword:");
 
 // Another process saving at the same time holds the lock for a moment only; this long means it hangs.
 constexpr int lockWaitMs = 10000;
+
+constexpr qint64 maxStoreBytes = 16 * 1024 * 1024;
+
+// Text the program writes is UTF-8 without NUL bytes.
+bool isBinary(const QByteArray& content) {
+    return content.contains('\0') || QString::fromUtf8(content).toUtf8() != content;
+}
 
 void appendQuoted(QString& out, QStringView s) {
     out += QLatin1Char('"');
@@ -171,13 +179,31 @@ public:
             throw FileSystemError(QStringLiteral("Cannot read ") + nativePath(path_) +
                                       QStringLiteral(": it is not a regular file"),
                                   EINVAL);
+        // Settings take a few kilobytes: anything this large is some other file, and reading it at
+        // every start would stall the window.
+        if (info.size() > maxStoreBytes)
+            throw FileSystemError(QStringLiteral("Cannot read ") + nativePath(path_) +
+                                      QStringLiteral(": it is too large for a settings file"),
+                                  EFBIG);
+        QByteArray content;
         try {
-            return parse(Fs::readFile(path_));
+            content = Fs::readFile(path_);
         } catch (const FileSystemError& e) {
             if (e.code() == ENOENT)
                 return {};
             throw;
         }
+        StoredValues values = parse(content);
+        // Binary bytes without one readable setting are no settings file (a stray file, or one
+        // damaged beyond use): a save would replace them, so they are reported and left alone. Junk
+        // among readable settings is a hand edit and reads leniently.
+        if (!content.isEmpty() && isBinary(content) &&
+            std::none_of(values.cbegin(), values.cend(),
+                         [](const StoredValue& v) { return v.type != StoredValue::Type::Other; }))
+            throw FileSystemError(QStringLiteral("Cannot read ") + nativePath(path_) +
+                                      QStringLiteral(": it holds binary data, not settings"),
+                                  EINVAL);
+        return values;
     }
 
     StoredValues save(const StoredChanges& changes) override {
