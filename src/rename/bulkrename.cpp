@@ -183,8 +183,8 @@ BulkRename::BulkRename(Questions& questions, QWidget* owner)
     preview->setSelectionMode(QAbstractItemView::NoSelection);
     preview->setFocusPolicy(Qt::NoFocus);
     preview->header()->setStretchLastSection(true);
-    preview->header()->resizeSection(0, 170);
-    preview->header()->resizeSection(1, 190);
+    preview->header()->resizeSection(0, 180);
+    preview->header()->resizeSection(1, 200);
     previewStatus = new QLabel(this);
     previewStatus->setObjectName(QStringLiteral("previewStatus"));
     previewStatus->setWordWrap(true);

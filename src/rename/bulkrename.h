@@ -54,7 +54,7 @@ public:
     void ClearHistory();
 
     // The size the dialog opens with when the user has never resized it.
-    static QSize defaultSize() { return {570, 440}; }
+    static QSize defaultSize() { return {660, 440}; }
 
     // Closing stores the size the user gave the dialog.
     void done(int result) override;

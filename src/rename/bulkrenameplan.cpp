@@ -98,17 +98,17 @@ std::vector<PreviewRow> previewBulkRename(BulkRenamePlanner& planner,
             row.mark = PreviewMark::Clash;
             const qsizetype other = holder.value(target, -1);
             if (other < 0)
-                row.note = QStringLiteral("A file of this name is already there");
+                row.note = QStringLiteral("A file of this name is there");
             else if (other < i)
                 row.note = nameOf(pictures[size_t(other)].path) + QStringLiteral(" gets this name first");
             else
-                row.note = QStringLiteral("Still the name of ") + nameOf(pictures[size_t(other)].path) +
-                           QStringLiteral(" when this picture's turn comes");
+                row.note = QStringLiteral("Taken by ") + nameOf(pictures[size_t(other)].path) +
+                           QStringLiteral(" until its turn");
             continue;
         }
         row.mark = planned.numbered ? PreviewMark::Numbered : PreviewMark::Rename;
         if (planned.numbered)
-            row.note = QStringLiteral("Numbered: another picture gets the same name");
+            row.note = QStringLiteral("Numbered: name given before");
 
         const QString comment = LodrexFileset::CommentFileFor(picture.path);
         if (existing.count(comment)) {
