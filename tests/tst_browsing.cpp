@@ -44,6 +44,7 @@ private Q_SLOTS:
     void folderWalk();
     void commentToolTip_data();
     void commentToolTip();
+    void sharedCommentInToolTip();
     void sorting();
     void nameSortFollowsLocale_data();
     void nameSortFollowsLocale();
@@ -330,6 +331,36 @@ void TestBrowsing::commentToolTip() {
              qPrintable(QString::number(shownTip()->width())));
     QToolTip::hideText();
     QCOMPARE(hover(1), QString());
+}
+
+// Pictures of one base name share a comment file; the tool tip says so, after the comment.
+void TestBrowsing::sharedCommentInToolTip() {
+    SandboxDir box;
+    for (const char* name : {"P.jpg", "P.png", "P.tif", "p.bmp", "Q.jpg"})
+        box.makePicture(name);
+    box.writeFile("P.txt", "one comment");
+    WindowFixture f;
+    f.store("View", QString("Details"));
+    Form1* w = f.start(box.path());
+    QVERIFY(w);
+    auto* list = w->controls().lbxPictures;
+    QTreeView* view = list->detailsView();
+    auto hover = [&](const QString& name) {
+        int row = 0;
+        while (row < list->count() && list->item(row)->text != name)
+            ++row;
+        const QRect r = view->visualRect(list->model()->index(row, 0));
+        QMouseEvent move(QEvent::MouseMove, r.center(), view->viewport()->mapToGlobal(r.center()),
+                         Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(view->viewport(), &move);
+        return view->viewport()->toolTip();
+    };
+    QCOMPARE(hover("P.png").split('\n').last(), QString("Shares its comment file P.txt with P.jpg, P.tif"));
+    QVERIFY(hover("P.png").startsWith("one comment\n\n"));
+    QCOMPARE(hover("P.jpg").split('\n').last(), QString("Shares its comment file P.txt with P.png, P.tif"));
+    // Letter case counts, as it does for the file set.
+    QCOMPARE(hover("p.bmp"), QString());
+    QCOMPARE(hover("Q.jpg"), QString());
 }
 
 void TestBrowsing::sorting() {

@@ -16,6 +16,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSemaphore>
+#include <QTreeWidget>
 #include <QtTest>
 #include <functional>
 #include <thread>
@@ -47,6 +48,10 @@ private Q_SLOTS:
     void refusedPatternChangesNothing();
     void cancelDuringFifthThenAutoNumberGoesOn();
     void lockNotFree();
+    void previewMatchesRun_data();
+    void previewMatchesRun();
+    void previewFollowsTyping();
+    void sizeRemembered();
 };
 
 namespace {
@@ -95,6 +100,21 @@ struct Dialog {
         digits()->selectAll();
         QTest::keyClick(digits(), Qt::Key_Delete);
         QTest::keyClicks(digits(), digitCount);
+    }
+    // The preview as shown: "current -> new" and the mark of each row.
+    QTreeWidget* preview() const { return child<QTreeWidget>("preview"); }
+    QStringList shownNames() const {
+        QStringList rows;
+        for (int i = 0; i < preview()->topLevelItemCount(); ++i)
+            rows << preview()->topLevelItem(i)->text(0) + " -> " + preview()->topLevelItem(i)->text(1);
+        return rows;
+    }
+    QString shownMarks() const {
+        static const char letters[] = "RNUCXP-"; // in the order of PreviewMark
+        QString marks;
+        for (int i = 0; i < preview()->topLevelItemCount(); ++i)
+            marks += QLatin1Char(letters[preview()->topLevelItem(i)->data(0, Qt::UserRole).toInt()]);
+        return marks;
     }
     // Ids and new names of the entries done.
     QList<QPair<int, QString>> done() const {
@@ -181,7 +201,7 @@ void TestBulkRename::layoutAndModes() {
     QVERIFY(d.show());
 
     QCOMPARE(d.dialog->windowTitle(), QString("Bulk Rename"));
-    QCOMPARE(d.dialog->size(), QSize(570, 207));
+    QCOMPARE(d.dialog->size(), BulkRename::defaultSize());
     QVERIFY(!(d.dialog->windowFlags() & Qt::WindowCloseButtonHint));
     QVERIFY(!(d.dialog->windowFlags() & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint)));
     QCOMPARE(d.digits()->text(), digits);
@@ -571,6 +591,125 @@ void TestBulkRename::lockNotFree() {
     d.click("OK");
     QCOMPARE(pics.box.entries(), QStringList{"b.jpg"});
     QVERIFY(operationLock.isHeld());
+}
+
+void TestBulkRename::previewMatchesRun_data() {
+    QTest::addColumn<QStringList>("files");
+    QTest::addColumn<QStringList>("strays"); // other files in the folder
+    QTest::addColumn<QString>("pattern");    // "[digits]" for bracket mode
+    QTest::addColumn<QString>("marks");      // R renamed, N numbered, U unchanged, C clash, X refused
+    const QStringList none;
+    QTest::newRow("text, numbered") << QStringList{"a.jpg", "b.jpg", "c.png"} << none << "Holiday"
+                                    << "RNN";
+    QTest::newRow("name and number") << QStringList{"a.jpg", "b.jpg"} << none << "<name>_<nnn>"
+                                     << "RR";
+    QTest::newRow("name part, made twice")
+        << QStringList{"xb.jpg", "yb.jpg", "zb (2).jpg"} << none << "<name:2:5>"
+        << "RNC";
+    QTest::newRow("taken until renamed") << QStringList{"2.jpg", "3.jpg"} << none << "<n:3>"
+                                         << "CR";
+    QTest::newRow("taken by a stray") << QStringList{"a.jpg", "b.jpg"} << QStringList{"x.jpg"} << "x"
+                                      << "CN";
+    QTest::newRow("auto") << QStringList{"a.jpg", "b.jpg"} << none << "<auto:5:2>"
+                          << "RR";
+    QTest::newRow("date, one without") << QStringList{"dated.jpg", "undated.jpg"} << none << "<date>"
+                                       << "RX";
+    QTest::newRow("unchanged") << QStringList{"a.jpg", "b.jpg"} << none << "<name>"
+                               << "UU";
+    QTest::newRow("brackets") << QStringList{"a (1).jpg", "a (01).jpg", "b (7).jpg", "c.jpg"} << none << "[2]"
+                              << "CURU";
+}
+
+// What the preview shows is what OK does: each picture marked as renamed gets the name shown; each
+// marked as clashing or refused meets the retry question (answered No) and keeps its name.
+void TestBulkRename::previewMatchesRun() {
+    QFETCH(QStringList, files);
+    QFETCH(QStringList, strays);
+    QFETCH(QString, pattern);
+    QFETCH(QString, marks);
+    SandboxDir box;
+    std::vector<FilesetWork> entries;
+    for (const QString& name : files) {
+        box.makePicture(name, {.exifDate = name == "dated.jpg" ? std::optional<QString>("2005:12:24 18:30:05")
+                                                               : std::nullopt});
+        entries.push_back({quintptr(entries.size()), std::make_shared<LodrexFileset>(box.file(name)), name});
+    }
+    for (const QString& name : strays)
+        box.makePicture(name);
+    Dialog d(entries);
+    QVERIFY(d.show());
+    if (pattern.startsWith('['))
+        d.bracketMode(pattern.mid(1, pattern.size() - 2));
+    else
+        d.typePattern(pattern);
+    QTRY_COMPARE(d.shownMarks(), marks);
+    const QStringList shown = d.shownNames();
+
+    QStringList expected = strays;
+    int failing = 0;
+    for (int i = 0; i < files.size(); ++i) {
+        const bool fails = marks[i] == 'C' || marks[i] == 'X';
+        failing += fails;
+        if (fails)
+            d.questions.expect(Answer::No);
+        expected << (fails ? files[i] : shown[i].section(" -> ", 1));
+    }
+    d.click("OK");
+    QVERIFY(!d.dialog->isVisible());
+    QCOMPARE(d.questions.asked.size(), failing);
+    expected.sort();
+    QCOMPARE(box.entries(), expected);
+}
+
+// The preview follows the pattern as it is typed, the mode and the digit count.
+void TestBulkRename::previewFollowsTyping() {
+    Pictures pics({"a.jpg", "b.jpg", "c (3).jpg"});
+    pics.entries.push_back({}); // an entry without a picture shows no row
+    Dialog d(pics.entries);
+    QVERIFY(d.show());
+    QCOMPARE(d.shownNames(), (QStringList{"a.jpg -> ", "b.jpg -> ", "c (3).jpg -> "}));
+    QLineEdit* edit = d.pattern()->lineEdit();
+    QTest::keyClicks(edit, "Day <nn");
+    auto* status = d.child<QLabel>("previewStatus");
+    QTRY_COMPARE(status->text(), QString("Found '<' without a matching '>'"));
+    QTest::keyClick(edit, Qt::Key_Greater);
+    QTRY_COMPARE(d.shownNames(),
+                 (QStringList{"a.jpg -> Day 01.jpg", "b.jpg -> Day 02.jpg", "c (3).jpg -> Day 03.jpg"}));
+    QVERIFY(!status->isVisible());
+    QTest::keyClick(edit, Qt::Key_Home);
+    QTest::keyClicks(edit, "<name> ");
+    QTRY_COMPARE(d.shownNames().first(), QString("a.jpg -> a Day 01.jpg"));
+
+    d.bracketMode("4");
+    QTRY_COMPARE(d.shownNames(),
+                 (QStringList{"a.jpg -> a.jpg", "b.jpg -> b.jpg", "c (3).jpg -> c (0003).jpg"}));
+    QTest::keyClick(d.digits(), Qt::Key_Backspace);
+    QTRY_COMPARE(status->text(), QString("Number of digits must be a number greater than 0"));
+    QCOMPARE(d.questions.asked.size(), 0);
+}
+
+// The dialog can be resized, and opens again with the size the user gave it.
+void TestBulkRename::sizeRemembered() {
+    const QSize given = BulkRename::defaultSize() + QSize(130, 90);
+    {
+        Dialog d({});
+        QVERIFY(d.show());
+        QVERIFY(d.dialog->minimumSize() != d.dialog->maximumSize());
+        d.dialog->resize(given);
+        QTRY_COMPARE(d.dialog->size(), given);
+        d.click("Cancel");
+    }
+    QCOMPARE(Lodrex::SettingsStore().readInt("BulkRenameW"), std::optional<qint32>(given.width()));
+    QCOMPARE(Lodrex::SettingsStore().readInt("BulkRenameH"), std::optional<qint32>(given.height()));
+    Dialog again({});
+    QVERIFY(again.show());
+    QCOMPARE(again.dialog->size(), given);
+    // A size too small for the controls is not taken.
+    Lodrex::SettingsStore s;
+    s.writeInt("BulkRenameH", 50);
+    s.sync();
+    Dialog small({});
+    QCOMPARE(small.dialog->height(), small.dialog->minimumHeight());
 }
 
 QTEST_MAIN(TestBulkRename)

@@ -18,6 +18,8 @@ private Q_SLOTS:
     void renameMovesCommentAlong();
     void moveWithCommentAtTarget_data();
     void moveWithCommentAtTarget();
+    void replaceQuestionNamesPicturesSharing_data();
+    void replaceQuestionNamesPicturesSharing();
     void moveOntoExistingPictureChangesNothing_data();
     void moveOntoExistingPictureChangesNothing();
     void folderWhereCommentWouldGo_data();
@@ -176,6 +178,46 @@ void TestFileset::moveWithCommentAtTarget() {
     QCOMPARE(questions.asked.size(), questionsAsked);
     if (questionsAsked)
         QCOMPARE(questions.asked.first().caption, QString("Confirm File Replacement"));
+}
+
+// Replacing a comment file that other pictures share takes their comment away: the question says so.
+void TestFileset::replaceQuestionNamesPicturesSharing_data() {
+    QTest::addColumn<bool>("sameFolder");
+    QTest::addColumn<QStringList>("targetPictures"); // beside Q.txt
+    QTest::addColumn<QString>("line");               // the question's last paragraph, or none
+    QTest::newRow("rename onto a pair") << true << QStringList{"Q.png"}
+                                        << "Q.txt is also the comment file of Q.png: replacing it replaces "
+                                           "that picture's comment too.";
+    QTest::newRow("move next to two") << false << QStringList{"Q.png", "Q.bmp"}
+                                      << "Q.txt is also the comment file of Q.bmp, Q.png: replacing it "
+                                         "replaces those pictures' comment too.";
+    QTest::newRow("stray comment") << true << QStringList{} << QString();
+    QTest::newRow("not a picture") << false << QStringList{"Q.xmp"} << QString();
+}
+
+void TestFileset::replaceQuestionNamesPicturesSharing() {
+    QFETCH(bool, sameFolder);
+    QFETCH(QStringList, targetPictures);
+    QFETCH(QString, line);
+    SandboxDir from, other;
+    SandboxDir& to = sameFolder ? from : other;
+    const QString picture = from.makePicture("P.jpg");
+    from.writeFile("P.txt", "mine");
+    to.writeFile("Q.txt", "theirs");
+    for (const QString& name : targetPictures)
+        to.writeFile(name, "any content: only the name tells a picture");
+    const QStringList before = to.entries();
+    ScriptedQuestions questions{Answer::No};
+    LodrexFileset set(picture);
+    QVERIFY_THROWS_EXCEPTION(ApplicationException, set.Move(to.file("Q.jpg"), questions));
+    QCOMPARE(questions.asked.size(), 1);
+    const QStringList paragraphs = questions.asked[0].text.split("\n\n");
+    QCOMPARE(paragraphs.first(), QString("This folder already contains a file named Q.txt"));
+    QCOMPARE(paragraphs.size(), line.isEmpty() ? 3 : 4);
+    if (!line.isEmpty())
+        QCOMPARE(paragraphs.last(), line);
+    QCOMPARE(to.entries(), before);
+    QCOMPARE(to.readFile("Q.txt"), QByteArray("theirs"));
 }
 
 void TestFileset::moveOntoExistingPictureChangesNothing_data() {

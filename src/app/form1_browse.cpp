@@ -340,7 +340,15 @@ void Form1::OnLbxPicturesMouseMove(const QPoint& pos) {
     }
     if (comment && comment->size() > 255)
         comment = comment->left(255) + QStringLiteral("...");
-    c.lbxPictures->setToolTipText(comment.value_or(QString()));
+    QString tip = comment.value_or(QString());
+    // A comment written for one of these pictures is the others' comment too.
+    if (const QStringList others = c.lbxPictures->model()->sharingComment(row); !others.isEmpty()) {
+        if (!tip.isEmpty())
+            tip += QStringLiteral("\n\n");
+        tip += QStringLiteral("Shares its comment file ") + LodrexFileset::CommentFileFor(item->text) +
+               QStringLiteral(" with ") + others.join(QStringLiteral(", "));
+    }
+    c.lbxPictures->setToolTipText(tip);
 }
 
 // ---- Reloading a picture an editor changed ----

@@ -1,5 +1,7 @@
 #include "picturelist.h"
 
+#include "files/filehelpers.h"
+
 #include <QEvent>
 #include <QHeaderView>
 #include <QListView>
@@ -119,6 +121,22 @@ void PictureListModel::indexRows() {
 int PictureListModel::rowOf(const PictureItem* item) const {
     const auto it = rows_.find(item);
     return it == rows_.end() ? -1 : it->second;
+}
+
+QStringList PictureListModel::sharingComment(int row) const {
+    if (row < 0 || row >= rowCount())
+        return {};
+    // Compared as the file set finds other files of a base name: letter case counts. Asked only
+    // when the pointer comes to another item, so a pass over the list is quick enough.
+    const QString& self = items_[size_t(row)]->text;
+    const QString base = BaseName(self);
+    QStringList others;
+    for (const PictureItemPtr& item : items_) {
+        if (item->text != self && BaseName(item->text) == base)
+            others << item->text;
+    }
+    others.sort();
+    return others;
 }
 
 void PictureListModel::itemChanged(int row) {

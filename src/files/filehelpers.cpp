@@ -18,16 +18,24 @@ QString SizeText(qint64 length) {
     return QString::number(length) + QLatin1Char(' ');
 }
 
-Answer ConfirmReplace(Questions& questions, const QString& FromFile, const QString& ToFile) {
+Answer ConfirmReplace(Questions& questions, const QString& FromFile, const QString& ToFile,
+                      const QStringList& sharedBy) {
     const auto existing = Fs::status(ToFile);
     const auto replacing = Fs::status(FromFile);
-    const QString text =
+    const QString body =
         QStringLiteral("This folder already contains a file named ") + QFileInfo(ToFile).fileName() +
         QStringLiteral("\n\nWould you like to replace the existing file: \n") + QStringLiteral("Size: ") +
         QString::number(existing.size) + QStringLiteral("   Modified: ") +
         FormatDateTime(existing.lastWriteTime) + QStringLiteral("\n\nWith this one:\n") +
         QStringLiteral("Size: ") + QString::number(replacing.size) + QStringLiteral("   Modified: ") +
         FormatDateTime(replacing.lastWriteTime);
+    QString text = body;
+    if (!sharedBy.isEmpty())
+        text +=
+            QStringLiteral("\n\n") + QFileInfo(ToFile).fileName() +
+            QStringLiteral(" is also the comment file of ") + sharedBy.join(QStringLiteral(", ")) +
+            (sharedBy.size() == 1 ? QStringLiteral(": replacing it replaces that picture's comment too.")
+                                  : QStringLiteral(": replacing it replaces those pictures' comment too."));
     return questions.ask({text, QStringLiteral("Confirm File Replacement"), Buttons::YesNo,
                           MessageIcon::Question, Answer::Yes});
 }

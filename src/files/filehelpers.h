@@ -2,6 +2,7 @@
 
 #include <QDateTime>
 #include <QString>
+#include <QStringList>
 
 namespace Lodrex {
 
@@ -12,7 +13,9 @@ enum class Answer;
 QString SizeText(qint64 length);
 
 // Asks whether the existing ToFile should be replaced by FromFile. Yes or No; Yes is the default.
-Answer ConfirmReplace(Questions& questions, const QString& FromFile, const QString& ToFile);
+// sharedBy names the pictures whose comment file ToFile is, and that would lose it.
+Answer ConfirmReplace(Questions& questions, const QString& FromFile, const QString& ToFile,
+                      const QStringList& sharedBy = {});
 
 // True if both files hold the same bytes. A missing file makes them differ; a file that cannot be
 // read raises a FileSystemError (a failed read never counts as "equal").

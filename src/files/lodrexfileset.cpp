@@ -7,6 +7,7 @@
 #include "exif.h"
 #include "filehelpers.h"
 #include "filetransaction.h"
+#include "lodrexdirectory.h"
 #include "picturebufferpool.h"
 #include "picturedecoder.h"
 #include "transactiongroup.h"
@@ -95,11 +96,17 @@ bool LodrexFileset::ValidNewname(const QString& newName) {
     return !base.isEmpty() && startsNonBlank.match(base).hasMatch();
 }
 
-void LodrexFileset::SetName(const QString& NewName, Questions& questions) {
+std::optional<QString> LodrexFileset::NameRefusal(const QString& NewName) {
     if (NewName.contains(QLatin1Char('\\')) || NewName.contains(QLatin1Char('/')))
-        throw ApplicationException(QStringLiteral("You can't have a directory in the new name"));
+        return QStringLiteral("You can't have a directory in the new name");
     if (!ValidNewname(NewName))
-        throw ApplicationException(QStringLiteral("New name must start with a non blank character"));
+        return QStringLiteral("New name must start with a non blank character");
+    return std::nullopt;
+}
+
+void LodrexFileset::SetName(const QString& NewName, Questions& questions) {
+    if (const std::optional<QString> refusal = NameRefusal(NewName))
+        throw ApplicationException(*refusal);
     Move(NewName, questions);
 }
 
@@ -165,6 +172,24 @@ namespace {
         reversalError ? *reversalError : failure);
 }
 
+// The pictures other than `self` whose comment file is `comment`: those of its base name in its folder.
+QStringList picturesSharing(const QString& comment, const QString& self) {
+    const QFileInfo info(comment);
+    const QString base = BaseName(info.fileName());
+    const QString selfName = QFileInfo(self).fileName();
+    QStringList pictures;
+    try {
+        for (const QString& name : Fs::listFolder(info.absolutePath())) {
+            if (name != selfName && BaseName(name) == base && LodrexDirectory::PicturePosition(name) >= 0)
+                pictures << name;
+        }
+    } catch (const LodrexError&) {
+        // The question is asked all the same, without the line.
+    }
+    pictures.sort();
+    return pictures;
+}
+
 [[noreturn]] void refuseFolder(const QString& relatedFile, const QString& target, bool move) {
     throw ApplicationException(QStringLiteral("The comment file %1 cannot go to %2: a folder of that name is "
                                               "there. Nothing was %3.")
@@ -212,7 +237,8 @@ void LodrexFileset::MoveOrCopy(bool move, const QString& toFile, Questions& ques
                 if (!keepSource)
                     transaction.Perform(Type::Move);
             } else if (!FilesEqual(relatedFile, target)) {
-                if (ConfirmReplace(questions, relatedFile, target) != Answer::Yes)
+                if (ConfirmReplace(questions, relatedFile, target, picturesSharing(target, toFile)) !=
+                    Answer::Yes)
                     throw ApplicationException(QStringLiteral("Duplicate file: ") +
                                                QFileInfo(target).fileName());
                 transaction.Perform(keepSource ? Type::CopyReplace : Type::MoveReplace);

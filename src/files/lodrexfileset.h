@@ -59,6 +59,8 @@ public:
     QStringList GetRelatedFiles() const;
     bool CheckForOtherFiles(const QStringList& RelatedFiles) const;
     static bool ValidNewname(const QString& newName);
+    // Why SetName refuses a new name before touching any file, or none when it takes it.
+    static std::optional<QString> NameRefusal(const QString& NewName);
 
     // The comment file that belongs to a picture path.
     static QString CommentFileFor(const QString& picturePath);

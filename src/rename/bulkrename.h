@@ -2,9 +2,13 @@
 
 #include "rename/bulkrenameworker.h"
 
+#include <QDateTime>
 #include <QDialog>
+#include <QHash>
 #include <functional>
+#include <memory>
 #include <optional>
+#include <set>
 #include <vector>
 
 class QComboBox;
@@ -13,6 +17,8 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 class QRadioButton;
+class QTimer;
+class QTreeWidget;
 
 namespace Lodrex {
 
@@ -47,6 +53,12 @@ public:
     // Clears the pattern history, stored and shared; the last pattern stays for Ctrl+Y.
     void ClearHistory();
 
+    // The size the dialog opens with when the user has never resized it.
+    static QSize defaultSize() { return {660, 440}; }
+
+    // Closing stores the size the user gave the dialog.
+    void done(int result) override;
+
 protected:
     void showEvent(QShowEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -62,6 +74,12 @@ private:
     void OKClick();
     void OpenBulkRenameHelp();
     void showHistory(const QStringList& history);
+    void schedulePreview();
+    void updatePreview();
+    void showPreviewRows(const std::vector<PreviewRow>& rows, const QString& status);
+    void loadDates();
+    void stopLoadingDates();
+    void restoreSize();
 
     Questions& questions;
     std::vector<FilesetWork> FileList;
@@ -72,6 +90,17 @@ private:
     int selectionLength = 0;
     bool loaded = false;
     bool validating = false;
+    QSize restoredSize;
+
+    // The preview: what OK would do with the pattern and digits as they stand.
+    QTimer* previewTimer;
+    // The files of the pictures' folders, read once when the preview is first made: the names a
+    // rename would find taken.
+    std::optional<std::set<QString>> folderFiles;
+    // Dates taken read so far by the background reader, by entry id.
+    QHash<quintptr, QDateTime> datesTaken;
+    struct DateReader;
+    std::shared_ptr<DateReader> dateReader;
 
     QGroupBox* groupBox1;
     QRadioButton* rbRename;
@@ -87,6 +116,8 @@ private:
     QPushButton* OK;
     QPushButton* Cancel;
     QPushButton* button1;
+    QTreeWidget* preview;
+    QLabel* previewStatus;
 };
 
 } // namespace Lodrex

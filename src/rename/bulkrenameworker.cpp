@@ -1,10 +1,10 @@
 #include "bulkrenameworker.h"
 
 #include "core/error.h"
+#include "files/exif.h"
 #include "files/filehelpers.h"
 #include "files/lodrexfileset.h"
 #include "rename/bulkrenamerules.h"
-#include "rename/namegenerator.h"
 
 #include <QHash>
 
@@ -13,23 +13,22 @@ namespace Lodrex {
 struct BulkRenameWork::State {
     explicit State(BulkRenameJob j)
         : job(std::move(j))
-        , generator(std::move(job.Patterns), job.digits) {}
+        , planner(job.mode, std::move(job.Patterns), job.digits) {}
 
-    // The file name a picture is to get now, or none when it keeps its name.
+    // The file name a picture is to get now, or none when it keeps its name or has no name yet.
     std::optional<QString> target(const LodrexFileset& file) const {
-        if (job.mode == BulkRenameMode::Brackets)
-            return paddedBracketName(file.Name(), job.digits);
-        const auto it = generated.constFind(&file);
-        if (it == generated.cend())
+        const auto it = planned.constFind(&file);
+        if (it == planned.cend())
             return std::nullopt;
-        return *it + Extension(file.Name());
+        return *it;
     }
 
     BulkRenameJob job;
-    NameGenerator generator;
-    // The base name made for each picture the first time it is reached: a retry renames to the same
+    // The same planner names the pictures of the dialog's preview.
+    BulkRenamePlanner planner;
+    // The name planned for each picture the first time it is reached: a retry renames to the same
     // name, and no number advances for it.
-    QHash<const LodrexFileset*, QString> generated;
+    QHash<const LodrexFileset*, std::optional<QString>> planned;
 };
 
 BulkRenameWork::BulkRenameWork(BulkRenameJob job)
@@ -45,19 +44,16 @@ FilesetRun BulkRenameWork::run(std::function<void(int)> progress,
     run.cancelFlag = std::move(cancelFlag);
     run.progressInterval = std::chrono::milliseconds(0);
 
-    if (state->job.mode == BulkRenameMode::Pattern) {
-        run.step = [s = state](LodrexFileset& file, Questions& questions) {
-            if (!s->generated.contains(&file))
-                s->generated.insert(&file, s->generator.GenerateName(file));
-            file.SetName(*s->target(file), questions);
-        };
-    } else {
+    run.step = [s = state](LodrexFileset& file, Questions& questions) {
+        if (!s->planned.contains(&file)) {
+            // The date is read only for a pattern that shows it.
+            const QDateTime date = s->planner.needsDates() ? file.EXIFDateTime() : emptyDate();
+            s->planned.insert(&file, s->planner.next(file.Name(), date).newName);
+        }
         // A name without a number in brackets, or with one too large for 32 bits, is done as it is.
-        run.step = [s = state](LodrexFileset& file, Questions& questions) {
-            if (const std::optional<QString> name = s->target(file))
-                file.SetName(*name, questions);
-        };
-    }
+        if (const std::optional<QString> name = s->target(file))
+            file.SetName(*name, questions);
+    };
     run.retryCaption = [s = state](const FilesetWork& work) {
         QString caption = QStringLiteral("Error renaming ") + work.fileset->Name();
         // A name that could not even be made (a counter at the end of its range) has no target.
@@ -81,7 +77,7 @@ BulkRenameResult BulkRenameWork::finish(const FilesetRunResult& ran) {
     }
     if (state->job.bHaveAutoNum) {
         try {
-            state->generator.SaveAutoNum();
+            state->planner.SaveAutoNum();
         } catch (const LodrexError& e) {
             result.error = e.userText();
         }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "files/filesetrunner.h"
+#include "rename/bulkrenameplan.h"
 #include "rename/namecomponent.h"
 
 #include <QString>
@@ -9,8 +10,6 @@
 #include <vector>
 
 namespace Lodrex {
-
-enum class BulkRenameMode { Pattern, Brackets };
 
 // What one bulk-rename run works on, fixed when OK is pressed.
 struct BulkRenameJob {

@@ -24,10 +24,19 @@ QString NameGenerator::GenerateName(const QString& fileName, const QDateTime& da
 
 QString NameGenerator::numbered(const QString& joined) {
     const qint32 count = ++Namelist[joined];
-    if (count == 1)
+    lastNumbered = count > 1;
+    if (!lastNumbered)
         return joined;
     return joined + QStringLiteral(" (") + QString::number(count).rightJustified(digits, u'0') +
            QLatin1Char(')');
+}
+
+bool NameGenerator::needsDates() const {
+    for (const NameComponent& c : Patterns) {
+        if (c.Type() == NameComponentType::date)
+            return true;
+    }
+    return false;
 }
 
 void NameGenerator::SaveAutoNum() {

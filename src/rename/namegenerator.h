@@ -23,6 +23,11 @@ public:
     QString GenerateName(LodrexFileset& file);
     QString GenerateName(const QString& fileName, const QDateTime& dateTaken);
 
+    // Whether the last name made got a number in brackets because the run had made it before.
+    bool lastWasNumbered() const { return lastNumbered; }
+    // Whether any component shows the date taken: only then need a picture's EXIF data be read.
+    bool needsDates() const;
+
     // Stores the auto-number's state, if the pattern has one; see NameComponent::SaveAutoNum.
     void SaveAutoNum();
 
@@ -32,6 +37,7 @@ private:
     std::vector<NameComponent> Patterns;
     QHash<QString, qint32> Namelist;
     int digits;
+    bool lastNumbered = false;
 };
 
 } // namespace Lodrex

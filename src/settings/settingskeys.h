@@ -49,6 +49,8 @@ inline constexpr HistorySetting NameHistory{"Name", 100};  // new-name box
 inline constexpr HistorySetting PatternHistory{"Pattern", 20};
 inline constexpr IntSetting AutoNumberNext{"AutoNumberNext", 1};
 inline constexpr IntSetting AutoNumberDigits{"AutoNumberDigits", 6};
+inline constexpr IntSetting BulkRenameW{"BulkRenameW", 660}; // dialog size the user gave it
+inline constexpr IntSetting BulkRenameH{"BulkRenameH", 440};
 
 // Comments.
 inline constexpr TextSetting Template{"Template", nullptr}; // last comment template inserted

@@ -1,0 +1,135 @@
+#include "bulkrenameplan.h"
+
+#include "core/error.h"
+#include "files/exif.h"
+#include "files/filehelpers.h"
+#include "files/lodrexfileset.h"
+#include "rename/bulkrenamerules.h"
+
+#include <QHash>
+
+namespace Lodrex {
+
+BulkRenamePlanner::BulkRenamePlanner(BulkRenameMode mode, std::vector<NameComponent> Patterns, int digits)
+    : mode(mode)
+    , generator(std::move(Patterns), digits)
+    , digits(digits) {}
+
+PlannedName BulkRenamePlanner::next(const QString& currentName, const QDateTime& dateTaken) {
+    if (mode == BulkRenameMode::Brackets)
+        return {paddedBracketName(currentName, digits), false};
+    const QString base = generator.GenerateName(currentName, dateTaken);
+    return {base + Extension(currentName), generator.lastWasNumbered()};
+}
+
+namespace {
+
+QString folderOf(const QString& path) {
+    return path.left(path.lastIndexOf(QLatin1Char('/')) + 1);
+}
+
+QString nameOf(const QString& path) {
+    return path.mid(path.lastIndexOf(QLatin1Char('/')) + 1);
+}
+
+// Whether a file other than the picture and its comment file has the picture's base name: the run
+// then copies the comment file and leaves it to the others.
+bool sharesComment(const std::set<QString>& existing, const QString& path, const QString& comment) {
+    const QString prefix = folderOf(path) + BaseName(nameOf(path)) + QLatin1Char('.');
+    for (auto it = existing.lower_bound(prefix); it != existing.end() && it->startsWith(prefix); ++it) {
+        if (*it != path && *it != comment)
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
+std::vector<PreviewRow> previewBulkRename(BulkRenamePlanner& planner,
+                                          const std::vector<PreviewPicture>& pictures,
+                                          std::set<QString> existing) {
+    std::vector<PreviewRow> rows;
+    rows.reserve(pictures.size());
+    // Which picture of the run holds a path at this point of the run.
+    QHash<QString, qsizetype> holder;
+    for (qsizetype i = 0; i < qsizetype(pictures.size()); ++i)
+        holder.insert(pictures[size_t(i)].path, i);
+
+    for (qsizetype i = 0; i < qsizetype(pictures.size()); ++i) {
+        const PreviewPicture& picture = pictures[size_t(i)];
+        PreviewRow& row = rows.emplace_back();
+        row.id = picture.id;
+        row.currentName = nameOf(picture.path);
+        const bool pending = planner.needsDates() && !picture.dateTaken;
+        PlannedName planned;
+        try {
+            // A picture whose date is still being read is named all the same, so that the numbers of
+            // the pictures after it stay right.
+            planned = planner.next(row.currentName, picture.dateTaken.value_or(emptyDate()));
+        } catch (const LodrexError& e) {
+            row.mark = PreviewMark::Refused;
+            row.note = e.message();
+            continue;
+        }
+        if (pending) {
+            row.mark = PreviewMark::Pending;
+            row.note = QStringLiteral("Reading the date taken...");
+            continue;
+        }
+        if (!planned.newName) {
+            row.newName = row.currentName;
+            row.mark = PreviewMark::Unchanged;
+            row.note = QStringLiteral("No number in brackets");
+            continue;
+        }
+        row.newName = *planned.newName;
+        if (const std::optional<QString> refusal = LodrexFileset::NameRefusal(row.newName)) {
+            row.mark = PreviewMark::Refused;
+            row.note = *refusal;
+            continue;
+        }
+        if (row.newName == row.currentName) {
+            row.mark = PreviewMark::Unchanged;
+            continue;
+        }
+        const QString folder = folderOf(picture.path);
+        const QString target = folder + row.newName;
+        if (existing.count(target)) {
+            row.mark = PreviewMark::Clash;
+            const qsizetype other = holder.value(target, -1);
+            if (other < 0)
+                row.note = QStringLiteral("A file of this name is there");
+            else if (other < i)
+                row.note = nameOf(pictures[size_t(other)].path) + QStringLiteral(" gets this name first");
+            else
+                row.note = QStringLiteral("Taken by ") + nameOf(pictures[size_t(other)].path) +
+                           QStringLiteral(" until its turn");
+            continue;
+        }
+        row.mark = planned.numbered ? PreviewMark::Numbered : PreviewMark::Rename;
+        if (planned.numbered)
+            row.note = QStringLiteral("Numbered: name given before");
+
+        const QString comment = LodrexFileset::CommentFileFor(picture.path);
+        if (existing.count(comment)) {
+            const QString newComment = LodrexFileset::CommentFileFor(target);
+            if (existing.count(newComment) && newComment != comment) {
+                if (!row.note.isEmpty())
+                    row.note += QStringLiteral("; ");
+                row.note +=
+                    nameOf(newComment) + QStringLiteral(" is there already: you will be asked whether to "
+                                                        "replace it");
+            }
+            if (!sharesComment(existing, picture.path, comment))
+                existing.erase(comment);
+            existing.insert(newComment);
+        }
+        existing.erase(picture.path);
+        existing.insert(target);
+        holder.remove(picture.path);
+        holder.insert(target, i);
+    }
+    return rows;
+}
+
+} // namespace Lodrex
