@@ -30,6 +30,8 @@ struct BulkRenameWork::State {
     // The base name made for each picture the first time it is reached: a retry renames to the same
     // name, and no number advances for it.
     QHash<const LodrexFileset*, QString> generated;
+    // What each rename did, for an undo of the run.
+    UndoRecorder recorder;
 };
 
 BulkRenameWork::BulkRenameWork(BulkRenameJob job)
@@ -49,13 +51,13 @@ FilesetRun BulkRenameWork::run(std::function<void(int)> progress,
         run.step = [s = state](LodrexFileset& file, Questions& questions) {
             if (!s->generated.contains(&file))
                 s->generated.insert(&file, s->generator.GenerateName(file));
-            file.SetName(*s->target(file), questions);
+            s->recorder.record(file, [&] { file.SetName(*s->target(file), questions); });
         };
     } else {
         // A name without a number in brackets, or with one too large for 32 bits, is done as it is.
         run.step = [s = state](LodrexFileset& file, Questions& questions) {
             if (const std::optional<QString> name = s->target(file))
-                file.SetName(*name, questions);
+                s->recorder.record(file, [&] { file.SetName(*name, questions); });
         };
     }
     run.retryCaption = [s = state](const FilesetWork& work) {
@@ -77,7 +79,8 @@ BulkRenameResult BulkRenameWork::finish(const FilesetRunResult& ran) {
         byId.insert(work.id, &work);
     for (const quintptr id : ran.done) {
         const FilesetWork* work = byId.value(id);
-        result.listDone.push_back({id, work->fileset, work->fileset->Name()});
+        result.listDone.push_back(
+            {id, work->fileset, work->fileset->Name(), state->recorder.stepFor(*work->fileset)});
     }
     if (state->job.bHaveAutoNum) {
         try {
