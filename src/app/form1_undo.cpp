@@ -81,6 +81,12 @@ void Form1::UndoRename() {
     bool returned = false; // pictures come back into the folder shown
     for (const UndoStep& step : outcome.steps) {
         const int row = rowOfPath(*c.lbxPictures, step.oldPicture);
+        // The current picture's name box shows its name back before any save check could take
+        // the old text for a pending rename.
+        if (row >= 0 && c.lbxPictures->item(row)->file == CurrentFile) {
+            c.tbxNewname->setEditText(BaseName(CurrentFile->Name()));
+            c.statusBarCurrentStatus->setText(CurrentFile->Name());
+        }
         if (row >= 0 && inFolder(step.oldPicture))
             UpdateList(row, *c.lbxPictures->item(row)->file);
         else if (row >= 0)
