@@ -10,6 +10,7 @@
 #include "files/filesetrunner.h"
 #include "files/lodrexfileset.h"
 #include "files/objectlock.h"
+#include "files/renameundo.h"
 #include "rename/bulkrename.h"
 
 #include <QAction>
@@ -204,10 +205,11 @@ void CheckedFiles::Run(OperationType operation, const std::vector<PictureItemPtr
 
     FilesetRun run;
     run.items = workList(todo);
-    run.step = [operation, destination](LodrexFileset& file, Questions& questions) {
+    auto recorder = std::make_shared<UndoRecorder>();
+    run.step = [operation, destination, recorder](LodrexFileset& file, Questions& questions) {
         switch (operation) {
         case OperationType::Move:
-            file.Move(QDir(destination).filePath(file.Name()), questions);
+            recorder->record(file, [&] { file.Move(QDir(destination).filePath(file.Name()), questions); });
             break;
         case OperationType::Copy:
             file.Copy(QDir(destination).filePath(file.Name()), questions);
@@ -237,6 +239,9 @@ void CheckedFiles::Run(OperationType operation, const std::vector<PictureItemPtr
     if (!ran)
         return;
 
+    if (hooks.undo)
+        RecordForUndo(operation, todo, *ran, *recorder);
+
     PictureList* list = hooks.list;
     list->setUpdatesEnabled(false);
     for (const quintptr id : ran->done) {
@@ -250,6 +255,28 @@ void CheckedFiles::Run(OperationType operation, const std::vector<PictureItemPtr
     }
     list->setUpdatesEnabled(true);
     SelectAfterRemoval();
+}
+
+void CheckedFiles::RecordForUndo(OperationType operation, const std::vector<PictureItemPtr>& todo,
+                                 const FilesetRunResult& ran, const UndoRecorder& recorder) {
+    if (operation == OperationType::Move) {
+        // A partial run can be undone for the pictures it moved.
+        std::vector<UndoStep> steps;
+        for (const quintptr id : ran.done) {
+            if (std::optional<UndoStep> step = recorder.stepFor(*todo[std::size_t(id)]->file))
+                steps.push_back(std::move(*step));
+        }
+        hooks.undo->record(UndoKind::Move, std::move(steps));
+    } else if (operation == OperationType::Delete) {
+        // A deleted picture takes its comment file along (unless shared); either way the action
+        // that left the picture there cannot be undone any more.
+        QStringList deleted;
+        for (const quintptr id : ran.done) {
+            const QString picture = todo[std::size_t(id)]->file->FullName();
+            deleted << picture << LodrexFileset::CommentFileFor(picture);
+        }
+        hooks.undo->forgetIfTouches(deleted);
+    }
 }
 
 void CheckedFiles::SelectAfterRemoval() {
@@ -297,6 +324,14 @@ void CheckedFiles::OpenBulkRename() {
     dialog.exec();
     if (!dialog.ListDone())
         return;
+    if (hooks.undo) {
+        std::vector<UndoStep> steps;
+        for (const BulkRenameDone& done : *dialog.ListDone()) {
+            if (done.undoStep)
+                steps.push_back(*done.undoStep);
+        }
+        hooks.undo->record(UndoKind::BulkRename, std::move(steps));
+    }
     PictureList* list = hooks.list;
     for (const BulkRenameDone& done : *dialog.ListDone()) {
         const PictureItemPtr& item = (*tagged)[std::size_t(done.id)];

@@ -20,6 +20,9 @@ namespace Lodrex {
 class LockObject;
 class LodrexFileset;
 class Questions;
+class RenameUndo;
+class UndoRecorder;
+struct FilesetRunResult;
 
 enum class OperationType : qint32 { Move = 0, Copy = 1, Delete = 2, Trash = 3 };
 
@@ -41,6 +44,9 @@ struct CheckedFilesHooks {
     std::function<void(int index, const LodrexFileset& file)> updateList;
     // The current picture was renamed: its new-name box and status panel follow.
     std::function<void(const QString& fileName)> showCurrentName;
+    // The record of the last undoable action: a move or a bulk rename replaces it, a delete that
+    // removes one of its files clears it, a copy leaves it (the files it records stay as they are).
+    RenameUndo* undo = nullptr;
 };
 
 // The Checked menu: checking entries of the picture list, and moving, copying, deleting, trashing and bulk
@@ -76,6 +82,8 @@ public:
 
 private:
     void Run(OperationType operation, const std::vector<PictureItemPtr>& todo, const QString& destination);
+    void RecordForUndo(OperationType operation, const std::vector<PictureItemPtr>& todo,
+                       const FilesetRunResult& ran, const UndoRecorder& recorder);
     void SelectAfterRemoval();
     void ShowCount();
     void NothingTagged();

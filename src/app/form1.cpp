@@ -10,6 +10,7 @@
 #include "files/lodrexfileset.h"
 #include "files/objectlock.h"
 #include "files/picturebufferpool.h"
+#include "files/renameundo.h"
 #include "lookahead.h"
 #include "mainmenus.h"
 #include "rename/commentbox.h"
@@ -48,6 +49,7 @@ Form1::Form1(Questions& questions, QString commandLine, QWidget* parent)
     , questions(questions)
     , commandLine(std::move(commandLine))
     , fileOperationLock(std::make_shared<LockObject>())
+    , undoRecord(std::make_unique<RenameUndo>())
     , lookAhead(std::make_unique<LookAhead>()) {
     setWindowTitle(QStringLiteral("Lodrex"));
     setWindowIcon(QIcon(QStringLiteral(":/lodrex.png")));
@@ -61,7 +63,7 @@ Form1::Form1(Questions& questions, QString commandLine, QWidget* parent)
         questions, fileOperationLock,
         PictureEditor::Hooks{[this] { return CurrentFile; },
                              [this] { UpdateList(CurrentIndex(), *CurrentFile); },
-                             [this] { DisableFSWatch(); }});
+                             [this] { DisableFSWatch(); }, undoRecord.get()});
     menu = std::make_unique<MainMenus>(*this, *c.lbxPictures, *editor, c.pnlPic);
     checked = std::make_unique<CheckedFiles>(CheckedFilesHooks{
         .owner = this,
@@ -86,6 +88,7 @@ Form1::Form1(Questions& questions, QString commandLine, QWidget* parent)
                 c.tbxNewname->setEditText(BaseName(name));
                 c.statusBarCurrentStatus->setText(name);
             },
+        .undo = undoRecord.get(),
     });
     checked->connectMenu(menu->menuItem3, menu->ToggleFile, menu->TagAll, menu->UntagAll, menu->MoveTagged,
                          menu->CopyTagged, menu->TrashTagged, menu->DeleteTagged, menu->MenuBulkRename);

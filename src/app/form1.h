@@ -30,6 +30,7 @@ class LookAhead;
 class MainMenus;
 class PictureEditor;
 class Questions;
+class RenameUndo;
 class ThumbnailChain;
 class WindowSettings;
 
@@ -75,6 +76,12 @@ public:
     // OK and Enter: save the comment, rename, move on to the next picture.
     void OnRenameClick();
 
+    // ---- Undo Rename (form1_undo.cpp) ----
+    // Puts back the files of the last rename, bulk rename or move, all or nothing; the list, the
+    // name box and the picture follow.
+    void UndoRename();
+    bool canUndoRename() const;
+
     // ---- The window's own commands ----
     void OnPictureSizeChanged();
     void SetDirectoryControlsEnabled(bool value);
@@ -109,6 +116,7 @@ public:
     const std::shared_ptr<LodrexFileset>& currentFile() const { return CurrentFile; }
     const PictureItemPtr& currentItem() const { return CurrentItem; }
     std::shared_ptr<LockObject> fileLock() const { return fileOperationLock; }
+    RenameUndo& renameUndo() const { return *undoRecord; }
     const std::shared_ptr<LodrexFileset>& nextImage() const;
     QString openFolderStart() const;
     QRect windowBounds() const;
@@ -168,6 +176,7 @@ private:
     std::shared_ptr<LodrexFileset> CurrentFile;
     PictureItemPtr CurrentItem;
     std::shared_ptr<LockObject> fileOperationLock;
+    std::unique_ptr<RenameUndo> undoRecord; // the last undoable action, for the run of the program
     PictureItem* MouseCurrentItem = nullptr;
     std::unique_ptr<FileWatch> fsWatch;
     // An editor writes in several steps; the reload of its picture waits for it to finish.

@@ -71,6 +71,8 @@ MainMenus::MainMenus(Form1& window, PictureList& list, PictureEditor& editor, Lo
     menuItem6 = menuMain->addMenu(QStringLiteral("&Edit"));
     EditUndo = AddItem(menuItem6, QStringLiteral("&Undo"), e, &PictureEditor::UndoEdit,
                        QKeySequence(Qt::CTRL | Qt::Key_Z));
+    UndoRename = AddItem(menuItem6, QStringLiteral("Undo Re&name"), w, &Form1::UndoRename,
+                         QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z));
     menuItem6->addSeparator();
     EditCut =
         AddItem(menuItem6, QStringLiteral("Cu&t"), e, EditHandler(), QKeySequence(Qt::CTRL | Qt::Key_X));
@@ -155,6 +157,7 @@ void MainMenus::OnFileMenuPopup() {
 void MainMenus::OnEditMenuPopup() {
     const PictureEditor::EditMenuState state = editor.editMenuState();
     EditUndo->setEnabled(state.undo);
+    UndoRename->setEnabled(window.canUndoRename());
     EditCut->setEnabled(state.cut);
     EditCopy->setEnabled(state.copy);
     EditPaste->setEnabled(state.paste);

@@ -44,6 +44,7 @@ public:
     QAction* mNewWindow;
     QAction* Exit;
     QAction* EditUndo;
+    QAction* UndoRename;
     QAction* EditCut;
     QAction* EditCopy;
     QAction* EditPaste;

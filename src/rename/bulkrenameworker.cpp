@@ -29,6 +29,8 @@ struct BulkRenameWork::State {
     // The name planned for each picture the first time it is reached: a retry renames to the same
     // name, and no number advances for it.
     QHash<const LodrexFileset*, std::optional<QString>> planned;
+    // What each rename did, for an undo of the run.
+    UndoRecorder recorder;
 };
 
 BulkRenameWork::BulkRenameWork(BulkRenameJob job)
@@ -52,7 +54,7 @@ FilesetRun BulkRenameWork::run(std::function<void(int)> progress,
         }
         // A name without a number in brackets, or with one too large for 32 bits, is done as it is.
         if (const std::optional<QString> name = s->target(file))
-            file.SetName(*name, questions);
+            s->recorder.record(file, [&] { file.SetName(*name, questions); });
     };
     run.retryCaption = [s = state](const FilesetWork& work) {
         QString caption = QStringLiteral("Error renaming ") + work.fileset->Name();
@@ -73,7 +75,8 @@ BulkRenameResult BulkRenameWork::finish(const FilesetRunResult& ran) {
         byId.insert(work.id, &work);
     for (const quintptr id : ran.done) {
         const FilesetWork* work = byId.value(id);
-        result.listDone.push_back({id, work->fileset, work->fileset->Name()});
+        result.listDone.push_back(
+            {id, work->fileset, work->fileset->Name(), state->recorder.stepFor(*work->fileset)});
     }
     if (state->job.bHaveAutoNum) {
         try {

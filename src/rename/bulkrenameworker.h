@@ -1,6 +1,7 @@
 #pragma once
 
 #include "files/filesetrunner.h"
+#include "files/renameundo.h"
 #include "rename/bulkrenameplan.h"
 #include "rename/namecomponent.h"
 
@@ -29,6 +30,8 @@ struct BulkRenameDone {
     quintptr id = 0;
     std::shared_ptr<LodrexFileset> fileset;
     QString newName; // the file name now, extension included
+    // Where its files were and where the run left them; none when it kept its name.
+    std::optional<UndoStep> undoStep;
 };
 
 struct BulkRenameResult {

@@ -10,6 +10,7 @@
 #include "files/filehelpers.h"
 #include "files/lodrexfileset.h"
 #include "files/objectlock.h"
+#include "files/renameundo.h"
 #include "rename/commentbox.h"
 
 #include <QApplication>
@@ -42,11 +43,16 @@ constexpr int LimitLowRoom = 524288;
 constexpr int LimitRoom = 1048576;
 constexpr int LimitHighRoom = 2097152;
 
-// The keys of the Edit menu's text commands. The name and comment boxes would take them for their
-// own commands; the window's shortcuts must get them, so that the menu's rule decides.
-const QKeySequence EditKeys[] = {QKeySequence(Qt::CTRL | Qt::Key_Z), QKeySequence(Qt::CTRL | Qt::Key_X),
-                                 QKeySequence(Qt::CTRL | Qt::Key_C), QKeySequence(Qt::CTRL | Qt::Key_V),
-                                 QKeySequence(Qt::CTRL | Qt::Key_Y), QKeySequence(Qt::CTRL | Qt::Key_I)};
+// The keys of the Edit menu's commands. The name and comment boxes would take them for their own
+// commands (Ctrl+Shift+Z is their redo); the window's shortcuts must get them, so that the menu's
+// rule decides.
+const QKeySequence EditKeys[] = {QKeySequence(Qt::CTRL | Qt::Key_Z),
+                                 QKeySequence(Qt::CTRL | Qt::Key_X),
+                                 QKeySequence(Qt::CTRL | Qt::Key_C),
+                                 QKeySequence(Qt::CTRL | Qt::Key_V),
+                                 QKeySequence(Qt::CTRL | Qt::Key_Y),
+                                 QKeySequence(Qt::CTRL | Qt::Key_I),
+                                 QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z)};
 
 const QStringList SaveFilters{QStringLiteral("Text files (*.txt)"), QStringLiteral("All files (*.*)")};
 
@@ -131,7 +137,12 @@ bool PictureEditor::Rename() {
     try {
         WaitCursor wait;
         ObjectLock lock(fileOperationLock, true, fileLockTimeout.value_or(ObjectLock::DefaultTimeout));
-        file->SetName(typed + Extension(name), questions);
+        UndoRecorder recorder;
+        recorder.record(*file, [&] { file->SetName(typed + Extension(name), questions); });
+        if (hooks.undo) {
+            if (std::optional<UndoStep> step = recorder.stepFor(*file))
+                hooks.undo->record(UndoKind::Rename, {std::move(*step)});
+        }
         hooks.renamed();
         previousnewname = typed;
         if (w.tbxNewname->count() >= MaxNames)

@@ -18,6 +18,7 @@ class CommentBox;
 class LockObject;
 class LodrexFileset;
 class Questions;
+class RenameUndo;
 
 // The current picture's editor: its new name and its comment. Renames under the file-operation lock,
 // saves and loads the comment, runs the save check every action makes before the picture is left,
@@ -38,6 +39,7 @@ public:
         std::function<std::shared_ptr<LodrexFileset>()> currentFile;
         std::function<void()> renamed;        // the current file set has its new name
         std::function<void()> leavingPicture; // a save check starts
+        RenameUndo* undo = nullptr;           // takes the record of each rename
     };
 
     PictureEditor(Widgets widgets, Questions& questions, std::shared_ptr<LockObject> fileOperationLock,

@@ -1,0 +1,237 @@
+#include "renameundo.h"
+
+#include "core/error.h"
+#include "core/fileops.h"
+#include "core/posixfs.h"
+#include "lodrexfileset.h"
+
+#include <QDir>
+#include <QSet>
+
+namespace Lodrex {
+
+namespace {
+
+QString shown(const QString& path) {
+    return QDir::toNativeSeparators(path);
+}
+
+QString actionName(UndoKind kind) {
+    switch (kind) {
+    case UndoKind::Rename:
+        return QStringLiteral("rename");
+    case UndoKind::BulkRename:
+        return QStringLiteral("bulk rename");
+    case UndoKind::Move:
+        return QStringLiteral("move");
+    }
+    return {};
+}
+
+// Something other than the file itself (which a case-only rename may see under both spellings)
+// holds the name.
+bool takenByAnother(const QString& name, const QString& file) {
+    return Fs::exists(name) && !Fs::sameFile(name, file);
+}
+
+} // namespace
+
+std::optional<FileIdentity> FileIdentity::of(const QString& path) {
+    struct stat st {};
+    if (::stat(Posix::native(path).constData(), &st) != 0 || !S_ISREG(st.st_mode))
+        return std::nullopt;
+    return FileIdentity{qint64(st.st_size), qint64(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec,
+                        quint64(st.st_ino), quint64(st.st_dev)};
+}
+
+// ---- UndoRecorder ----
+
+void UndoRecorder::record(LodrexFileset& file, const std::function<void()>& operation) {
+    // The same look at the comment file the move itself takes first: whether one goes along, and
+    // whether other pictures share it so that only a copy goes.
+    const QString oldPicture = file.FullName();
+    const QStringList related = file.GetRelatedFiles();
+    const bool shared = !related.isEmpty() && file.CheckForOtherFiles(related);
+    operation();
+    const QString newPicture = file.FullName();
+    if (newPicture == oldPicture)
+        return;
+    UndoStep step{oldPicture, newPicture, FileIdentity::of(newPicture), {}, {}, {}, false};
+    if (!related.isEmpty()) {
+        step.oldComment = related.front();
+        step.newComment = LodrexFileset::CommentFileFor(newPicture);
+        step.comment = FileIdentity::of(step.newComment);
+        step.commentCopied = shared;
+    }
+    std::lock_guard guard(mutex_);
+    steps_.insert(&file, step);
+}
+
+std::optional<UndoStep> UndoRecorder::stepFor(const LodrexFileset& file) const {
+    std::lock_guard guard(mutex_);
+    const auto it = steps_.constFind(&file);
+    if (it == steps_.cend())
+        return std::nullopt;
+    return *it;
+}
+
+// ---- RenameUndo ----
+
+void RenameUndo::record(UndoKind kind, std::vector<UndoStep> steps) {
+    if (steps.empty())
+        return;
+    kind_ = kind;
+    steps_ = std::move(steps);
+    ++generation_;
+}
+
+void RenameUndo::clear() {
+    if (steps_.empty())
+        return;
+    steps_.clear();
+    ++generation_;
+}
+
+void RenameUndo::forgetIfTouches(const QStringList& paths) {
+    for (const UndoStep& step : steps_) {
+        if (paths.contains(step.newPicture) ||
+            (!step.newComment.isEmpty() && paths.contains(step.newComment))) {
+            clear();
+            return;
+        }
+    }
+}
+
+QString RenameUndo::check() const {
+    const QString action = actionName(kind_);
+    const QString nothing = QStringLiteral("\nNothing was undone.");
+    // The steps go back last first: a name one of them gives up is free for the steps after it, a
+    // name one of them takes is not.
+    QSet<QString> freed, taken;
+    try {
+        for (auto it = steps_.rbegin(); it != steps_.rend(); ++it) {
+            const UndoStep& step = *it;
+            auto unchanged = [&](const QString& path,
+                                 const std::optional<FileIdentity>& recorded) -> QString {
+                const std::optional<FileIdentity> now = FileIdentity::of(path);
+                if (!now)
+                    return shown(path) + QStringLiteral(" is no longer there.");
+                if (!recorded)
+                    return shown(path) + QStringLiteral(" could not be examined after the ") + action +
+                           QStringLiteral(".");
+                if (*now != *recorded)
+                    return shown(path) + QStringLiteral(" was changed since the ") + action +
+                           QStringLiteral(".");
+                return {};
+            };
+            auto takenAgain = [&](const QString& name, const QString& file) {
+                return taken.contains(name) || (!freed.contains(name) && takenByAnother(name, file));
+            };
+            if (const QString why = unchanged(step.newPicture, step.picture); !why.isEmpty())
+                return why + nothing;
+            if (takenAgain(step.oldPicture, step.newPicture))
+                return QStringLiteral("The name ") + shown(step.oldPicture) +
+                       QStringLiteral(" is taken again.") + nothing;
+            const QString commentHere = LodrexFileset::CommentFileFor(step.newPicture);
+            if (step.newComment.isEmpty()) {
+                // The file set's move takes the comment file beside the picture with it.
+                if (taken.contains(commentHere) ||
+                    (!freed.contains(commentHere) && Fs::kind(commentHere) == Fs::Kind::File))
+                    return QStringLiteral("The comment file ") + shown(commentHere) +
+                           QStringLiteral(" is new since the ") + action +
+                           QStringLiteral(" and would go along with ") + shown(step.newPicture) +
+                           QStringLiteral(".") + nothing;
+            } else {
+                if (const QString why = unchanged(step.newComment, step.comment); !why.isEmpty())
+                    return why + nothing;
+                if (step.commentCopied) {
+                    // The copy goes back onto the shared comment file, which must still say the same.
+                    if (!Fs::exists(step.oldComment))
+                        return shown(step.oldComment) + QStringLiteral(" is no longer there.") + nothing;
+                    if (!Fs::sameContent(step.oldComment, step.newComment))
+                        return shown(step.oldComment) + QStringLiteral(" was changed since the ") + action +
+                               QStringLiteral(".") + nothing;
+                } else if (takenAgain(step.oldComment, step.newComment)) {
+                    return QStringLiteral("The name ") + shown(step.oldComment) +
+                           QStringLiteral(" is taken again.") + nothing;
+                }
+            }
+            for (const QString& path : {step.oldPicture, step.oldComment}) {
+                if (!path.isEmpty()) {
+                    freed.remove(path);
+                    taken.insert(path);
+                }
+            }
+            for (const QString& path : {step.newPicture, step.newComment}) {
+                if (!path.isEmpty()) {
+                    taken.remove(path);
+                    freed.insert(path);
+                }
+            }
+        }
+    } catch (const LodrexError& e) {
+        return e.userText() + nothing;
+    }
+    return {};
+}
+
+RenameUndo::Outcome RenameUndo::undo(Questions& questions, const Resolve& resolve) {
+    Outcome outcome;
+    if (steps_.empty())
+        return outcome;
+    if (const QString why = check(); !why.isEmpty()) {
+        outcome.message = why;
+        return outcome;
+    }
+    struct Done {
+        const UndoStep* step;
+        std::shared_ptr<LodrexFileset> file;
+    };
+    std::vector<Done> done;
+    for (auto it = steps_.rbegin(); it != steps_.rend(); ++it) {
+        std::shared_ptr<LodrexFileset> file = resolve ? resolve(it->newPicture) : nullptr;
+        if (!file)
+            file = std::make_shared<LodrexFileset>(it->newPicture);
+        try {
+            file->Move(it->oldPicture, questions);
+            done.push_back({&*it, std::move(file)});
+        } catch (const LodrexError& e) {
+            outcome.message = QStringLiteral("Could not put back ") + shown(it->oldPicture) +
+                              QStringLiteral(":\n") + e.userText();
+            // The files put back so far go forward again, newest first, so that the user is left
+            // with the state before the undo.
+            QStringList stuck;
+            for (auto back = done.rbegin(); back != done.rend(); ++back) {
+                try {
+                    back->file->Move(back->step->newPicture, questions);
+                } catch (const LodrexError& again) {
+                    stuck += again.userText();
+                }
+            }
+            if (stuck.isEmpty()) {
+                outcome.message += QStringLiteral("\nNothing was undone.");
+                // A move back across file systems makes new files: the record follows them.
+                for (UndoStep& step : steps_) {
+                    step.picture = FileIdentity::of(step.newPicture);
+                    if (!step.newComment.isEmpty())
+                        step.comment = FileIdentity::of(step.newComment);
+                }
+            } else {
+                outcome.unchanged = false;
+                outcome.message += QStringLiteral("\nSome of the files put back before it could not go to "
+                                                  "where they were again:\n") +
+                                   stuck.join(QLatin1Char('\n'));
+                clear();
+            }
+            return outcome;
+        }
+    }
+    outcome.undone = true;
+    outcome.unchanged = false;
+    outcome.steps = std::move(steps_);
+    steps_.clear();
+    ++generation_;
+    return outcome;
+}
+
+} // namespace Lodrex
