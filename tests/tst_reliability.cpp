@@ -306,7 +306,6 @@ struct SweepFigures {
     int missed = 0; // the failed call was not one on the operation's files
     QMap<Outcome, int> outcomes;
     QStringList violations;
-    QStringList known;
 };
 
 // Fails one step once (when=k) or from then on (when=k+) and judges the outcome.
@@ -338,14 +337,7 @@ void injectAndJudge(Scenario& scenario, const Step& step, const QString& error, 
     if (outcome != Outcome::Violation)
         return;
     const QString violation = QStringLiteral("%1 %2: %3").arg(describe(scenario.operation()), inject, why);
-    // Known and left open: when no file can be deleted at all after a move across file systems
-    // has copied both files, taking the move back leaves a whole second copy of the comment at the
-    // target that the message does not name. No byte is lost.
-    if (scenario.operation().acrossFileSystems && scenario.operation().toolOperation == "set-move" &&
-        inject == "unlink:error=EIO:when=2+")
-        figures.known << violation;
-    else
-        figures.violations << violation;
+    figures.violations << violation;
 }
 
 bool writesData(const QString& syscall) {
@@ -558,8 +550,6 @@ void TestReliability::faultSweep() {
                               .arg(steps.size())
                               .arg(persistent ? "faults from step k on" : "single faults"),
                           figures));
-        for (const QString& known : figures.known)
-            figure("  known, not counted as a pass: " + known.left(200) + "...");
         if (figures.missed)
             figure(QStringLiteral("  (%1 runs failed a call on other files: the call count moved)")
                        .arg(figures.missed));

@@ -267,8 +267,8 @@ void CheckedFiles::RecordForUndo(OperationType operation, const std::vector<Pict
                 steps.push_back(std::move(*step));
         }
         hooks.undo->record(UndoKind::Move, std::move(steps));
-    } else if (operation == OperationType::Delete) {
-        // A deleted picture takes its comment file along (unless shared); either way the action
+    } else if (operation == OperationType::Delete || operation == OperationType::Trash) {
+        // A deleted or trashed picture takes its comment file along (unless shared); either way the action
         // that left the picture there cannot be undone any more.
         QStringList deleted;
         for (const quintptr id : ran.done) {

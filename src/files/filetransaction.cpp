@@ -26,24 +26,40 @@ void FileTransaction::Perform(TransactionType type) {
     }
 }
 
+template <typename Operation> void FileTransaction::Apply(Operation operation) {
+    bool targetFree = false;
+    try {
+        targetFree = Fs::kind(toFilename_) == Fs::Kind::Absent;
+    } catch (const LodrexError&) {
+        // The operation itself will fail on it and say why.
+    }
+    try {
+        operation();
+        applied_ = true;
+    } catch (const LodrexError&) {
+        try {
+            leftAtTarget_ = targetFree && Fs::kind(toFilename_) != Fs::Kind::Absent;
+        } catch (const LodrexError&) {
+        }
+        throw;
+    }
+}
+
 void FileTransaction::Move() {
     StartTransaction(TransactionType::Move);
-    Fs::moveFile(fromFilename_, toFilename_);
-    applied_ = true;
+    Apply([this] { Fs::moveFile(fromFilename_, toFilename_); });
 }
 
 void FileTransaction::Copy() {
     StartTransaction(TransactionType::Copy);
-    Fs::copyFile(fromFilename_, toFilename_);
-    applied_ = true;
+    Apply([this] { Fs::copyFile(fromFilename_, toFilename_); });
 }
 
 void FileTransaction::MoveReplace() {
     StartTransaction(TransactionType::MoveReplace);
     SaveTemporary();
     try {
-        Fs::moveFile(fromFilename_, toFilename_);
-        applied_ = true;
+        Apply([this] { Fs::moveFile(fromFilename_, toFilename_); });
     } catch (...) {
         RestoreTemporary();
         throw;
@@ -54,8 +70,7 @@ void FileTransaction::CopyReplace() {
     StartTransaction(TransactionType::CopyReplace);
     SaveTemporary();
     try {
-        Fs::copyFile(fromFilename_, toFilename_);
-        applied_ = true;
+        Apply([this] { Fs::copyFile(fromFilename_, toFilename_); });
     } catch (...) {
         RestoreTemporary();
         throw;
@@ -101,6 +116,9 @@ QStringList FileTransaction::Whereabouts() const {
                               : from + QStringLiteral(" is where it was"));
     else if (applied_)
         lines.append(QStringLiteral("A copy of ") + from + QStringLiteral(" is at ") + to);
+    if (!applied_ && leftAtTarget_)
+        lines.append(QStringLiteral("A copy of ") + from +
+                     QStringLiteral(" could not be deleted and was left as ") + to);
     if (!tempFileName_.isEmpty())
         lines.append(to + QStringLiteral(", which was to be replaced, is now ") +
                      QDir::toNativeSeparators(tempFileName_));

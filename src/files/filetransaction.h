@@ -47,6 +47,9 @@ private:
     void SaveTemporary();
     void RestoreTemporary();
     [[noreturn]] static void InvalidTransaction(const QString& message);
+    // Runs the move or copy itself; when it fails and leaves a file at a target that was free (a copy
+    // that could not be deleted), remembers it so that Whereabouts names it.
+    template <typename Operation> void Apply(Operation operation);
 
     QString tempFileName_;
     QString fromFilename_;
@@ -55,6 +58,7 @@ private:
     bool completed_ = false;
     bool started_ = false;
     bool applied_ = false; // the move or copy itself is done (and not reversed)
+    bool leftAtTarget_ = false;
     TransactionType transactionType_ = TransactionType::Move;
 };
 
