@@ -79,6 +79,7 @@ int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QTemporaryDir config;
     qputenv("XDG_CONFIG_HOME", config.path().toLocal8Bit());
+    Bench::thumbnailCacheOff(config.path()); // bench_thumbcache measures the shared cache
     QApplication app(argc, argv);
     const int count = argc > 1 ? std::atoi(argv[1]) : 120;
 

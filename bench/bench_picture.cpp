@@ -84,6 +84,7 @@ int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
     QTemporaryDir dir;
+    Bench::thumbnailCacheOff(dir.path());
     g_jpeg = dir.filePath(QStringLiteral("photo.jpg"));
     Bench::makePhoto(g_jpeg);
     g_bytes = Bench::readFile(g_jpeg);

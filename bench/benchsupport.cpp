@@ -44,6 +44,13 @@ void libjpegDecode(const QByteArray& jpeg, std::vector<unsigned char>& buffer, i
     jpeg_destroy_decompress(&info);
 }
 
+void thumbnailCacheOff(const QString& folder) {
+    const QString plain = folder + QStringLiteral("/not-a-folder");
+    QFile file(plain);
+    file.open(QIODevice::WriteOnly);
+    qputenv("XDG_CACHE_HOME", (plain + QStringLiteral("/cache")).toLocal8Bit());
+}
+
 QByteArray readFile(const QString& path) {
     QFile f(path);
     f.open(QIODevice::ReadOnly);

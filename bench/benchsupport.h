@@ -18,6 +18,10 @@ void libjpegDecode(const QByteArray& jpeg, std::vector<unsigned char>& buffer, i
 
 QByteArray readFile(const QString& path);
 
+// Points the shared thumbnail cache under a plain file in the folder, where nothing can be read or
+// made: thumbnails are decoded, as the figures say, and the user's own cache is never touched.
+void thumbnailCacheOff(const QString& folder);
+
 // Wall-clock milliseconds of a callable.
 template <class F> double timeMs(F&& f);
 

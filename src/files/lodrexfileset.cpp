@@ -10,6 +10,7 @@
 #include "lodrexdirectory.h"
 #include "picturebufferpool.h"
 #include "picturedecoder.h"
+#include "thumbnailcache.h"
 #include "transactiongroup.h"
 
 #include <QDir>
@@ -323,6 +324,7 @@ void LodrexFileset::MoveToTrash() {
 void LodrexFileset::ApplyPropertyItems(const QString& path) {
     QDateTime date = emptyDate();
     int degrees = 0;
+    bool mirror = false;
     try {
         const ExifTags tags = readExifTags(path);
         if (tags.dateTimeOriginal)
@@ -338,6 +340,12 @@ void LodrexFileset::ApplyPropertyItems(const QString& path) {
             case 8:
                 degrees = 270;
                 break;
+            case 2:
+            case 4:
+            case 5:
+            case 7:
+                mirror = true;
+                break;
             default: // upright, mirrored or unknown: the picture stays as stored
                 break;
             }
@@ -349,6 +357,7 @@ void LodrexFileset::ApplyPropertyItems(const QString& path) {
     DTOrig = date;
     changeOrientation = degrees != 0;
     Orientation = degrees;
+    mirrored = mirror;
     propertiesLoaded = true;
 }
 
@@ -452,16 +461,16 @@ QRect LodrexFileset::ThumbnailGeometry(QSize upright) {
     return QRect((ThumbnailSize - w) / 2, ThumbnailSize - h, w, h);
 }
 
-QImage LodrexFileset::DecodeForThumbnail(const QString& path) {
-    const int degrees = UprightTurn(path);
+QImage LodrexFileset::DecodeForThumbnail(const QString& path, int degrees, QSize& upright) {
     const bool quarter = degrees == 90 || degrees == 270;
-    // Decoded straight at the drawn size (as stored, then turned): the same pixels as drawing the
-    // full picture smoothly into the thumbnail, for a fraction of the work.
+    // Decoded straight at the cache's normal size (as stored, then turned): JPEG decodes at a
+    // fraction of its size for that, and the result is both the cache entry and the thumbnail's source.
     QImage picture;
     try {
-        picture = decodePictureFileScaled(path, [quarter](QSize stored) {
-            const QSize drawn = ThumbnailGeometry(quarter ? stored.transposed() : stored).size();
-            return quarter ? drawn.transposed() : drawn;
+        picture = decodePictureFileScaled(path, [quarter, &upright](QSize stored) {
+            upright = quarter ? stored.transposed() : stored;
+            const QSize normal = ThumbnailCache::normalSize(upright);
+            return quarter ? normal.transposed() : normal;
         });
     } catch (const LodrexError&) {
         // A picture that cannot be decoded has no date, whatever its metadata say.
@@ -474,18 +483,69 @@ QImage LodrexFileset::DecodeForThumbnail(const QString& path) {
         return {};
     if (degrees != 0)
         picture = turnPicture(picture, degrees);
+    if (!upright.isValid()) {
+        // A format whose header gives no size is decoded whole.
+        upright = picture.size();
+        picture = picture.scaled(ThumbnailCache::normalSize(upright), Qt::IgnoreAspectRatio,
+                                 Qt::SmoothTransformation);
+    }
     return picture;
+}
+
+QImage LodrexFileset::ThumbnailSource(const QString& path, const QImage& cached, QSize& upright) {
+    const std::optional<ThumbnailCache::Original> original = ThumbnailCache::describe(path);
+    const int degrees = UprightTurn(path);
+    bool mirror;
+    {
+        std::lock_guard guard(stateMutex_);
+        mirror = mirrored;
+    }
+    // The desktop's thumbnailers apply a mirrored orientation too, and this program never mirrors a
+    // picture: such a picture's cache entry would show it otherwise than the program does.
+    const bool shared = original && !mirror;
+    if (shared) {
+        if (!cached.isNull()) {
+            upright = cached.size();
+        } else {
+            // The header gives the size without decoding; the turn is the one the decode would get.
+            const QSize stored = QImageReader(path).size();
+            upright = degrees == 90 || degrees == 270 ? stored.transposed() : stored;
+        }
+        if (upright.isValid()) {
+            const QImage found = ThumbnailCache::find(*original, upright, ThumbnailGeometry(upright).size());
+            if (!found.isNull())
+                return found;
+        }
+    }
+    QImage normal;
+    if (!cached.isNull()) {
+        upright = cached.size();
+        normal = cached.scaled(ThumbnailCache::normalSize(upright), Qt::IgnoreAspectRatio,
+                               Qt::SmoothTransformation);
+    } else {
+        normal = DecodeForThumbnail(path, degrees, upright);
+    }
+    // Storing is best effort: a read-only or full cache leaves the thumbnail as it is.
+    if (shared && !normal.isNull())
+        ThumbnailCache::store(*original, normal);
+    return normal;
 }
 
 QImage LodrexFileset::Thumbnail() {
     QImage result = transparentThumbnail();
     try {
-        auto draw = [&result](const QImage& source) {
-            if (source.isNull())
-                return;
-            const QRect where = ThumbnailGeometry(source.size());
-            if (where.isEmpty())
-                return;
+        const QString path = FullName();
+        ObjectLock lock(*this, ObjectLock::DefaultTimeout);
+        // The cached picture is shared, not copied: the lock is needed only to take hold of it, and
+        // scaling it down never keeps the display waiting for the cache.
+        const QImage cached = image;
+        lock.UnLock();
+        QSize upright;
+        const QImage source = ThumbnailSource(path, cached, upright);
+        // Placed by the whole picture's size, so that a thumbnail from the shared cache sits exactly
+        // where one decoded from the file does.
+        const QRect where = ThumbnailGeometry(upright);
+        if (!source.isNull() && !where.isEmpty()) {
             QPainter painter(&result);
             if (source.size() == where.size()) {
                 painter.drawImage(where.topLeft(), source);
@@ -493,13 +553,7 @@ QImage LodrexFileset::Thumbnail() {
                 painter.drawImage(where.topLeft(), source.scaled(where.size(), Qt::IgnoreAspectRatio,
                                                                  Qt::SmoothTransformation));
             }
-        };
-        ObjectLock lock(*this, ObjectLock::DefaultTimeout);
-        // The cached picture is shared, not copied: the lock is needed only to take hold of it, and
-        // scaling it down never keeps the display waiting for the cache.
-        const QImage cached = image;
-        lock.UnLock();
-        draw(cached.isNull() ? DecodeForThumbnail(FullName()) : cached);
+        }
     } catch (...) {
         result = transparentThumbnail();
     }

@@ -74,7 +74,10 @@ private:
     void LoadPropertyItems();
     void ApplyPropertyItems(const QString& path);
     QImage DecodeUpright(const QString& path, PictureBufferPool* pool = nullptr);
-    QImage DecodeForThumbnail(const QString& path);
+    QImage DecodeForThumbnail(const QString& path, int degrees, QSize& upright);
+    // The upright picture at the shared cache's normal size at most, and the upright size of the
+    // whole picture, which places it in the thumbnail.
+    QImage ThumbnailSource(const QString& path, const QImage& cached, QSize& upright);
     // The quarter turn (degrees clockwise) that sets the picture upright, reading EXIF first if needed.
     int UprightTurn(const QString& path);
 
@@ -87,7 +90,8 @@ private:
     QDateTime DTOrig;
     bool propertiesLoaded = false;
     bool changeOrientation = false;
-    int Orientation = 0; // degrees clockwise
+    int Orientation = 0;   // degrees clockwise
+    bool mirrored = false; // a mirrored EXIF orientation, which the program does not apply
 };
 
 } // namespace Lodrex

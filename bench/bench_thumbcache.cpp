@@ -1,0 +1,149 @@
+// The thumbnail chain over a folder of 12-megapixel JPEGs in the real main window (offscreen), in one
+// run: decoding only (no shared cache), the first opening (decoding and filling the shared thumbnail
+// cache) and the second opening (reading it). Also what one thumbnail costs each way, and what
+// storing one costs. A timed harness: it prints a table.
+#include "app/form1.h"
+#include "benchsupport.h"
+#include "core/questions.h"
+#include "files/lodrexdirectory.h"
+#include "files/lodrexfileset.h"
+#include "files/thumbnailcache.h"
+
+#include <QApplication>
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+#include <algorithm>
+#include <cstdio>
+#include <fcntl.h>
+#include <sys/stat.h>
+
+using namespace Lodrex;
+
+namespace {
+
+class Answers : public Questions {
+public:
+    Answer ask(const MessageQuestion&) override { return Answer::Ok; }
+    QString choosePath(const FileQuestion&) override { return {}; }
+};
+
+double median(std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    return v.empty() ? 0 : v[v.size() / 2];
+}
+
+void row(const char* what, double ms, const char* note = "") {
+    std::printf("%-58s %9.1f ms  %s\n", what, ms, note);
+}
+
+// From the folder's opening to its last thumbnail, in the thumbnails view of a fresh window.
+double chain(Answers& answers, const QString& folder) {
+    Lodrex::Form1 w(answers, QString());
+    w.resize(1280, 900);
+    w.show();
+    if (!QTest::qWaitForWindowExposed(&w))
+        std::fputs("the window did not show\n", stderr);
+    w.OnLoad();
+    const double ms = Bench::timeMs([&] {
+        w.LoadDirectory(std::make_shared<LodrexDirectory>(folder));
+        w.waitForThumbnails();
+    });
+    w.waitForLookAhead();
+    w.close();
+    return ms;
+}
+
+std::vector<double> eachThumbnail(const QDir& photos) {
+    std::vector<double> each;
+    for (const QString& name : photos.entryList({QStringLiteral("*.jpg")})) {
+        LodrexFileset set(photos.filePath(name));
+        each.push_back(Bench::timeMs([&] { set.Thumbnail(); }));
+    }
+    return each;
+}
+
+double loadAverage() {
+    double load = -1;
+    if (FILE* f = std::fopen("/proc/loadavg", "r")) {
+        if (std::fscanf(f, "%lf", &load) != 1)
+            load = -1;
+        std::fclose(f);
+    }
+    return load;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    std::setvbuf(stdout, nullptr, _IONBF, 0);
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QTemporaryDir config;
+    qputenv("XDG_CONFIG_HOME", config.path().toLocal8Bit());
+    QApplication app(argc, argv);
+    const int count = argc > 1 ? std::atoi(argv[1]) : 120;
+
+    QTemporaryDir dir;
+    QDir photos(dir.filePath(QStringLiteral("photos")));
+    photos.mkpath(QStringLiteral("."));
+    std::printf("Writing %d 12-megapixel JPEGs...\n", count);
+    const QString first = photos.filePath(QStringLiteral("IMG_0000.jpg"));
+    Bench::makePhoto(first);
+    for (int i = 1; i < count; ++i)
+        QFile::copy(first, photos.filePath(QStringLiteral("IMG_%1.jpg").arg(i, 4, 10, QLatin1Char('0'))));
+    // Taken an hour ago, as a camera's pictures are: a picture changed in the current second gets
+    // no cache entry.
+    const qint64 hourAgo = QDateTime::currentSecsSinceEpoch() - 3600;
+    const timespec times[2] = {{hourAgo, 0}, {hourAgo, 0}};
+    for (const QString& name : photos.entryList({QStringLiteral("*.jpg")}))
+        ::utimensat(AT_FDCWD, QFile::encodeName(photos.filePath(name)).constData(), times, 0);
+    const QByteArray jpeg = Bench::readFile(first);
+    std::printf("Each %.1f MB; load average %.2f\n\n", jpeg.size() / 1048576.0, loadAverage());
+
+    std::vector<unsigned char> buffer;
+    std::vector<double> eighth;
+    for (int i = 0; i < 8; ++i)
+        eighth.push_back(Bench::timeMs([&] { Bench::libjpegDecode(jpeg, buffer, 8); }));
+    row("libjpeg-turbo 1/8-scale decode (thumbnail floor)", median(eighth));
+
+    Answers answers;
+    Bench::thumbnailCacheOff(config.path());
+    const double decodedOnly = chain(answers, photos.path());
+    const std::vector<double> decodedEach = eachThumbnail(photos);
+
+    QTemporaryDir cache;
+    qputenv("XDG_CACHE_HOME", cache.path().toLocal8Bit());
+    const double firstOpening = chain(answers, photos.path());
+    const int entries =
+        int(QDir(ThumbnailCache::root() + QStringLiteral("/normal")).entryList(QDir::Files).size());
+    const double secondOpening = chain(answers, photos.path());
+    const std::vector<double> cachedEach = eachThumbnail(photos);
+
+    // Storing alone: encoding a 128 x 96 PNG and writing it atomically.
+    const QImage normal = LodrexFileset(first).Thumbnail().scaled(128, 96);
+    std::vector<double> storing;
+    for (int i = 0; i < 50; ++i) {
+        ThumbnailCache::Original original = *ThumbnailCache::describe(first);
+        original.uri += QByteArray::number(i); // entries of their own
+        storing.push_back(Bench::timeMs([&] { ThumbnailCache::store(original, normal); }));
+    }
+
+    char note[160];
+    std::snprintf(note, sizeof note, "%.1f ms per picture", decodedOnly / count);
+    row("chain, no shared cache (decoding only)", decodedOnly, note);
+    std::snprintf(note, sizeof note, "%.1f ms per picture, %d entries written", firstOpening / count,
+                  entries);
+    row("chain, first opening (decoding, filling the cache)", firstOpening, note);
+    std::snprintf(note, sizeof note, "%.1f ms per picture; %.3f of the first opening (goal <= 0.1)",
+                  secondOpening / count, secondOpening / firstOpening);
+    row("chain, second opening (from the cache)", secondOpening, note);
+    std::snprintf(note, sizeof note, "%.2f x the 1/8-scale floor", median(decodedEach) / median(eighth));
+    row("one thumbnail decoded, no shared cache (median)", median(decodedEach), note);
+    std::snprintf(note, sizeof note, "%.2f x the 1/8-scale floor", median(cachedEach) / median(eighth));
+    row("one thumbnail from the shared cache (median)", median(cachedEach), note);
+    row("storing one 128 px entry (PNG encode, write, rename; median)", median(storing));
+    std::printf("\nload average afterwards %.2f\n", loadAverage());
+    return 0;
+}
