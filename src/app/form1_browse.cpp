@@ -20,6 +20,7 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QElapsedTimer>
 #include <QFuture>
 #include <QLabel>
 #include <QLineEdit>
@@ -27,6 +28,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTimer>
+#include <cstdio>
 
 namespace Lodrex {
 
@@ -245,16 +247,29 @@ void Form1::OnRenameClick() {
     if (!CurrentFile)
         return;
     DisableFSWatch();
+    // LODREX_PROBE set: where the time of the rhythm goes, for the benchmarks.
+    static const bool probe = qEnvironmentVariableIsSet("LODREX_PROBE");
+    QElapsedTimer timer;
+    timer.start();
+    auto lap = [&timer] {
+        const double ms = double(timer.nsecsElapsed()) / 1e6;
+        timer.restart();
+        return ms;
+    };
     // A changed comment is saved without asking.
     if (!editor->SaveComments())
         return;
+    const double save = lap();
     if (!editor->Rename())
         return;
+    const double rename = lap();
     const int row = CurrentIndex();
     if (row < 0)
         return;
     if (row < c.lbxPictures->count() - 1) {
         c.lbxPictures->select(row + 1);
+        if (probe)
+            std::fprintf(stderr, "save %.2f rename %.2f next %.2f\n", save, rename, lap());
         c.tbxNewname->setFocus();
         c.tbxNewname->lineEdit()->selectAll();
         return;
