@@ -70,6 +70,14 @@ std::unique_ptr<Lodrex::Form1> openWindow(Answers& answers, const QString& folde
     return w;
 }
 
+// The user looks at the picture meanwhile: its full picture (after a preview) and the look-ahead's
+// decode are in.
+void settle(Lodrex::Form1& w) {
+    while (w.controls().pnlPic->HasPreview())
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
+    w.waitForLookAhead();
+}
+
 void resetPeakMemory() {
     QFile clear(QStringLiteral("/proc/self/clear_refs"));
     if (clear.open(QIODevice::WriteOnly))
@@ -117,7 +125,7 @@ int main(int argc, char** argv) {
         std::vector<double> ahead, cold;
         const int steps = std::min(50, count - 1);
         for (int i = 0; i < steps; ++i) {
-            w->waitForLookAhead(); // the user looks at the picture meanwhile
+            settle(*w);
             ahead.push_back(step(*w, Qt::Key_Down));
         }
         const double peak = Bench::peakResidentMB();
@@ -127,8 +135,7 @@ int main(int argc, char** argv) {
         int previews = 0;
         resetPeakMemory();
         for (int i = 0; i < 10; ++i) {
-            w->waitForLookAhead();
-            QCoreApplication::processEvents();
+            settle(*w);
             QElapsedTimer sinceKey;
             sinceKey.start();
             cold.push_back(step(*w, Qt::Key_Up));
@@ -163,14 +170,14 @@ int main(int argc, char** argv) {
         auto w = openWindow(answers, photos.path(), true);
         std::vector<double> busy;
         for (int i = 0; i < 10 && w->thumbnailsRunning(); ++i) {
-            w->waitForLookAhead();
+            settle(*w);
             busy.push_back(step(*w, Qt::Key_Down));
         }
         row("step forward while thumbnails load (median)", median(busy));
         w->waitForThumbnails();
         std::vector<double> idle;
         for (int i = 0; i < 10; ++i) {
-            w->waitForLookAhead();
+            settle(*w);
             idle.push_back(step(*w, Qt::Key_Down));
         }
         row("step forward in the thumbnails view, all loaded (median)", median(idle));
@@ -246,8 +253,7 @@ int main(int argc, char** argv) {
         QComboBox* name = w->controls().tbxNewname;
         std::vector<double> enter, paint, plain;
         for (int i = 0; i < rounds; ++i) {
-            w->waitForLookAhead();
-            QCoreApplication::processEvents();
+            settle(*w);
             name->setFocus();
             name->lineEdit()->selectAll();
             QTest::keyClicks(name->lineEdit(), QStringLiteral("Renamed %1").arg(i));
@@ -260,8 +266,7 @@ int main(int argc, char** argv) {
             paint.push_back(painted);
         }
         for (int i = 0; i < rounds; ++i) {
-            w->waitForLookAhead();
-            QCoreApplication::processEvents();
+            settle(*w);
             plain.push_back(step(*w, Qt::Key_Down));
         }
         char note[128];

@@ -84,9 +84,13 @@ QImage detailedPicture(QSize size) {
 
 // Large detailed JPEGs in box; the window's panel fits them at well under a quarter.
 void makeLargePhotos(SandboxDir& box, const QStringList& names) {
-    const QImage picture = detailedPicture({1600, 1200});
-    for (const QString& name : names)
+    // Each different, so that a test can tell which one is shown.
+    QImage picture = detailedPicture({1600, 1200});
+    for (const QString& name : names) {
         QVERIFY(picture.save(box.file(name), "JPEG", 90));
+        picture.mirror(true, false);
+        picture.invertPixels();
+    }
 }
 } // namespace
 
@@ -606,16 +610,17 @@ void TestBrowsing::lateFullPictureDropped() {
     Lodrex1::PicturePanel* panel = w->controls().pnlPic;
     auto file = [&](int row) { return w->controls().lbxPictures->item(row)->file; };
     QVERIFY(panel->HasPreview());
-    w->waitForLookAhead(); // a's full picture is decoded, b's ahead; no event has delivered them
+    w->waitForLookAhead(); // a's full picture is decoded; no event has delivered it
     QVERIFY(file(0)->hasCachedPicture());
+    QVERIFY(!w->nextImage()); // the look-ahead waits for the full picture
 
     QTest::keyClick(listView(w), Qt::Key_Down, Qt::AltModifier);
     QCOMPARE(w->currentFile(), file(1));
-    QVERIFY(!panel->HasPreview()); // b was decoded ahead
-    const qint64 shown = panel->Image().cacheKey();
-    QTRY_VERIFY(!file(0)->hasCachedPicture());
-    QCOMPARE(panel->Image().cacheKey(), shown);
-    QCOMPARE(w->currentFile(), file(1));
+    QVERIFY(panel->HasPreview());
+    QTRY_VERIFY(!panel->HasPreview());
+    QVERIFY(!file(0)->hasCachedPicture());
+    QCOMPARE(panel->Image(), LodrexFileset(file(1)->FullName()).Picture());
+    QCOMPARE(w->nextImage(), file(2)); // started once b's full picture was in
 }
 
 void TestBrowsing::commandsUseFullPixels_data() {

@@ -163,6 +163,8 @@ private:
     void FullPictureLanded(const std::shared_ptr<LodrexFileset>& file, quint64 generation);
     // Swaps the full picture in for the shown preview at once, waiting for its decode.
     void BringFullPicture();
+    // With the look-ahead's hand-over lock held: decodes the picture after the shown one ahead.
+    void StartLookAhead();
     void OnLbxPicturesMouseMove(const QPoint& pos);
     void ShowError(const QString& text, const QString& caption);
 

@@ -150,12 +150,19 @@ bool Form1::LoadPicture(const std::shared_ptr<LodrexFileset>& file, const Pictur
     }
 
     lookAhead->releaseUnless(nullptr);
+    // Behind a preview the next picture waits for the full one: two decodes at once would halve the
+    // speed of each and the second would fault in a fresh buffer.
+    if (!c.pnlPic->HasPreview())
+        StartLookAhead();
+    return true;
+}
+
+void Form1::StartLookAhead() {
     const int selected = c.lbxPictures->selectedIndex();
     const QSize size = c.pnlPic->ImageSize();
     if (c.pnlPic->HaveImage() && qint64(size.width()) * size.height() < LookAheadPixelLimit &&
         selected >= 0 && selected < c.lbxPictures->count() - 1)
         lookAhead->start(c.lbxPictures->item(selected + 1)->file);
-    return true;
 }
 
 // A JPEG not decoded ahead (a jump, a step back, a new folder) is shown first from a decode at 1/2,
@@ -188,8 +195,11 @@ void Form1::FullPictureLanded(const std::shared_ptr<LodrexFileset>& file, quint6
         if (file == CurrentFile) {
             // A stale generation of the picture still shown: the window took the picture itself,
             // or a newer display of it owns what the cache holds.
-            if (lookAhead->fullWanted(generation) && c.pnlPic->HasPreview() && file->hasCachedPicture())
-                c.pnlPic->setFullImage(file->Picture());
+            if (lookAhead->fullWanted(generation) && c.pnlPic->HasPreview()) {
+                if (file->hasCachedPicture())
+                    c.pnlPic->setFullImage(file->Picture());
+                StartLookAhead();
+            }
         } else if (file != lookAhead->nextImage()) {
             // Too late for a picture no longer shown: its memory goes back at once, unless the
             // look-ahead wants this very picture.
@@ -208,6 +218,8 @@ void Form1::BringFullPicture() {
         // Waits through the file set's lock for the worker decoding it, or decodes it now.
         CurrentFile->LoadPicture(lookAhead->buffers().get());
         c.pnlPic->setFullImage(CurrentFile->Picture());
+        ObjectLock handOver(lookAhead->handOverLock(), ObjectLock::DefaultTimeout);
+        StartLookAhead();
     } catch (const LodrexError&) {
         // The preview stays; it is all there is of this picture.
     }

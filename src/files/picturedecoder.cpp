@@ -103,6 +103,8 @@ ReducedPicture decodeJpegReduced(const QString& path, const std::function<QSize(
     if (denominator == 1)
         return {};
     reader.setScaledSize(stored / denominator);
+    // The faster integer transform: the reduced picture is shown only until the full one is in.
+    reader.setQuality(49);
     QImage picture;
     if (!reader.read(&picture) || picture.size() != stored / denominator)
         return {};
