@@ -11,8 +11,12 @@
 
 #include <QAbstractScrollArea>
 #include <QApplication>
+#include <QComboBox>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
+#include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -66,6 +70,14 @@ std::unique_ptr<Lodrex::Form1> openWindow(Answers& answers, const QString& folde
     return w;
 }
 
+// The user looks at the picture meanwhile: its full picture (after a preview) and the look-ahead's
+// decode are in.
+void settle(Lodrex::Form1& w) {
+    while (w.controls().pnlPic->HasPreview())
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
+    w.waitForLookAhead();
+}
+
 void resetPeakMemory() {
     QFile clear(QStringLiteral("/proc/self/clear_refs"));
     if (clear.open(QIODevice::WriteOnly))
@@ -114,20 +126,40 @@ int main(int argc, char** argv) {
         std::vector<double> ahead, cold;
         const int steps = std::min(50, count - 1);
         for (int i = 0; i < steps; ++i) {
-            w->waitForLookAhead(); // the user looks at the picture meanwhile
+            settle(*w);
             ahead.push_back(step(*w, Qt::Key_Down));
         }
         const double peak = Bench::peakResidentMB();
+        // A cold step shows a reduced decode first; the full picture follows from a worker.
+        Lodrex1::PicturePanel* panel = w->controls().pnlPic;
+        std::vector<double> coldFull;
+        int previews = 0;
+        resetPeakMemory();
         for (int i = 0; i < 10; ++i) {
-            w->waitForLookAhead();
+            settle(*w);
+            QElapsedTimer sinceKey;
+            sinceKey.start();
             cold.push_back(step(*w, Qt::Key_Up));
+            previews += panel->HasPreview() ? 1 : 0;
+            while (panel->HasPreview())
+                QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
+            coldFull.push_back(double(sinceKey.nsecsElapsed()) / 1e6);
         }
+        const double peakCold = Bench::peakResidentMB();
         char note[128];
         row("step forward, picture decoded ahead (median)", median(ahead));
         std::snprintf(note, sizeof note, "look-ahead is %.0f %% of this", 100 * median(ahead) / median(cold));
-        row("step back, cold decode (median)", median(cold), note);
-        std::snprintf(note, sizeof note, "%.2f x libjpeg-turbo's decode", median(cold) / median(full));
+        row("step back, cold: key to first paint (median)", median(cold), note);
+        std::snprintf(note, sizeof note, "%.2f x libjpeg-turbo's full decode; %d of 10 from a preview",
+                      median(cold) / median(full), previews);
         row("  cold display against the floor", median(cold), note);
+        std::snprintf(note, sizeof note, "%.2f x libjpeg-turbo's full decode",
+                      median(coldFull) / median(full));
+        row("step back, cold: key to the full picture in (median)", median(coldFull), note);
+        std::snprintf(note, sizeof note,
+                      "peak %.0f MB more than before the window = %.1f pictures of 45.8 MB",
+                      peakCold - before, (peakCold - before) / 45.8);
+        row("memory while stepping back cold", 0, note);
         std::snprintf(note, sizeof note,
                       "peak %.0f MB more than before the window = %.1f pictures of 45.8 MB", peak - before,
                       (peak - before) / 45.8);
@@ -139,14 +171,14 @@ int main(int argc, char** argv) {
         auto w = openWindow(answers, photos.path(), true);
         std::vector<double> busy;
         for (int i = 0; i < 10 && w->thumbnailsRunning(); ++i) {
-            w->waitForLookAhead();
+            settle(*w);
             busy.push_back(step(*w, Qt::Key_Down));
         }
         row("step forward while thumbnails load (median)", median(busy));
         w->waitForThumbnails();
         std::vector<double> idle;
         for (int i = 0; i < 10; ++i) {
-            w->waitForLookAhead();
+            settle(*w);
             idle.push_back(step(*w, Qt::Key_Down));
         }
         row("step forward in the thumbnails view, all loaded (median)", median(idle));
@@ -208,6 +240,45 @@ int main(int argc, char** argv) {
                               out.filePath(QStringLiteral("t.jpg"))});
         });
         row("ImageMagick convert -thumbnail 96x96, per picture", ms / n);
+    }
+    {
+        // The rhythm: type a name and a comment, press Enter, see the next picture (the picture and
+        // its new comment file renamed, the comment written, flushed and renamed over), against a
+        // plain step onto a picture decoded ahead. LODREX_PROBE=1 prints the parts of each Enter.
+        QDir rhythm(dir.filePath(QStringLiteral("rhythm")));
+        rhythm.mkpath(QStringLiteral("."));
+        const int rounds = std::min(10, (count - 1) / 2);
+        for (int i = 0; i < 2 * rounds + 1; ++i)
+            QFile::copy(first, rhythm.filePath(QStringLiteral("IMG_%1.jpg").arg(i, 4, 10, QLatin1Char('0'))));
+        auto w = openWindow(answers, rhythm.path(), false);
+        QComboBox* name = w->controls().tbxNewname;
+        std::vector<double> enter, paint, plain;
+        for (int i = 0; i < rounds; ++i) {
+            settle(*w);
+            name->setFocus();
+            name->lineEdit()->selectAll();
+            QTest::keyClicks(name->lineEdit(), QStringLiteral("Renamed %1").arg(i));
+            QTest::keyClicks(w->controls().tbxInfo, QStringLiteral("A comment on picture %1").arg(i));
+            double painted = 0;
+            enter.push_back(Bench::timeMs([&] {
+                QTest::keyClick(name, Qt::Key_Return);
+                painted = Bench::timeMs([&] { w->controls().pnlPic->viewport()->repaint(); });
+            }));
+            paint.push_back(painted);
+        }
+        for (int i = 0; i < rounds; ++i) {
+            settle(*w);
+            plain.push_back(step(*w, Qt::Key_Down));
+        }
+        char note[128];
+        row("plain step onto a picture decoded ahead (median)", median(plain));
+        std::snprintf(note, sizeof note, "%.2f x the plain step; paint %.1f ms of it",
+                      median(enter) / median(plain), median(paint));
+        row("name + comment, Enter: to the next picture painted", median(enter), note);
+        const bool renamed = QFileInfo::exists(rhythm.filePath(QStringLiteral("Renamed 0.jpg"))) &&
+                             QFileInfo::exists(rhythm.filePath(QStringLiteral("Renamed 0.txt")));
+        row("  renamed picture and comment file found", 0, renamed ? "yes" : "NO");
+        w->close();
     }
     {
         // Opening a folder of 20,000 small pictures.

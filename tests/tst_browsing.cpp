@@ -6,7 +6,9 @@
 #include "files/lodrexdirectory.h"
 #include "files/lodrexfileset.h"
 #include "files/objectlock.h"
+#include "files/picturedecoder.h"
 #include "sandbox.h"
+#include "view/pictureform.h"
 #include "view/picturepanel.h"
 #include "windowfixture.h"
 
@@ -53,6 +55,11 @@ private Q_SLOTS:
     void reloadAfterEdit_data();
     void reloadAfterEdit();
     void noReloadWhileClosing();
+    void coldDisplayPreviewThenFull_data();
+    void coldDisplayPreviewThenFull();
+    void lateFullPictureDropped();
+    void commandsUseFullPixels_data();
+    void commandsUseFullPixels();
 };
 
 namespace {
@@ -65,6 +72,26 @@ QStringList listedNames(Form1* w) {
 
 QWidget* listView(Form1* w) {
     return w->controls().lbxPictures->currentView();
+}
+
+// A picture with detail in every pixel, so that a reduced decode differs from the full one.
+QImage detailedPicture(QSize size) {
+    QImage picture(size, QImage::Format_RGB32);
+    for (int y = 0; y < size.height(); ++y)
+        for (int x = 0; x < size.width(); ++x)
+            picture.setPixel(x, y, qRgb((x * 7 + y * 3) & 255, (x * y) & 255, (x ^ y) & 255));
+    return picture;
+}
+
+// Large detailed JPEGs in box; the window's panel fits them at well under a quarter.
+void makeLargePhotos(SandboxDir& box, const QStringList& names) {
+    // Each different, so that a test can tell which one is shown.
+    QImage picture = detailedPicture({1600, 1200});
+    for (const QString& name : names) {
+        QVERIFY(picture.save(box.file(name), "JPEG", 90));
+        picture.mirror(true, false);
+        picture.invertPixels();
+    }
 }
 } // namespace
 
@@ -560,6 +587,114 @@ void TestBrowsing::noReloadWhileClosing() {
     holder.join();
     QCOMPARE(f.questions.asked.size(), 0);
     QCOMPARE(f.questions.unexpected, 0);
+}
+
+void TestBrowsing::coldDisplayPreviewThenFull_data() {
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QSize>("size");
+    QTest::addColumn<int>("orientation"); // EXIF, 0 for none
+    QTest::addColumn<bool>("preview");
+    QTest::newRow("large JPEG") << "a.jpg" << QSize(1600, 1200) << 0 << true;
+    QTest::newRow("large JPEG turned by EXIF") << "a.jpg" << QSize(1600, 1200) << 6 << true;
+    QTest::newRow("PNG") << "a.png" << QSize(1600, 1200) << 0 << false;
+    QTest::newRow("JPEG smaller than the view") << "a.jpg" << QSize(320, 240) << 0 << false;
+    QTest::newRow("JPEG sides not divisible") << "a.jpg" << QSize(1601, 1201) << 0 << false;
+}
+
+void TestBrowsing::coldDisplayPreviewThenFull() {
+    QFETCH(QString, name);
+    QFETCH(QSize, size);
+    QFETCH(int, orientation);
+    QFETCH(bool, preview);
+    SandboxDir box;
+    const QString path = box.file(name);
+    QVERIFY(detailedPicture(size).save(path, nullptr, 90));
+    if (orientation)
+        writeExif(path, std::nullopt, quint16(orientation));
+    const QImage full = LodrexFileset(path).Picture();
+    WindowFixture f;
+    Form1* w = f.start(box.path());
+    QVERIFY(w);
+    Lodrex1::PicturePanel* panel = w->controls().pnlPic;
+    QCOMPARE(panel->HasPreview(), preview);
+    // The full picture's size and geometry from the start.
+    QCOMPARE(panel->ImageSize(), full.size());
+    QCOMPARE(w->controls().statusBarImageWidth->text(), QString::number(full.width()));
+    const QSize display = panel->DisplaySize();
+    const int percent = panel->PictureScale();
+
+    QTRY_VERIFY(!panel->HasPreview()); // the full picture comes from its worker
+    QCOMPARE(panel->DisplaySize(), display);
+    QCOMPARE(panel->PictureScale(), percent);
+    QCOMPARE(w->controls().statusBarImageWidth->text(), QString::number(full.width()));
+    QCOMPARE(panel->Image(), full);
+    QVERIFY(!w->currentFile()->hasCachedPicture()); // handed over, not kept twice
+}
+
+// A full decode that lands after the user stepped on is never shown and gives its memory back.
+void TestBrowsing::lateFullPictureDropped() {
+    SandboxDir box;
+    makeLargePhotos(box, {"a.jpg", "b.jpg", "c.jpg"});
+    WindowFixture f;
+    Form1* w = f.start(box.path());
+    QVERIFY(w);
+    Lodrex1::PicturePanel* panel = w->controls().pnlPic;
+    auto file = [&](int row) { return w->controls().lbxPictures->item(row)->file; };
+    QVERIFY(panel->HasPreview());
+    w->waitForLookAhead(); // a's full picture is decoded; no event has delivered it
+    QVERIFY(file(0)->hasCachedPicture());
+    QVERIFY(!w->nextImage()); // the look-ahead waits for the full picture
+
+    QTest::keyClick(listView(w), Qt::Key_Down, Qt::AltModifier);
+    QCOMPARE(w->currentFile(), file(1));
+    QVERIFY(panel->HasPreview());
+    QTRY_VERIFY(!panel->HasPreview());
+    QVERIFY(!file(0)->hasCachedPicture());
+    QCOMPARE(panel->Image(), LodrexFileset(file(1)->FullName()).Picture());
+    QCOMPARE(w->nextImage(), file(2)); // started once b's full picture was in
+}
+
+void TestBrowsing::commandsUseFullPixels_data() {
+    QTest::addColumn<QString>("command");
+    QTest::newRow("View in New Window") << "window";
+    QTest::newRow("Rotate Right") << "rotate";
+    QTest::newRow("a click to 100 %") << "click";
+}
+
+// Commands that need full pixels wait for them while a preview is shown.
+void TestBrowsing::commandsUseFullPixels() {
+    QFETCH(QString, command);
+    SandboxDir box;
+    makeLargePhotos(box, {"a.jpg"});
+    const QImage full = LodrexFileset(box.file("a.jpg")).Picture();
+    WindowFixture f;
+    Form1* w = f.start(box.path());
+    QVERIFY(w);
+    Lodrex1::PicturePanel* panel = w->controls().pnlPic;
+    QVERIFY(panel->HasPreview());
+    if (command == "window") {
+        w->OpenCurrentInNewWindow();
+        PictureForm* form = nullptr;
+        for (QWidget* top : QApplication::topLevelWidgets())
+            if (auto* found = qobject_cast<PictureForm*>(top))
+                form = found;
+        QVERIFY(form);
+        QCOMPARE(form->PPanel->Image(), full);
+        delete form;
+    } else if (command == "rotate") {
+        auto* rotate = w->findChild<QAction*>("RotateRight");
+        QVERIFY(rotate);
+        rotate->trigger();
+        QVERIFY(!panel->HasPreview());
+        QCOMPARE(panel->Image(), turnPicture(full, 90));
+    } else {
+        const QSize client = panel->viewport()->size();
+        QTest::mouseClick(panel->viewport(), Qt::LeftButton, {}, {client.width() / 2, client.height() / 2});
+        QCOMPARE(panel->PictureScale(), 100);
+        QVERIFY(!panel->HasPreview());
+        QCOMPARE(panel->Image(), full);
+    }
+    QVERIFY(!panel->HasPreview());
 }
 
 QTEST_MAIN(TestBrowsing)

@@ -1,3 +1,4 @@
+#include "files/picturedecoder.h"
 #include "scriptedquestions.h"
 #include "view/picturepanel.h"
 #include "view/picturepanelviewmenu.h"
@@ -146,6 +147,10 @@ private Q_SLOTS:
     void releasedPicturesGoToOwner();
     void outOfMemory_data();
     void outOfMemory();
+    void previewHasTheFullGeometry_data();
+    void previewHasTheFullGeometry();
+    void fullPixelsWhenNeeded_data();
+    void fullPixelsWhenNeeded();
 };
 
 void TestPicturePanel::fitRules_data() {
@@ -662,6 +667,120 @@ void TestPicturePanel::outOfMemory() {
     // The next picture brings the panel back.
     f.panel.setImage(plainPicture({40, 30}, Qt::white));
     QVERIFY(f.surface()->isEnabled());
+}
+
+namespace {
+
+// A preview at 1/span of a picture, and the picture itself made of span x span blocks of the
+// preview's pixels: at scales of 1.0 and above both must paint the same.
+struct BlockPicture {
+    static constexpr int span = 4;
+    QImage preview;
+    QImage full;
+    explicit BlockPicture(QSize size)
+        : preview(codedPicture(size / span))
+        , full(preview.scaled(size)) {}
+};
+
+struct Geometry {
+    QSize image, display;
+    int percent;
+    QPoint scroll, range;
+    bool operator==(const Geometry&) const = default;
+};
+
+Geometry geometryOf(PanelFixture& f) {
+    return {f.panel.ImageSize(), f.panel.DisplaySize(), f.panel.PictureScale(), f.scroll(),
+            QPoint(f.panel.horizontalScrollBar()->maximum(), f.panel.verticalScrollBar()->maximum())};
+}
+
+} // namespace
+
+void TestPicturePanel::previewHasTheFullGeometry_data() {
+    QTest::addColumn<FitType>("fit");
+    QTest::newRow("fit window") << FitType::FitWindow;
+    QTest::newRow("fit width") << FitType::FitWidth;
+    QTest::newRow("100 %, scrolled") << FitType::FullSize;
+}
+
+void TestPicturePanel::previewHasTheFullGeometry() {
+    QFETCH(FitType, fit);
+    const BlockPicture picture({1200, 2000});
+    PanelFixture f({300, 200}, fit);
+    f.panel.setImage(QImage(picture.full));
+    f.setScroll({100, 44});
+    const Geometry full = geometryOf(f);
+    const QImage fullShown = f.shown();
+
+    f.panel.ClearImage();
+    f.panel.setPreviewImage(QImage(picture.preview), picture.full.size(), BlockPicture::span);
+    f.setScroll({100, 44});
+    QVERIFY(f.panel.HasPreview()); // without a source, even at 100 %
+    QCOMPARE(geometryOf(f), full);
+    QCOMPARE(f.panel.Image(), picture.preview);
+    if (fit == FitType::FullSize)
+        QCOMPARE(f.shown(), fullShown);
+
+    // The full picture comes in: nothing moves, and it is what is painted.
+    const int sizings = f.sized.count();
+    f.panel.setFullImage(QImage(picture.full));
+    QVERIFY(!f.panel.HasPreview());
+    QCOMPARE(geometryOf(f), full);
+    QCOMPARE(f.sized.count(), sizings);
+    QCOMPARE(f.shown(), fullShown);
+    QCOMPARE(f.panel.Image(), picture.full);
+    // Another picture's pixels never replace a full picture.
+    f.panel.setFullImage(codedPicture({1200, 2000}));
+    QCOMPARE(f.panel.Image(), picture.full);
+}
+
+void TestPicturePanel::fullPixelsWhenNeeded_data() {
+    QTest::addColumn<QString>("action");
+    QTest::addColumn<bool>("needsFull");
+    QTest::newRow("the picture handed out") << "image" << true;
+    QTest::newRow("turned") << "rotate" << true;
+    QTest::newRow("clicked to 100 %") << "click" << true;
+    QTest::newRow("zoomed past the preview") << "zoom x4" << true;
+    QTest::newRow("zoomed within the preview") << "zoom x1.25" << false;
+    QTest::newRow("zoomed out") << "zoom x0.8" << false;
+    QTest::newRow("fit set to 100 %") << "full size" << true;
+}
+
+void TestPicturePanel::fullPixelsWhenNeeded() {
+    QFETCH(QString, action);
+    QFETCH(bool, needsFull);
+    const BlockPicture picture({1600, 1200});
+    PanelFixture f({300, 200}, FitType::FitWindow); // a scale of 0.1875: a span of 4 covers it
+    int asked = 0;
+    f.panel.setFullImageSource([&] {
+        ++asked;
+        f.panel.setFullImage(QImage(picture.full));
+    });
+    f.panel.setPreviewImage(QImage(picture.preview), picture.full.size(), BlockPicture::span);
+    QCOMPARE(asked, 0);
+
+    QImage handedOut;
+    if (action == "image")
+        handedOut = f.panel.Image();
+    else if (action == "rotate")
+        f.panel.Rotate(QuarterTurn::Clockwise);
+    else if (action == "click")
+        QTest::mouseClick(f.surface(), Qt::LeftButton, {}, {150, 100});
+    else if (action.startsWith("zoom x"))
+        f.panel.Zoom(action.mid(6).toDouble());
+    else if (action == "full size")
+        f.panel.setFit(FitType::FullSize);
+    QCOMPARE(asked, needsFull ? 1 : 0);
+    QCOMPARE(f.panel.HasPreview(), !needsFull);
+    if (action == "image")
+        QCOMPARE(handedOut, picture.full);
+    if (action == "rotate") {
+        QCOMPARE(f.panel.ImageSize(), QSize(1200, 1600));
+        QCOMPARE(f.panel.Image(), Lodrex::turnPicture(picture.full, 90));
+    }
+    // Asked once at most: later needs find the full picture in.
+    f.panel.Zoom(4.0);
+    QCOMPARE(asked, 1);
 }
 
 QTEST_MAIN(TestPicturePanel)

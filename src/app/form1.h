@@ -165,6 +165,14 @@ private:
     bool OnKeyUp(QKeyEvent* event, QObject* source);
     void RememberKeyDown(const QKeyEvent* event);
     void FileSelected();
+    // The preview of a picture not decoded ahead, its full decode started; false when the plain
+    // full decode is to be used.
+    bool ShowPreview(const std::shared_ptr<LodrexFileset>& file);
+    void FullPictureLanded(const std::shared_ptr<LodrexFileset>& file, quint64 generation);
+    // Swaps the full picture in for the shown preview at once, waiting for its decode.
+    void BringFullPicture();
+    // With the look-ahead's hand-over lock held: decodes the picture after the shown one ahead.
+    void StartLookAhead();
     void OnLbxPicturesMouseMove(const QPoint& pos);
     void ShowError(const QString& text, const QString& caption);
 

@@ -20,6 +20,7 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QElapsedTimer>
 #include <QFuture>
 #include <QLabel>
 #include <QLineEdit>
@@ -27,6 +28,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTimer>
+#include <cstdio>
 
 namespace Lodrex {
 
@@ -124,10 +126,14 @@ bool Form1::LoadPicture(const std::shared_ptr<LodrexFileset>& file, const Pictur
         c.statusBarCurrentStatus->setText(QStringLiteral("Loading ") + name + QStringLiteral("..."));
         // A picture decoded ahead for nothing gives its buffer to this decode.
         lookAhead->releaseUnless(file);
-        // If the look-ahead is still decoding this very file, this waits for it through the file
-        // set's own lock and takes its result.
-        file->LoadPicture(lookAhead->buffers().get());
-        c.pnlPic->setImage(file->Picture());
+        // A full decode still under way is for the picture shown before.
+        lookAhead->dropFull();
+        if (!ShowPreview(file)) {
+            // If the look-ahead is still decoding this very file, this waits for it through the file
+            // set's own lock and takes its result.
+            file->LoadPicture(lookAhead->buffers().get());
+            c.pnlPic->setImage(file->Picture());
+        }
         CurrentItem = item;
         CurrentFile = file;
         c.tbxNewname->setEditText(BaseName(name));
@@ -144,12 +150,79 @@ bool Form1::LoadPicture(const std::shared_ptr<LodrexFileset>& file, const Pictur
     }
 
     lookAhead->releaseUnless(nullptr);
+    // Behind a preview the next picture waits for the full one: two decodes at once would halve the
+    // speed of each and the second would fault in a fresh buffer.
+    if (!c.pnlPic->HasPreview())
+        StartLookAhead();
+    return true;
+}
+
+void Form1::StartLookAhead() {
     const int selected = c.lbxPictures->selectedIndex();
     const QSize size = c.pnlPic->ImageSize();
     if (c.pnlPic->HaveImage() && qint64(size.width()) * size.height() < LookAheadPixelLimit &&
         selected >= 0 && selected < c.lbxPictures->count() - 1)
         lookAhead->start(c.lbxPictures->item(selected + 1)->file);
+}
+
+// A JPEG not decoded ahead (a jump, a step back, a new folder) is shown first from a decode at 1/2,
+// 1/4 or 1/8 of its size that still covers its fitted size, far cheaper than a full one; the full
+// picture follows from a worker and takes the preview's place without moving anything. The plain
+// full decode is taken instead for:
+// - a picture the look-ahead has decoded or is decoding (it waits for that);
+// - formats other than JPEG;
+// - a picture no reduction covers: smaller than about twice its fitted size, or shown at 100 %;
+// - stored sides that do not divide by the reduction (the decoder would rescale its result);
+// - a picture the reduced decode cannot read (the full decode then reports the error).
+// EXIF orientation is no exception: the preview is turned like the full picture.
+bool Form1::ShowPreview(const std::shared_ptr<LodrexFileset>& file) {
+    // Waits, through the file set's lock, for a look-ahead still decoding this very file.
+    if (file->hasCachedPicture())
+        return false;
+    LodrexFileset::Preview preview =
+        file->PicturePreview([this](QSize upright) { return c.pnlPic->FittedDeviceSize(upright); });
+    if (preview.picture.isNull())
+        return false;
+    lookAhead->startFull(file, this,
+                         [this, file](quint64 generation) { FullPictureLanded(file, generation); });
+    c.pnlPic->setPreviewImage(std::move(preview.picture), preview.size, preview.denominator);
     return true;
+}
+
+void Form1::FullPictureLanded(const std::shared_ptr<LodrexFileset>& file, quint64 generation) {
+    try {
+        ObjectLock handOver(lookAhead->handOverLock(), ObjectLock::DefaultTimeout);
+        if (file == CurrentFile) {
+            // A stale generation of the picture still shown: the window took the picture itself,
+            // or a newer display of it owns what the cache holds.
+            if (lookAhead->fullWanted(generation) && c.pnlPic->HasPreview()) {
+                if (file->hasCachedPicture())
+                    c.pnlPic->setFullImage(file->Picture());
+                StartLookAhead();
+            }
+        } else if (file != lookAhead->nextImage()) {
+            // Too late for a picture no longer shown: its memory goes back at once, unless the
+            // look-ahead wants this very picture.
+            file->ReleasePicture(lookAhead->buffers().get());
+        }
+    } catch (const LodrexError&) {
+        // A lock not had in time: the preview stays until its full picture is needed.
+    }
+}
+
+void Form1::BringFullPicture() {
+    if (!CurrentFile)
+        return;
+    try {
+        lookAhead->dropFull();
+        // Waits through the file set's lock for the worker decoding it, or decodes it now.
+        CurrentFile->LoadPicture(lookAhead->buffers().get());
+        c.pnlPic->setFullImage(CurrentFile->Picture());
+        ObjectLock handOver(lookAhead->handOverLock(), ObjectLock::DefaultTimeout);
+        StartLookAhead();
+    } catch (const LodrexError&) {
+        // The preview stays; it is all there is of this picture.
+    }
 }
 
 void Form1::ClearPicture() {
@@ -186,16 +259,29 @@ void Form1::OnRenameClick() {
     if (!CurrentFile)
         return;
     DisableFSWatch();
+    // LODREX_PROBE set: where the time of the rhythm goes, for the benchmarks.
+    static const bool probe = qEnvironmentVariableIsSet("LODREX_PROBE");
+    QElapsedTimer timer;
+    timer.start();
+    auto lap = [&timer] {
+        const double ms = double(timer.nsecsElapsed()) / 1e6;
+        timer.restart();
+        return ms;
+    };
     // A changed comment is saved without asking.
     if (!editor->SaveComments())
         return;
+    const double save = lap();
     if (!editor->Rename())
         return;
+    const double rename = lap();
     const int row = CurrentIndex();
     if (row < 0)
         return;
     if (row < c.lbxPictures->count() - 1) {
         c.lbxPictures->select(row + 1);
+        if (probe)
+            std::fprintf(stderr, "save %.2f rename %.2f next %.2f\n", save, rename, lap());
         c.tbxNewname->setFocus();
         c.tbxNewname->lineEdit()->selectAll();
         return;

@@ -202,6 +202,7 @@ void Form1::BuildControls() {
     // Pictures the panel lets go of give their buffers to the next decode.
     c.pnlPic->setPictureReleaser(
         [pool = lookAhead->buffers()](QImage&& picture) { pool->give(std::move(picture)); });
+    c.pnlPic->setFullImageSource([this] { BringFullPicture(); });
     connect(c.pnlPicInfo, &QSplitter::splitterMoved, this, [this] { settings->OnSplitter2Move(); });
     connect(c.pnlMain, &QSplitter::splitterMoved, this, [this] { settings->EndLayoutSettling(); });
 

@@ -11,10 +11,11 @@
 namespace Lodrex {
 
 LookAhead::LookAhead()
-    : state(std::make_shared<State>(
-          State{std::make_shared<LockObject>(), nullptr,
-                // One kept buffer is enough: the shown picture's goes to the decode of the next one.
-                std::make_shared<PictureBufferPool>(1)})) {}
+    : state(std::make_shared<State>()) {
+    state->nextFileLock = std::make_shared<LockObject>();
+    // One kept buffer is enough: the shown picture's goes to the decode of the next one.
+    state->pictureBuffers = std::make_shared<PictureBufferPool>(1);
+}
 
 LookAhead::~LookAhead() {
     wait();
@@ -46,6 +47,29 @@ void LookAhead::start(const std::shared_ptr<LodrexFileset>& next) {
             // The picture is decoded on demand when it is shown.
         }
     }));
+}
+
+quint64 LookAhead::startFull(const std::shared_ptr<LodrexFileset>& file, QObject* context,
+                             std::function<void(quint64 generation)> landed) {
+    const quint64 generation = ++state->fullGeneration;
+    lookAheads.removeIf([](const QFuture<void>& f) { return f.isFinished(); });
+    // The destructor waits for the workers, so context, which outlives this object, is there.
+    lookAheads.append(QtConcurrent::run(workerPool(), [state = state, file, generation, context, landed] {
+        try {
+            ObjectLock fileLock(*file, ObjectLock::DefaultTimeout);
+            // The window moved on, or took the picture itself, before this worker began.
+            if (state->fullGeneration != generation)
+                return;
+            file->LoadPicture(state->pictureBuffers.get());
+        } catch (...) {
+            // The preview stays; the full picture is decoded on demand, which reports the error.
+        }
+        // Called even when the decode failed, and when it is stale by now: the window decides what
+        // the cache holds is for.
+        QMetaObject::invokeMethod(
+            context, [landed, generation] { landed(generation); }, Qt::QueuedConnection);
+    }));
+    return generation;
 }
 
 void LookAhead::wait() {

@@ -2,7 +2,11 @@
 
 #include <QFuture>
 #include <QList>
+#include <atomic>
+#include <functional>
 #include <memory>
+
+class QObject;
 
 namespace Lodrex {
 
@@ -34,12 +38,22 @@ public:
     // Blocks until no worker runs; for tests and benchmarks.
     void wait();
 
+    // Decodes the full picture of a file shown from a preview into its cache on a worker, then calls
+    // landed on context's thread (context must outlive this object) with the generation it returns. A later
+    // startFull or dropFull makes that generation stale: a worker that has not begun then skips the decode
+    // and calls nothing.
+    quint64 startFull(const std::shared_ptr<LodrexFileset>& file, QObject* context,
+                      std::function<void(quint64 generation)> landed);
+    void dropFull() { ++state->fullGeneration; }
+    bool fullWanted(quint64 generation) const { return state->fullGeneration == generation; }
+
 private:
     // What the workers share with the window, held by value in each worker.
     struct State {
         std::shared_ptr<LockObject> nextFileLock;
         std::shared_ptr<LodrexFileset> NextImage;
         std::shared_ptr<PictureBufferPool> pictureBuffers;
+        std::atomic<quint64> fullGeneration = 0;
     };
     std::shared_ptr<State> state;
     // An older worker may still wait for the lock.

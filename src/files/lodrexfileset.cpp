@@ -430,6 +430,27 @@ void LodrexFileset::LoadPicture(PictureBufferPool* pool) {
     }
 }
 
+LodrexFileset::Preview LodrexFileset::PicturePreview(const std::function<QSize(QSize upright)>& drawnSize) {
+    const QString path = FullName();
+    try {
+        const int degrees = UprightTurn(path);
+        const bool quarter = degrees == 90 || degrees == 270;
+        ReducedPicture reduced = decodeJpegReduced(path, [&](QSize stored) {
+            const QSize drawn = drawnSize(quarter ? stored.transposed() : stored);
+            return quarter ? drawn.transposed() : drawn;
+        });
+        if (reduced.picture.isNull())
+            return {};
+        QImage picture = degrees != 0 ? turnPicture(reduced.picture, degrees) : std::move(reduced.picture);
+        toCachedFormat(picture, path);
+        return {std::move(picture), quarter ? reduced.stored.transposed() : reduced.stored,
+                reduced.denominator};
+    } catch (const LodrexError&) {
+        // The full decode reports what is wrong.
+        return {};
+    }
+}
+
 QImage LodrexFileset::Picture() {
     ObjectLock lock(*this, ObjectLock::DefaultTimeout);
     if (image.isNull())

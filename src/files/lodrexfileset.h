@@ -7,6 +7,7 @@
 #include <QImage>
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <mutex>
 #include <optional>
 
@@ -35,6 +36,15 @@ public:
 
     // The decoded, upright picture; the caller owns it and the cache is empty afterwards.
     QImage Picture();
+    // A picture decoded at a fraction of its size to stand in for the full one, upright; see Preview.
+    struct Preview {
+        QImage picture; // null when the full picture must be decoded instead
+        QSize size;     // of the full upright picture
+        int denominator = 1;
+    };
+    // For a cold display: drawnSize gives the size the full upright picture is drawn at, which the
+    // preview's pixels must cover. Leaves the cached picture alone and never fails.
+    Preview PicturePreview(const std::function<QSize(QSize upright)>& drawnSize);
     // A new 96 x 96 thumbnail; fully transparent when the picture cannot be read. Never fails.
     QImage Thumbnail();
 

@@ -82,6 +82,35 @@ QImage decodePictureFileScaled(const QString& path, const std::function<QSize(QS
     return picture;
 }
 
+ReducedPicture decodeJpegReduced(const QString& path, const std::function<QSize(QSize stored)>& coverFor) {
+    initialiseDecoding();
+    QImageReader reader(path);
+    reader.setAutoTransform(false);
+    const QSize stored = reader.size();
+    if (!stored.isValid() || beyondDecodeLimit(stored) || reader.format() != "jpeg")
+        return {};
+    const QSize cover = coverFor(stored);
+    int denominator = 1;
+    for (int d : {8, 4, 2}) {
+        // Sides that divide evenly make the reduced size exact: the JPEG reader then picks this very
+        // DCT scale and does not rescale its result, and the pixels map onto the stored ones.
+        if (stored.width() % d == 0 && stored.height() % d == 0 && stored.width() / d >= cover.width() &&
+            stored.height() / d >= cover.height()) {
+            denominator = d;
+            break;
+        }
+    }
+    if (denominator == 1)
+        return {};
+    reader.setScaledSize(stored / denominator);
+    // The faster integer transform: the reduced picture is shown only until the full one is in.
+    reader.setQuality(49);
+    QImage picture;
+    if (!reader.read(&picture) || picture.size() != stored / denominator)
+        return {};
+    return {std::move(picture), stored, denominator};
+}
+
 QImage turnPicture(const QImage& picture, int degrees) {
     QImage turned = picture.transformed(QTransform().rotate(degrees));
     if (turned.isNull() && !picture.isNull())

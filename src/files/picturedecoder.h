@@ -20,6 +20,21 @@ QImage decodePictureFile(const QString& path, PictureBufferPool* pool = nullptr)
 // as decodePictureFile refuses it.
 QImage decodePictureFileScaled(const QString& path, const std::function<QSize(QSize stored)>& sizeFor);
 
+// A JPEG decoded at 1/denominator of its stored size by the decoder's own DCT scaling.
+struct ReducedPicture {
+    QImage picture; // null when no reduced decode applies
+    QSize stored;
+    int denominator = 1;
+};
+
+// Decodes a JPEG at the strongest reduction of 1/8, 1/4 and 1/2 whose pixels still cover the size
+// coverFor gives for its stored size: each pixel then stands for exactly denominator x denominator
+// stored pixels, with no rescaling after the decode. Gives a null picture instead of decoding when
+// the file is no JPEG, when no reduction covers the size, when the stored sides do not divide by
+// the reduction, beyond DecodeLimitMB, or when the decode fails: the caller then decodes in full,
+// which reports what is wrong.
+ReducedPicture decodeJpegReduced(const QString& path, const std::function<QSize(QSize stored)>& coverFor);
+
 // Turns a picture clockwise by 90, 180 or 270 degrees.
 QImage turnPicture(const QImage& picture, int degrees);
 

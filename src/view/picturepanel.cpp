@@ -58,14 +58,27 @@ PicturePanel::PicturePanel(Questions& questions, QWidget* parent)
 
 PicturePanel::~PicturePanel() {
     if (HaveImage())
-        ReleasePicture(std::exchange(CurrentImage, QImage()));
+        ReleasePicture(std::exchange(CurrentImage, QImage()), pixelSpan);
 }
 
 // ---- public operations ------------------------------------------------------------------------
 
-QImage PicturePanel::Image() const {
+QImage PicturePanel::Image() {
+    EnsureFullPicture();
     return CurrentImage;
 }
+
+namespace {
+
+// Drawing any other format converts it on every paint; converted once instead. False when memory
+// runs out.
+bool toPaintFormat(QImage& picture) {
+    if (picture.format() != QImage::Format_ARGB32_Premultiplied)
+        picture.convertTo(QImage::Format_ARGB32_Premultiplied);
+    return !picture.isNull();
+}
+
+} // namespace
 
 void PicturePanel::setImage(QImage&& picture) {
     if (picture.isNull()) {
@@ -74,28 +87,66 @@ void PicturePanel::setImage(QImage&& picture) {
     }
     if (HaveImage() && picture.cacheKey() == CurrentImage.cacheKey())
         return;
-    if (picture.format() != QImage::Format_ARGB32_Premultiplied) {
-        // Drawing any other format converts it on every paint; convert once here.
-        picture.convertTo(QImage::Format_ARGB32_Premultiplied);
-        if (picture.isNull()) {
-            DropPicture();
-            DisplayOutOfMemoryMessage(OutOfMemoryCaption);
-            return;
-        }
+    const QSize size = picture.size();
+    setPreviewImage(std::move(picture), size, 1);
+}
+
+void PicturePanel::setPreviewImage(QImage&& preview, QSize size, int span) {
+    if (preview.isNull()) {
+        ClearImage();
+        return;
+    }
+    if (!toPaintFormat(preview)) {
+        DropPicture();
+        DisplayOutOfMemoryMessage(OutOfMemoryCaption);
+        return;
     }
     if (HaveImage())
-        ReleasePicture(std::exchange(CurrentImage, std::move(picture)));
+        ReleasePicture(std::exchange(CurrentImage, std::move(preview)), pixelSpan);
     else
-        CurrentImage = std::move(picture);
+        CurrentImage = std::move(preview);
+    pictureSize = size;
+    pixelSpan = span;
     bZoom = false;
     SizePictureBox();
     SetSurfaceEnabled(true);
 }
 
+void PicturePanel::setFullImage(QImage&& picture) {
+    if (!HasPreview() || picture.size() != pictureSize)
+        return;
+    if (!toPaintFormat(picture)) {
+        DropPicture();
+        DisplayOutOfMemoryMessage(OutOfMemoryCaption);
+        return;
+    }
+    // Scale, scroll position and sizes are the full picture's already: only the pixels change.
+    CurrentImage = std::move(picture);
+    pixelSpan = 1;
+    viewport()->update();
+}
+
+void PicturePanel::EnsureFullPicture() {
+    if (!HasPreview() || !fullImageSource_ || fetchingFull)
+        return;
+    fetchingFull = true;
+    fullImageSource_();
+    fetchingFull = false;
+}
+
+QSize PicturePanel::FittedDeviceSize(QSize picture) const {
+    if (picture.isEmpty())
+        return {};
+    const double s = FitScale(picture.width(), picture.height()) * devicePixelRatioF();
+    return {int(std::ceil(s * picture.width())), int(std::ceil(s * picture.height()))};
+}
+
 void PicturePanel::ClearImage() {
     if (!HaveImage())
         return;
-    ReleasePicture(std::exchange(CurrentImage, QImage()));
+    ReleasePicture(std::exchange(CurrentImage, QImage()), pixelSpan);
+    pictureSize = QSize(0, 0);
+    pixelSpan = 1;
     viewport()->update();
     SetSurfaceEnabled(false);
 }
@@ -118,6 +169,8 @@ void PicturePanel::Rotate(QuarterTurn rotation) {
     if (!HaveImage())
         return;
     const Lodrex::WaitCursor wait;
+    // Turning the preview would leave a blurred picture behind once the full one is in.
+    EnsureFullPicture();
     const QPoint sp = ScrollPosition();
     const QSize client = viewport()->size();
     const QPoint c(int((sp.x() + client.width() / 2) / scale), int((sp.y() + client.height() / 2) / scale));
@@ -131,14 +184,15 @@ void PicturePanel::Rotate(QuarterTurn rotation) {
         OutOfMemory(RotateOutOfMemory, error.message());
         return;
     }
-    ReleasePicture(std::exchange(CurrentImage, std::move(turned)));
+    ReleasePicture(std::exchange(CurrentImage, std::move(turned)), pixelSpan);
+    pictureSize.transpose();
     SizePictureBox();
 
     const double s = scale;
     const QPoint target =
         rotation == QuarterTurn::Clockwise
-            ? CalcZoomCentre(int(CurrentImage.width() * s) - int(c.y() * s), int(c.x() * s))
-            : CalcZoomCentre(int(c.y() * s), int(CurrentImage.height() * s) - int(c.x() * s));
+            ? CalcZoomCentre(int(pictureSize.width() * s) - int(c.y() * s), int(c.x() * s))
+            : CalcZoomCentre(int(c.y() * s), int(pictureSize.height() * s) - int(c.x() * s));
     SetScrollPosition(target);
 }
 
@@ -150,7 +204,7 @@ void PicturePanel::setPictureMessage(std::optional<QString> message) {
 QSize PicturePanel::DisplaySize() const {
     if (!HaveImage())
         return {0, 0};
-    return {int(scale * CurrentImage.width()), int(scale * CurrentImage.height())};
+    return {int(scale * pictureSize.width()), int(scale * pictureSize.height())};
 }
 
 // ---- sizing and zooming -----------------------------------------------------------------------
@@ -210,8 +264,8 @@ double PicturePanel::FitScale(int iwidth, int iheight) const {
 }
 
 double PicturePanel::LimitZoomScale(double s) const {
-    const int w = CurrentImage.width();
-    const int h = CurrentImage.height();
+    const int w = pictureSize.width();
+    const int h = pictureSize.height();
     if (s * w < MinDisplaySide)
         s = MinDisplaySide / float(w);
     if (s * h < MinDisplaySide)
@@ -222,6 +276,9 @@ double PicturePanel::LimitZoomScale(double s) const {
 void PicturePanel::SizePictureBox(int iwidth, int iheight) {
     if (!bZoom)
         scale = FitScale(iwidth, iheight);
+    // Past the preview's resolution its pixels would show as blocks.
+    if (pixelSpan != 1 && scale * pixelSpan * devicePixelRatioF() > 1.0 + 1e-9)
+        EnsureFullPicture();
     scrollRange = DisplaySize();
     ApplyScrollRange();
     viewport()->update();
@@ -257,8 +314,8 @@ void PicturePanel::ApplyScrollRange() {
 
 QPoint PicturePanel::CalcZoomCentre(int clickX, int clickY) const {
     const Metrics m = SurfaceMetrics();
-    const int W = CurrentImage.width();
-    const int H = CurrentImage.height();
+    const int W = pictureSize.width();
+    const int H = pictureSize.height();
     const double s = scale;
     int aw = width() - m.bw;
     int ah = height() - m.bh;
@@ -316,8 +373,8 @@ QPoint PicturePanel::ContentPoint(const QPointF& clientPoint) const {
     return clientPoint.toPoint() + ScrollPosition();
 }
 
-void PicturePanel::ReleasePicture(QImage&& picture) {
-    if (releaser_)
+void PicturePanel::ReleasePicture(QImage&& picture, int span) {
+    if (releaser_ && span == 1)
         releaser_(std::move(picture));
 }
 

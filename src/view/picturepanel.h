@@ -47,12 +47,29 @@ public:
     explicit PicturePanel(Lodrex::Questions& questions, QWidget* parent = nullptr);
     ~PicturePanel() override;
 
-    // A copy of the picture as currently turned (implicitly shared), or a null image.
-    QImage Image() const;
+    // A copy of the picture as currently turned (implicitly shared), or a null image. Held as a
+    // preview, the full picture is brought in first.
+    QImage Image();
     // Takes the picture over. The very picture already held changes nothing; a null image clears.
     void setImage(QImage&& picture);
     bool HaveImage() const { return !CurrentImage.isNull(); }
     void ClearImage();
+
+    // Shows a reduced picture in place of one of the given size, each of its pixels standing for
+    // span x span pixels of the full picture, until setFullImage brings the full one. The geometry
+    // (scale, scroll bars, sizes reported) is the full picture's from the start. Previews never go
+    // to the releaser: their buffers fit no decode.
+    void setPreviewImage(QImage&& preview, QSize pictureSize, int span);
+    // Swaps the full picture in for the preview without moving anything on screen. Ignored unless a
+    // preview of a picture of this size is held.
+    void setFullImage(QImage&& picture);
+    bool HasPreview() const { return HaveImage() && pixelSpan != 1; }
+    // Called whenever the preview's pixels are not enough (a scale past its resolution, 100 %, a
+    // turn, Image()): it is to call setFullImage before it returns. Without one, or if it does not,
+    // the preview is used as it is.
+    void setFullImageSource(std::function<void()> source) { fullImageSource_ = std::move(source); }
+    // The size, in device pixels, a picture of the given size is drawn at under the current fit.
+    QSize FittedDeviceSize(QSize picture) const;
 
     FitType Fit() const { return fitType; }
     void setFit(FitType fit);
@@ -68,7 +85,8 @@ public:
 
     bool Zooming() const { return bZoom; }
     int PictureScale() const { return int(scale * 100); }
-    QSize ImageSize() const { return CurrentImage.size(); }
+    // The size of the picture shown, also while a preview stands in for it.
+    QSize ImageSize() const { return pictureSize; }
     QSize DisplaySize() const;
 
     void setPictureReleaser(PictureReleaser releaser) { releaser_ = std::move(releaser); }
@@ -111,14 +129,17 @@ private:
     void DoZoom(double ZoomFactor);
     QPoint CalcZoomCentre(int clickX, int clickY) const;
     void SizePictureBox(int iwidth, int iheight);
-    void SizePictureBox() { SizePictureBox(CurrentImage.width(), CurrentImage.height()); }
+    void SizePictureBox() { SizePictureBox(pictureSize.width(), pictureSize.height()); }
     double FitScale(int iwidth, int iheight) const;
     double LimitZoomScale(double s) const;
     void ApplyScrollRange();
     QPoint ScrollPosition() const;
     void SetScrollPosition(QPoint position);
     QPoint ContentPoint(const QPointF& clientPoint) const;
-    void ReleasePicture(QImage&& picture);
+    // Hands a picture let go of to the releaser, unless it is a preview (span other than 1).
+    void ReleasePicture(QImage&& picture, int span);
+    // Brings the full picture in for a preview, through the source.
+    void EnsureFullPicture();
     void SetSurfaceEnabled(bool enabled);
     // After running out of memory: no picture, and the surface disabled even if none was held.
     void DropPicture();
@@ -135,6 +156,9 @@ private:
     QPointer<QMenu> menuPicture;
 
     QImage CurrentImage;
+    QSize pictureSize{0, 0}; // of the full picture, whether CurrentImage holds it or a preview of it
+    int pixelSpan = 1; // picture pixels per pixel of CurrentImage, on each axis
+    bool fetchingFull = false;
     bool bZoom = false;
     bool dragging = false;
     double scale = 0.0;
@@ -148,6 +172,7 @@ private:
     QSize scrollRange; // the content size the surface scrolls over: always the display size
     Lodrex::Questions& questions_;
     PictureReleaser releaser_;
+    std::function<void()> fullImageSource_;
 };
 
 } // namespace Lodrex1

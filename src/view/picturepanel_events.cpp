@@ -56,8 +56,8 @@ void PicturePanel::OnImagePanelPaint(QPaintEvent* e) {
     if (HaveImage()) {
         try {
             const double s = scale;
-            const int W = CurrentImage.width();
-            const int H = CurrentImage.height();
+            const int W = pictureSize.width();
+            const int H = pictureSize.height();
             const QSize client = viewport()->size();
             const QPoint sp = ScrollPosition();
             offset = QPoint(0, 0);
@@ -76,18 +76,23 @@ void PicturePanel::OnImagePanelPaint(QPaintEvent* e) {
                 oy = offset.y();
             }
 
-            // Only the picture pixels under the area being painted go through the transform, so a
-            // paint costs the size of the view, not of the picture, and device coordinates stay small
-            // however far the picture is zoomed.
-            const int x0 = std::max(0, int(std::floor((area.left() - ox) / s)) - SampleMargin);
-            const int y0 = std::max(0, int(std::floor((area.top() - oy) / s)) - SampleMargin);
-            const int x1 = std::min(W, int(std::ceil((area.right() + 1 - ox) / s)) + SampleMargin);
-            const int y1 = std::min(H, int(std::ceil((area.bottom() + 1 - oy) / s)) + SampleMargin);
+            // Only the pixels under the area being painted go through the transform, so a paint
+            // costs the size of the view, not of the picture, and device coordinates stay small
+            // however far the picture is zoomed. A preview's pixel covers span x span picture pixels:
+            // it is drawn at span times the scale, over the same place.
+            const int span = pixelSpan;
+            const double ps = s * span;
+            const int PW = std::min(CurrentImage.width(), (W + span - 1) / span);
+            const int PH = std::min(CurrentImage.height(), (H + span - 1) / span);
+            const int x0 = std::max(0, int(std::floor((area.left() - ox) / ps)) - SampleMargin);
+            const int y0 = std::max(0, int(std::floor((area.top() - oy) / ps)) - SampleMargin);
+            const int x1 = std::min(PW, int(std::ceil((area.right() + 1 - ox) / ps)) + SampleMargin);
+            const int y1 = std::min(PH, int(std::ceil((area.bottom() + 1 - oy) / ps)) + SampleMargin);
             if (x0 < x1 && y0 < y1) {
                 const QImage part(CurrentImage.constScanLine(y0) + std::size_t(x0) * 4, x1 - x0, y1 - y0,
                                   CurrentImage.bytesPerLine(), CurrentImage.format());
-                painter.setTransform(QTransform(s, 0, 0, s, ox + s * x0, oy + s * y0));
-                painter.setRenderHint(QPainter::SmoothPixmapTransform, s < 1.0);
+                painter.setTransform(QTransform(ps, 0, 0, ps, ox + ps * x0, oy + ps * y0));
+                painter.setRenderHint(QPainter::SmoothPixmapTransform, ps < 1.0);
                 painter.drawImage(QPointF(0, 0), part);
                 painter.resetTransform();
             }
@@ -141,8 +146,8 @@ void PicturePanel::OnImagePanelMouseMove(QMouseEvent* e) {
     const QPoint point = ContentPoint(e->position());
     const QSize client = viewport()->size();
     const double s = scale;
-    const int W = CurrentImage.width();
-    const int H = CurrentImage.height();
+    const int W = pictureSize.width();
+    const int H = pictureSize.height();
     if (!dragging) {
         const Metrics m = SurfaceMetrics();
         const bool larger = s * W > client.width() || s * H > client.height();
