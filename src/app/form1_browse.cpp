@@ -179,12 +179,19 @@ bool Form1::ShowPreview(const std::shared_ptr<LodrexFileset>& file) {
     // Waits, through the file set's lock, for a look-ahead still decoding this very file.
     if (file->hasCachedPicture())
         return false;
-    LodrexFileset::Preview preview =
-        file->PicturePreview([this](QSize upright) { return c.pnlPic->FittedDeviceSize(upright); });
-    if (preview.picture.isNull())
-        return false;
+    // The full decode starts first, so that it runs on a worker beside the preview's decode: the full
+    // picture then comes about as soon as it would have without a preview. The preview's decode does
+    // not take the file set's lock.
     lookAhead->startFull(file, this,
                          [this, file](quint64 generation) { FullPictureLanded(file, generation); });
+    LodrexFileset::Preview preview =
+        file->PicturePreview([this](QSize upright) { return c.pnlPic->FittedDeviceSize(upright); });
+    if (preview.picture.isNull()) {
+        // The plain decode follows; a worker that has not begun skips its decode, one that has is
+        // waited for through the file set's lock.
+        lookAhead->dropFull();
+        return false;
+    }
     c.pnlPic->setPreviewImage(std::move(preview.picture), preview.size, preview.denominator);
     return true;
 }
