@@ -104,14 +104,19 @@ void CheckedFiles::NothingTagged() {
     questions().ask({NothingTaggedText, QStringLiteral("No files tagged"), Buttons::Ok});
 }
 
-void CheckedFiles::MoveCopy(QAction* sender) {
+std::optional<std::vector<PictureItemPtr>> CheckedFiles::TaggedForCommand() {
     if (!hooks.checkAndSave())
-        return;
-    const auto todo = FilesTagged();
-    if (!todo) {
+        return std::nullopt;
+    auto todo = FilesTagged();
+    if (!todo)
         NothingTagged();
+    return todo;
+}
+
+void CheckedFiles::MoveCopy(QAction* sender) {
+    const auto todo = TaggedForCommand();
+    if (!todo)
         return;
-    }
     const std::optional<QString> destination = GetDestFolder(hooks.currentFolder());
     if (!destination)
         return;
@@ -119,13 +124,9 @@ void CheckedFiles::MoveCopy(QAction* sender) {
 }
 
 void CheckedFiles::ProcessDelete() {
-    if (!hooks.checkAndSave())
+    const auto todo = TaggedForCommand();
+    if (!todo)
         return;
-    const auto todo = FilesTagged();
-    if (!todo) {
-        NothingTagged();
-        return;
-    }
     const QString text = QString::number(todo->size()) +
                          QStringLiteral(" file(s) selected for deletion. Do you want to delete them?");
     if (questions().ask({text, QStringLiteral("Confirm Delete"), Buttons::YesNo, MessageIcon::Question,
@@ -137,13 +138,9 @@ void CheckedFiles::ProcessDelete() {
 // No "are you sure" question, unlike Delete Checked: the Trash gives every picture back, and a user
 // who moves files to the Trash in a file manager is not asked either.
 void CheckedFiles::ProcessMoveToTrash() {
-    if (!hooks.checkAndSave())
+    const auto todo = TaggedForCommand();
+    if (!todo)
         return;
-    const auto todo = FilesTagged();
-    if (!todo) {
-        NothingTagged();
-        return;
-    }
     // Without a usable Trash every picture would fail alike: say why once and move nothing.
     QStringList folders;
     for (const PictureItemPtr& item : *todo) {

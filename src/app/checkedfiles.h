@@ -87,6 +87,9 @@ private:
     void SelectAfterRemoval();
     void ShowCount();
     void NothingTagged();
+    // The checked pictures for a command, after the save check; none when the user stopped at the
+    // save question or nothing is checked (the user is told).
+    std::optional<std::vector<PictureItemPtr>> TaggedForCommand();
     Questions& questions() const { return *hooks.questions; }
 
     CheckedFilesHooks hooks;
