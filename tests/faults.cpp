@@ -128,9 +128,10 @@ ToolRun runFileOp(const QStringList& arguments, const QString& inject, const QSt
     QString program = QStringLiteral(LODREX_FILEOP_TOOL);
     QStringList args = arguments;
     if (!inject.isEmpty()) {
-        args = QStringList{QStringLiteral("-f"), QStringLiteral("-qq"),
-                           QStringLiteral("-o"), QStringLiteral("/dev/null"),
-                           QStringLiteral("-e"), QStringLiteral("inject=") + inject};
+        args = QStringList{QStringLiteral("-f"), QStringLiteral("-qq"), QStringLiteral("-o"),
+                           QStringLiteral("/dev/null")};
+        for (const QString& one : inject.split(QLatin1Char(';')))
+            args << QStringLiteral("-e") << QStringLiteral("inject=") + one;
         for (const QString& path : paths)
             args << QStringLiteral("-P") << path;
         args << program << arguments;

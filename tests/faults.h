@@ -55,7 +55,7 @@ struct ToolRun {
 };
 
 // Runs the test program lodrex-fileop with the arguments, under strace when inject is given
-// (strace's -e inject= value, for example "renameat2:error=EIO:when=2"). With paths, only the calls
-// on those paths (or on descriptors open on them) are failed and counted.
+// (strace's -e inject= value, for example "renameat2:error=EIO:when=2"; several separated by ';').
+// With paths, only the calls on those paths (or on descriptors open on them) are failed and counted.
 ToolRun runFileOp(const QStringList& arguments, const QString& inject = {}, const QStringList& paths = {});
 bool straceWorks();

@@ -23,6 +23,7 @@ private Q_SLOTS:
     void failedSystemCalls();
     void reportedOutcomes_data();
     void reportedOutcomes();
+    void unfinishedCopyNamed();
     void filesEqualReadFailure_data();
     void filesEqualReadFailure();
     void accessDenied();
@@ -290,6 +291,26 @@ void TestFaults::reportedOutcomes() {
         QCOMPARE(target.readFile("Beach.1"), old);
     if (targetAfter.contains("Beach.txt"))
         QCOMPARE(target.readFile("Beach.txt"), targetAfter.contains("Beach.1") ? comment : old);
+}
+
+// A copy that fails part-way and whose unfinished file cannot be deleted either says where it is.
+void TestFaults::unfinishedCopyNamed() {
+    if (!straceWorks())
+        QSKIP("strace cannot trace here");
+    SandboxDir box, target;
+    const QString picture = box.makePicture("IMG_1.jpg");
+    const QByteArray pictureBytes = box.readFile("IMG_1.jpg");
+    const QString to = target.file("Beach.jpg");
+    const ToolRun run =
+        runFileOp({"set-copy", picture, to}, "write:error=ENOSPC:when=1;unlink:error=EIO:when=1", {to});
+    QVERIFY(run.started);
+    QCOMPARE(run.output,
+             QString("Cannot copy %1 to %2: the disk is full. The unfinished copy could not be deleted "
+                     "and was left as %2\n")
+                 .arg(picture, to));
+    QCOMPARE(run.exitCode, 1);
+    QCOMPARE(box.readFile("IMG_1.jpg"), pictureBytes);
+    QCOMPARE(target.entries(), QStringList{"Beach.jpg"});
 }
 
 // A read that fails, at the start or part-way, is an error and never makes the files equal.

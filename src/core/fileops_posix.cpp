@@ -34,6 +34,15 @@ QString describePair(const QString& from, const QString& to) {
 [[noreturn]] void failPair(const char* verb, const QString& from, const QString& to, int err) {
     fail(QStringLiteral("Cannot %1 %2").arg(QLatin1String(verb), describePair(from, to)), err);
 }
+// A copy that could not be taken back after a failure is no failure to stay silent about: the message
+// says where it is.
+[[noreturn]] void failLeavingCopy(const char* verb, const QString& from, const QString& to, int err,
+                                  const QString& copy) {
+    throw FileSystemError(QStringLiteral("Cannot %1 %2: %3. The %4 could not be deleted and was left as %5")
+                              .arg(QLatin1String(verb), describePair(from, to), Posix::errorText(err), copy,
+                                   QDir::toNativeSeparators(to)),
+                          err);
+}
 [[noreturn]] void failOne(const char* verb, const QString& path, int err) {
     fail(QStringLiteral("Cannot %1 %2").arg(QLatin1String(verb), QDir::toNativeSeparators(path)), err);
 }
@@ -87,8 +96,8 @@ void syncDirectory(const QString& dir) {
 }
 
 // Copies into `to`, created exclusively; returns 0 or the errno of the first failure, having
-// removed the partial target.
-int copyContent(const QString& from, const QString& to) {
+// removed the partial target, or set leftBehind when even that failed.
+int copyContent(const QString& from, const QString& to, bool& leftBehind) {
     Fd src(::open(native(from).constData(), O_RDONLY | O_CLOEXEC));
     if (src.get() < 0)
         return errno;
@@ -133,7 +142,7 @@ int copyContent(const QString& from, const QString& to) {
         return dst.close();
     };
     if (const int err = copyAndFlush()) {
-        ::unlink(target.constData());
+        leftBehind = ::unlink(target.constData()) != 0;
         return err;
     }
     return 0;
@@ -294,23 +303,28 @@ void moveFile(const QString& from, const QString& to) {
     if (err != EXDEV)
         failPair("move", from, to, err);
 
-    if ((err = copyContent(from, to)) != 0)
+    bool leftBehind = false;
+    if ((err = copyContent(from, to, leftBehind)) != 0) {
+        if (leftBehind)
+            failLeavingCopy("move", from, to, err, QStringLiteral("unfinished copy"));
         failPair("move", from, to, err);
+    }
     syncDirectory(QFileInfo(to).absolutePath());
     if (::unlink(f.constData()) != 0) {
         err = errno;
-        // A whole copy that cannot be taken back is no failed move to stay silent about.
         if (::unlink(t.constData()) != 0)
-            fail(QStringLiteral("Cannot move %1: %2. The copy could not be deleted and was left as %3")
-                     .arg(describePair(from, to), Posix::errorText(err), QDir::toNativeSeparators(to)),
-                 err);
+            failLeavingCopy("move", from, to, err, QStringLiteral("copy"));
         failPair("move", from, to, err);
     }
 }
 
 void copyFile(const QString& from, const QString& to) {
-    if (const int err = copyContent(from, to))
+    bool leftBehind = false;
+    if (const int err = copyContent(from, to, leftBehind)) {
+        if (leftBehind)
+            failLeavingCopy("copy", from, to, err, QStringLiteral("unfinished copy"));
         failPair("copy", from, to, err);
+    }
 }
 
 void removeFile(const QString& path, bool missingOk) {
