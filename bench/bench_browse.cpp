@@ -15,6 +15,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QProcess>
@@ -96,13 +97,8 @@ int main(int argc, char** argv) {
     const int count = argc > 1 ? std::atoi(argv[1]) : 120;
 
     QTemporaryDir dir;
-    QDir photos(dir.filePath(QStringLiteral("photos")));
-    photos.mkpath(QStringLiteral("."));
-    std::printf("Writing %d 12-megapixel JPEGs...\n", count);
-    const QString first = photos.filePath(QStringLiteral("IMG_0000.jpg"));
-    Bench::makePhoto(first);
-    for (int i = 1; i < count; ++i)
-        QFile::copy(first, photos.filePath(QStringLiteral("IMG_%1.jpg").arg(i, 4, 10, QLatin1Char('0'))));
+    const QString first = Bench::makePhotoFolder(dir.path(), count);
+    const QDir photos = QFileInfo(first).dir();
     const QByteArray jpeg = Bench::readFile(first);
     std::printf("Each %.1f MB\n\n", jpeg.size() / 1048576.0);
 

@@ -13,6 +13,7 @@
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTest>
 #include <algorithm>
@@ -86,13 +87,8 @@ int main(int argc, char** argv) {
     const int count = argc > 1 ? std::atoi(argv[1]) : 120;
 
     QTemporaryDir dir;
-    QDir photos(dir.filePath(QStringLiteral("photos")));
-    photos.mkpath(QStringLiteral("."));
-    std::printf("Writing %d 12-megapixel JPEGs...\n", count);
-    const QString first = photos.filePath(QStringLiteral("IMG_0000.jpg"));
-    Bench::makePhoto(first);
-    for (int i = 1; i < count; ++i)
-        QFile::copy(first, photos.filePath(QStringLiteral("IMG_%1.jpg").arg(i, 4, 10, QLatin1Char('0'))));
+    const QString first = Bench::makePhotoFolder(dir.path(), count);
+    const QDir photos = QFileInfo(first).dir();
     // Taken an hour ago, as a camera's pictures are: a picture changed in the current second gets
     // no cache entry.
     const qint64 hourAgo = QDateTime::currentSecsSinceEpoch() - 3600;

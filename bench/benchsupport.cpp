@@ -1,5 +1,6 @@
 #include "benchsupport.h"
 
+#include <QDir>
 #include <QFile>
 #include <QImage>
 #include <QRandomGenerator>
@@ -78,6 +79,17 @@ double peakResidentMB() {
 }
 double residentMB() {
     return statusField("VmRSS:");
+}
+
+QString makePhotoFolder(const QString& parent, int count) {
+    QDir photos(QDir(parent).filePath(QStringLiteral("photos")));
+    photos.mkpath(QStringLiteral("."));
+    std::printf("Writing %d 12-megapixel JPEGs...\n", count);
+    const QString first = photos.filePath(QStringLiteral("IMG_0000.jpg"));
+    makePhoto(first);
+    for (int i = 1; i < count; ++i)
+        QFile::copy(first, photos.filePath(QStringLiteral("IMG_%1.jpg").arg(i, 4, 10, QLatin1Char('0'))));
+    return first;
 }
 
 } // namespace Bench

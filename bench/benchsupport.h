@@ -12,6 +12,10 @@ namespace Bench {
 // and decodes like a camera picture.
 void makePhoto(const QString& path, int seed = 42);
 
+// A folder "photos" in parent holding count copies of such a photo, IMG_0000.jpg onwards; returns the
+// first one's path. Says what it writes.
+QString makePhotoFolder(const QString& parent, int count);
+
 // libjpeg-turbo's own decode of a JPEG held in memory into a reused BGRA buffer, at 1/denominator
 // of its size: the floor a decode through Qt can be held against.
 void libjpegDecode(const QByteArray& jpeg, std::vector<unsigned char>& buffer, int denominator = 1);
