@@ -19,6 +19,7 @@ namespace Lodrex::Fs {
 namespace {
 
 using Posix::native;
+using Posix::writeAll;
 
 // Names alone read best when both files share a folder; otherwise the full paths.
 QString describePair(const QString& from, const QString& to) {
@@ -73,20 +74,6 @@ public:
 private:
     int fd_;
 };
-
-int writeAll(int fd, const char* data, qint64 size) {
-    while (size > 0) {
-        const ssize_t n = ::write(fd, data, static_cast<size_t>(size));
-        if (n < 0) {
-            if (errno == EINTR)
-                continue;
-            return errno;
-        }
-        data += n;
-        size -= n;
-    }
-    return 0;
-}
 
 // Flushes a folder's entries to disk; file systems that cannot do this are taken at their word.
 void syncDirectory(const QString& dir) {

@@ -2,12 +2,46 @@
 
 #include "core/error.h"
 
+#include <QFileInfo>
+
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
 #include <unistd.h>
 
 namespace Lodrex::Posix {
+
+int writeAll(int fd, const char* data, qint64 size) {
+    while (size > 0) {
+        const ssize_t n = ::write(fd, data, static_cast<size_t>(size));
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            return errno;
+        }
+        data += n;
+        size -= n;
+    }
+    return 0;
+}
+
+int makeFolders(const QString& path, mode_t mode, mode_t parentMode) {
+    struct stat st {};
+    if (::stat(native(path).constData(), &st) == 0)
+        return S_ISDIR(st.st_mode) ? 0 : ENOTDIR;
+    if (errno != ENOENT)
+        return errno;
+    const QString parent = QFileInfo(path).absolutePath();
+    if (parent != path) {
+        if (const int err = makeFolders(parent, parentMode, parentMode))
+            return err;
+    }
+    if (::mkdir(native(path).constData(), mode) == 0)
+        return 0;
+    const int err = errno;
+    // Made meanwhile by someone else: as good.
+    return err == EEXIST && ::stat(native(path).constData(), &st) == 0 && S_ISDIR(st.st_mode) ? 0 : err;
+}
 
 FolderReader::FolderReader(const QString& folder, FailureText failureText)
     : folder_(folder)

@@ -15,6 +15,16 @@ inline QByteArray native(const QString& path) {
     return QFile::encodeName(path);
 }
 
+// Writes all of data, going on after short writes and interruptions; 0 or the errno of the failure.
+int writeAll(int fd, const char* data, qint64 size);
+inline int writeAll(int fd, const QByteArray& data) {
+    return writeAll(fd, data.constData(), data.size());
+}
+
+// Makes the folder with mode and any missing folder above it with parentMode (the umask applies);
+// folders already there keep theirs. 0 or the errno of what stands in the way.
+int makeFolders(const QString& path, mode_t mode, mode_t parentMode);
+
 // An open folder, read one entry at a time. Every failure raises a FileSystemError whose message
 // failureText builds from the folder and the error number.
 class FolderReader {

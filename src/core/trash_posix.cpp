@@ -21,7 +21,9 @@
 namespace Lodrex::Trash {
 namespace {
 
+using Posix::makeFolders;
 using Posix::native;
+using Posix::writeAll;
 
 QString reason(int err) {
     if (err == EXDEV)
@@ -39,30 +41,12 @@ QString shown(const QString& path) {
     return QDir::toNativeSeparators(path);
 }
 
-// Creates a folder and the missing folders above it; 0 or the errno of the failure.
-int makePath(const QString& path, mode_t mode) {
-    struct stat st {};
-    if (::stat(native(path).constData(), &st) == 0)
-        return S_ISDIR(st.st_mode) ? 0 : ENOTDIR;
-    if (errno != ENOENT)
-        return errno;
-    const QString parent = QFileInfo(path).absolutePath();
-    if (parent != path) {
-        if (const int err = makePath(parent, 0777))
-            return err;
-    }
-    if (::mkdir(native(path).constData(), mode) == 0)
-        return 0;
-    const int err = errno;
-    return err == EEXIST && ::stat(native(path).constData(), &st) == 0 && S_ISDIR(st.st_mode) ? 0 : err;
-}
-
 // A Trash folder made ready for files of device `device`: it and its files and info folders are
 // folders on that file system that this user can write; 0 or the errno of what stands in the way.
 // A Trash at the top of a shared disk must not be a link, which could lead the user's files anywhere;
 // the home Trash may be one, as a data folder kept elsewhere often is.
 int prepare(const QString& trash, dev_t device, bool linkAllowed) {
-    if (const int err = makePath(trash, 0700))
+    if (const int err = makeFolders(trash, 0700, 0777))
         return err;
     struct stat st {};
     if (::lstat(native(trash).constData(), &st) != 0)
@@ -77,7 +61,7 @@ int prepare(const QString& trash, dev_t device, bool linkAllowed) {
         return EXDEV;
     for (const char* sub : {"files", "info"}) {
         const QString path = trash + QLatin1Char('/') + QLatin1String(sub);
-        if (const int err = makePath(path, 0700))
+        if (const int err = makeFolders(path, 0700, 0777))
             return err;
         // access() reports a read-only file system even to root, where permissions never refuse.
         if (::access(native(path).constData(), W_OK | X_OK) != 0)
@@ -148,22 +132,6 @@ QString trashedName(const QString& name, int n) {
     if (dot <= 0)
         return name + QLatin1Char('.') + QString::number(n);
     return name.left(dot) + QLatin1Char('.') + QString::number(n) + name.mid(dot);
-}
-
-int writeAll(int fd, const QByteArray& data) {
-    const char* p = data.constData();
-    qsizetype left = data.size();
-    while (left > 0) {
-        const ssize_t n = ::write(fd, p, size_t(left));
-        if (n < 0) {
-            if (errno == EINTR)
-                continue;
-            return errno;
-        }
-        p += n;
-        left -= n;
-    }
-    return 0;
 }
 
 } // namespace

@@ -1,5 +1,7 @@
 #include "thumbnailcache.h"
 
+#include "core/posixfs.h"
+
 #include <QBuffer>
 #include <QCryptographicHash>
 #include <QDir>
@@ -25,33 +27,6 @@ bool keptInUri(unsigned char c) {
     if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9'))
         return true;
     return c != 0 && std::strchr("-_.!~*'()/:@&=+$,", c) != nullptr;
-}
-
-// Makes the folder and any missing folder above it, each 0700. Existing folders keep their mode.
-bool makeFolders(const QString& path) {
-    const QByteArray native = QFile::encodeName(path);
-    struct stat st;
-    if (::stat(native.constData(), &st) == 0)
-        return S_ISDIR(st.st_mode);
-    const qsizetype slash = path.lastIndexOf(QLatin1Char('/'));
-    if (slash > 0 && !makeFolders(path.left(slash)))
-        return false;
-    return ::mkdir(native.constData(), 0700) == 0 || errno == EEXIST;
-}
-
-bool writeAll(int fd, const QByteArray& bytes) {
-    const char* p = bytes.constData();
-    qsizetype left = bytes.size();
-    while (left > 0) {
-        const ssize_t n = ::write(fd, p, size_t(left));
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return false;
-        p += n;
-        left -= n;
-    }
-    return true;
 }
 
 bool insideFolder(const QString& path, const QString& folder) {
@@ -160,7 +135,8 @@ bool store(const Original& original, const QImage& normal) {
     if (insideFolder(original.path, base))
         return false; // never a thumbnail of a thumbnail
     const QString folder = base + QStringLiteral("/normal");
-    if (!makeFolders(folder))
+    // Every folder of the cache is the user's alone.
+    if (Posix::makeFolders(folder, 0700, 0700) != 0)
         return false;
 
     QImage tagged = normal;
@@ -184,7 +160,7 @@ bool store(const Original& original, const QImage& normal) {
     const int fd = ::mkstemp(temp.data());
     if (fd < 0)
         return false;
-    bool ok = writeAll(fd, png);
+    bool ok = Posix::writeAll(fd, png) == 0;
     ok = ::close(fd) == 0 && ok;
     ok = ok && ::rename(temp.constData(), QFile::encodeName(target).constData()) == 0;
     if (!ok)
