@@ -224,6 +224,13 @@ void TestFaults::reportedOutcomes_data() {
            "Cannot delete %2/Beach.1" +
                eio + "\nfile set: %1/IMG_1.jpg\n"
         << untouched << QStringList{"Beach.1", "Beach.jpg", "Beach.txt"};
+    QTest::newRow("no RENAME_NOREPLACE, unlink fails for good: the second name is named")
+        << "set-move"
+        << "renameat2:error=EINVAL;unlink:error=EIO:when=1+"
+        << "" << false << false << 1
+        << "Cannot move %1/IMG_1.jpg to %2/Beach.jpg" + eio +
+               ". The file now has both names: the new one could not be deleted and was left as %2/Beach.jpg"
+        << untouched << QStringList{"Beach.jpg"};
     QTest::newRow("set-aside comment cannot be put back")
         << "set-move"
         << "renameat2:error=EIO:when=3..4"
