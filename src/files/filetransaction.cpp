@@ -169,6 +169,7 @@ void FileTransaction::SaveTemporary() {
                 if (Fs::exists(candidate))
                     leftAside_ = candidate;
             } catch (const LodrexError&) {
+                // Cannot be told; the move's own message says what it left.
             }
             throw;
         }
