@@ -360,12 +360,14 @@ void TestBrowsing::commentToolTip() {
     QCOMPARE(hover(1), QString());
 }
 
-// Pictures of one base name share a comment file; the tool tip says so, after the comment.
+// Files of one base name share a comment file; the tool tip names them, after the comment, as the
+// file set finds them (a file that is no picture of the list included).
 void TestBrowsing::sharedCommentInToolTip() {
     SandboxDir box;
     for (const char* name : {"P.jpg", "P.png", "P.tif", "p.bmp", "Q.jpg"})
         box.makePicture(name);
     box.writeFile("P.txt", "one comment");
+    box.writeFile("P.raw", "not a picture of the list, but it uses P.txt too");
     WindowFixture f;
     f.store("View", QString("Details"));
     Form1* w = f.start(box.path());
@@ -382,10 +384,12 @@ void TestBrowsing::sharedCommentInToolTip() {
         QCoreApplication::sendEvent(view->viewport(), &move);
         return view->viewport()->toolTip();
     };
-    QCOMPARE(hover("P.png").split('\n').last(), QString("Shares its comment file P.txt with P.jpg, P.tif"));
+    QCOMPARE(hover("P.png").split('\n').last(),
+             QString("Shares its comment file P.txt with P.jpg, P.raw, P.tif"));
     QVERIFY(hover("P.png").startsWith("one comment\n\n"));
-    QCOMPARE(hover("P.jpg").split('\n').last(), QString("Shares its comment file P.txt with P.png, P.tif"));
-    // Letter case counts, as it does for the file set.
+    QCOMPARE(hover("P.jpg").split('\n').last(),
+             QString("Shares its comment file P.txt with P.png, P.raw, P.tif"));
+    // On a disk that respects case p.bmp has a comment file of its own.
     QCOMPARE(hover("p.bmp"), QString());
     QCOMPARE(hover("Q.jpg"), QString());
 }

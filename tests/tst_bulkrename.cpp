@@ -1,10 +1,12 @@
 // The Bulk Rename dialog driven as a user drives it: pattern and bracket runs on real pictures, the
 // retry question, Cancel during a run, the pattern history, Ctrl+Y, and the checks before a run.
 #include "core/progressdialog.h"
+#include "files/exif.h"
 #include "files/filehelpers.h"
 #include "files/lodrexfileset.h"
 #include "files/objectlock.h"
 #include "rename/bulkrename.h"
+#include "rename/bulkrenameplan.h"
 #include "rename/patternhistory.h"
 #include "sandbox.h"
 #include "scriptedquestions.h"
@@ -51,6 +53,8 @@ private Q_SLOTS:
     void previewMatchesRun_data();
     void previewMatchesRun();
     void previewFollowsTyping();
+    void previewKeepsSharedComment_data();
+    void previewKeepsSharedComment();
     void sizeRemembered();
 };
 
@@ -686,6 +690,37 @@ void TestBulkRename::previewFollowsTyping() {
     QTest::keyClick(d.digits(), Qt::Key_Backspace);
     QTRY_COMPARE(status->text(), QString("Number of digits must be a number greater than 0"));
     QCOMPARE(d.questions.asked.size(), 0);
+}
+
+// 1.jpg becomes 3.jpg, then 2.jpg becomes 1.jpg: its comment 2.txt goes to 1.txt, which is still
+// there only when another file uses it, as the file set decides.
+void TestBulkRename::previewKeepsSharedComment_data() {
+    QTest::addColumn<QString>("stray");
+    QTest::addColumn<QString>("note");
+    const QString asked = "1.txt is there already: you will be asked whether to replace it";
+    QTest::newRow("no other file") << QString() << QString();
+    QTest::newRow("a file of the base name") << "1.raw" << asked;
+    QTest::newRow("a longer name with dots") << "1.2.raw" << QString();
+}
+
+void TestBulkRename::previewKeepsSharedComment() {
+    QFETCH(QString, stray);
+    QFETCH(QString, note);
+    SandboxDir box; // the folder the preview names; it reads nothing of it
+    std::set<QString> files;
+    for (const QString& name : QStringList{"1.jpg", "1.txt", "2.jpg", "2.txt", stray}) {
+        if (!name.isEmpty())
+            files.insert(box.file(name));
+    }
+    std::vector<NameComponent> pattern;
+    pattern.emplace_back("<n:3:-2>");
+    BulkRenamePlanner planner(BulkRenameMode::Pattern, std::move(pattern), 1);
+    const std::vector<PreviewPicture> pictures{{0, box.file("1.jpg"), emptyDate()},
+                                               {1, box.file("2.jpg"), emptyDate()}};
+    const std::vector<PreviewRow> rows = previewBulkRename(planner, pictures, files);
+    QCOMPARE(rows.size(), size_t(2));
+    QCOMPARE(rows[1].newName, QString("1.jpg"));
+    QCOMPARE(rows[1].note, note);
 }
 
 // The dialog can be resized, and opens again with the size the user gave it.

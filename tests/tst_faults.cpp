@@ -3,7 +3,9 @@
 #include "core/error.h"
 #include "core/fileops.h"
 #include "faults.h"
+#include "files/commentsharing.h"
 #include "files/lodrexfileset.h"
+#include "files/renameundo.h"
 #include "sandbox.h"
 #include "scriptedquestions.h"
 
@@ -29,6 +31,8 @@ private Q_SLOTS:
     void accessDenied();
     void caseOnlyRenameOnFuse_data();
     void caseOnlyRenameOnFuse();
+    void sharedCommentOnFuse_data();
+    void sharedCommentOnFuse();
     void cleanupTestCase();
 
 private:
@@ -224,6 +228,13 @@ void TestFaults::reportedOutcomes_data() {
            "Cannot delete %2/Beach.1" +
                eio + "\nfile set: %1/IMG_1.jpg\n"
         << untouched << QStringList{"Beach.1", "Beach.jpg", "Beach.txt"};
+    QTest::newRow("no RENAME_NOREPLACE, unlink fails for good: the second name is named")
+        << "set-move"
+        << "renameat2:error=EINVAL;unlink:error=EIO:when=1+"
+        << "" << false << false << 1
+        << "Cannot move %1/IMG_1.jpg to %2/Beach.jpg" + eio +
+               ". The file now has both names: the new one could not be deleted and was left as %2/Beach.jpg"
+        << untouched << QStringList{"Beach.jpg"};
     QTest::newRow("set-aside comment cannot be put back")
         << "set-move"
         << "renameat2:error=EIO:when=3..4"
@@ -410,6 +421,65 @@ void TestFaults::caseOnlyRenameOnFuse() {
     QCOMPARE(QFile(set.FullName()).open(QIODevice::ReadOnly), true);
     if (present.contains("BEACH.JPG"))
         QCOMPARE(box.readFile("BEACH.JPG"), QByteArray("BEACH.JPG"));
+    QVERIFY(questions.asked.isEmpty());
+}
+
+// On a card that ignores case, IMG_1.JPG and img_1.png use one comment file, IMG_1.txt: the rule
+// says so whether it reads the folder or an index of it, so a rename copies the comment (and its
+// undo knows), and a delete leaves it.
+void TestFaults::sharedCommentOnFuse_data() {
+    QTest::addColumn<QStringList>("present");
+    QTest::addColumn<QStringList>("sharers");
+    QTest::addColumn<QStringList>("afterRename"); // IMG_1.JPG renamed to Beach.jpg
+    QTest::addColumn<QStringList>("afterDelete");
+    QTest::newRow("other spelling of the base name")
+        << QStringList{"IMG_1.JPG", "IMG_1.txt", "img_1.png"} << QStringList{"img_1.png"}
+        << QStringList{"Beach.jpg", "Beach.txt", "IMG_1.txt", "img_1.png"}
+        << QStringList{"IMG_1.txt", "img_1.png"};
+    QTest::newRow("same spelling") << QStringList{"IMG_1.JPG", "IMG_1.png", "IMG_1.txt"}
+                                   << QStringList{"IMG_1.png"}
+                                   << QStringList{"Beach.jpg", "Beach.txt", "IMG_1.png", "IMG_1.txt"}
+                                   << QStringList{"IMG_1.png", "IMG_1.txt"};
+    QTest::newRow("the comment file spelled otherwise")
+        << QStringList{"IMG_1.JPG", "img_1.TXT"} << QStringList{} << QStringList{"Beach.jpg", "Beach.txt"}
+        << QStringList{};
+    QTest::newRow("another base name")
+        << QStringList{"IMG_1.JPG", "IMG_1.txt", "IMG_10.png"} << QStringList{}
+        << QStringList{"Beach.jpg", "Beach.txt", "IMG_10.png"} << QStringList{"IMG_10.png"};
+}
+
+void TestFaults::sharedCommentOnFuse() {
+    QFETCH(QStringList, present);
+    QFETCH(QStringList, sharers);
+    QFETCH(QStringList, afterRename);
+    QFETCH(QStringList, afterDelete);
+    if (!exfat_)
+        exfat_ = std::make_unique<FuseExfatMount>();
+    REQUIRE_MOUNT(*exfat_);
+    SandboxDir renamed(exfat_->path()), deleted(exfat_->path());
+    for (SandboxDir* box : {&renamed, &deleted}) {
+        for (const QString& name : present)
+            box->writeFile(name, name.endsWith(".txt", Qt::CaseInsensitive) ? QByteArray("comment")
+                                                                            : name.toUtf8());
+    }
+
+    const QString picture = renamed.file("IMG_1.JPG");
+    QCOMPARE(commentSharers(picture, Sharers::All), sharers);
+    std::set<QString> listed;
+    for (const QString& name : renamed.entries())
+        listed.insert(renamed.file(name));
+    QCOMPARE(commentSharers(picture, FolderIndex(listed), Sharers::All), sharers);
+
+    LodrexFileset set(picture);
+    ScriptedQuestions questions;
+    UndoRecorder recorder;
+    recorder.record(set, [&] { set.SetName("Beach.jpg", questions); });
+    QCOMPARE(renamed.entries(), afterRename);
+    QCOMPARE(set.Text(), std::optional<QString>("comment"));
+    QCOMPARE(recorder.stepFor(set)->commentCopied, !sharers.isEmpty());
+
+    LodrexFileset(deleted.file("IMG_1.JPG")).Delete();
+    QCOMPARE(deleted.entries(), afterDelete);
     QVERIFY(questions.asked.isEmpty());
 }
 

@@ -71,8 +71,18 @@ void TestFileHelpers::verifyDirectory() {
     QCOMPARE(VerifyDirectory(a), a);
     QCOMPARE(VerifyDirectory(a + "/"), a + "/");
     QCOMPARE(VerifyDirectory(QString()), QString());
-    QCOMPARE(VerifyDirectory("relative/gone"), QString("relative/gone"));
     QCOMPARE(VerifyDirectory("/no-such-top-folder/x"), QString("/"));
+
+    // A relative path climbs within the working folder, which is where it ends when no part exists.
+    const QString before = QDir::currentPath();
+    QVERIFY(QDir::setCurrent(box.path()));
+    const QString relativeGone = VerifyDirectory("gone/too");
+    const QString relativeA = VerifyDirectory("a/b/c");
+    const QString relativeExisting = VerifyDirectory("a");
+    QDir::setCurrent(before);
+    QCOMPARE(relativeGone, box.path());
+    QCOMPARE(relativeA, a);
+    QCOMPARE(relativeExisting, QString("a"));
 }
 
 void TestFileHelpers::confirmReplace() {

@@ -364,7 +364,10 @@ void TestFileset::otherFilesOfSameBaseName_data() {
     QTest::addColumn<bool>("found");
     QTest::newRow("none") << "IMG_1.jpg" << QStringList{"IMG_10.jpg", "IMG_1"} << false;
     QTest::newRow("other extension") << "IMG_1.jpg" << QStringList{"IMG_1.raw"} << true;
-    QTest::newRow("longer name with dots") << "A.B.jpg" << QStringList{"A.B.C.jpg"} << true;
+    // A.B.C.jpg has a comment file of its own, A.B.C.txt.
+    QTest::newRow("longer name with dots") << "A.B.jpg" << QStringList{"A.B.C.jpg"} << false;
+    QTest::newRow("name with dots, other extension") << "A.B.jpg" << QStringList{"A.B.raw"} << true;
+    QTest::newRow("a folder of the base name") << "IMG_1.jpg" << QStringList{"IMG_1.d/"} << false;
     QTest::newRow("other case is another base name") << "IMG_1.jpg" << QStringList{"img_1.raw"} << false;
     QTest::newRow("wildcard characters in the name")
         << "a[1]*.jpg" << QStringList{"a1.raw", "a[1]x.raw"} << false;
@@ -378,7 +381,7 @@ void TestFileset::otherFilesOfSameBaseName() {
     LodrexFileset set(box.writeFile(picture, "p"));
     box.writeFile(LodrexFileset::CommentFileFor(picture), "c");
     for (const QString& name : others)
-        box.writeFile(name, "o");
+        name.endsWith('/') ? void(QDir(box.path()).mkdir(name)) : void(box.writeFile(name, "o"));
     QCOMPARE(set.GetRelatedFiles(), QStringList{box.file(LodrexFileset::CommentFileFor(picture))});
     QCOMPARE(set.CheckForOtherFiles(set.GetRelatedFiles()), found);
 }

@@ -127,6 +127,8 @@ void TestNamePattern::recognition_data() {
     QTest::newRow("<auto>") << "<auto>" << counter << "";
     QTest::newRow("<auto:>") << "<auto:>" << counter << "";
     QTest::newRow("<auto::12>") << "<auto::12>" << counter << "";
+    QTest::newRow("negative digits") << "<auto::-3>" << counter << "";
+    QTest::newRow("negative digits without colon") << "<auto:5-3>" << counter << "";
     QTest::newRow("<name>") << "<name>" << name << "";
     QTest::newRow("text ahead of a field is dropped") << "<x<name>" << name << "";
     QTest::newRow("earlier row wins") << "<date:<name>" << name << "";
@@ -160,9 +162,6 @@ void TestNamePattern::recognition_data() {
     for (const char* p :
          {"<nnn:2147483648>", "<nnn::-2147483649>", "<auto:99999999999>", "<name:2147483648>"})
         QTest::newRow(p) << p << refused << range + p;
-    const QString negative = "Auto number cannot have a negative number of digits: ";
-    QTest::newRow("<auto::-3>") << "<auto::-3>" << refused << negative + "<auto::-3>";
-    QTest::newRow("<auto:5-3>") << "<auto:5-3>" << refused << negative + "<auto:5-3>";
     const QString many = "<" + QString(256, 'n') + ">";
     QTest::newRow("256 n's") << many << refused << "A number field cannot have more than 255 digits: " + many;
 }
@@ -215,6 +214,9 @@ void TestNamePattern::yields_data() {
     QTest::newRow("<auto:100:4>") << "<auto:100:4>" << img << none << QStringList{"0100", "0101"};
     QTest::newRow("<auto:-5:3>") << "<auto:-5:3>" << img << none << QStringList{"-005", "-004"};
     QTest::newRow("<auto::0>") << "<auto::0>" << img << none << QStringList{"1", "2"};
+    QTest::newRow("<auto::-3>") << "<auto::-3>" << img << none << QStringList{"1", "2"};
+    QTest::newRow("<auto:5-3>") << "<auto:5-3>" << img << none << QStringList{"5", "6"};
+    QTest::newRow("<auto:-5:-3>") << "<auto:-5:-3>" << img << none << QStringList{"-5", "-4"};
     QTest::newRow("<date>") << "<date>" << img << taken() << QStringList{"2005-12-24 18.30.05"};
     QTest::newRow("<date:>") << "<date:>" << img << taken() << QStringList{"2005-12-24 18.30.05"};
     QTest::newRow("<date:dd MMM yy>") << "<date:dd MMM yy>" << img << taken() << QStringList{"24 Dec 05"};
@@ -273,6 +275,8 @@ void TestNamePattern::autoNumberStored_data() {
                                                  << "0001" << 2 << 4;
     QTest::newRow("both wrong: next first")
         << QVariant("x") << QVariant("x") << "<auto>" << retrievingNext << 0 << 0;
+    QTest::newRow("negative digits given: stored as 0") << QVariant(42) << QVariant(3) << "<auto:5-3>"
+                                                        << "5" << 6 << 0;
     QTest::newRow("negative digits stored")
         << absent << QVariant(-3) << "<auto>" << retrievingDigits << 0 << 0;
     QTest::newRow("too many digits stored")

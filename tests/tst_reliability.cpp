@@ -60,9 +60,17 @@ const QList<Operation>& operations() {
     return all;
 }
 
-QString describe(const Operation& op) {
-    return op.name + (op.acrossFileSystems ? QStringLiteral(", across file systems")
-                                           : QStringLiteral(", same file system"));
+QString describe(const Operation& op, bool linkThenUnlink = false) {
+    return op.name +
+           (op.acrossFileSystems ? QStringLiteral(", across file systems")
+                                 : QStringLiteral(", same file system")) +
+           (linkThenUnlink ? QStringLiteral(", without RENAME_NOREPLACE") : QString());
+}
+
+// The operations that rename a file, which file systems without RENAME_NOREPLACE do by link and unlink.
+bool renames(const Operation& op) {
+    return op.toolOperation != "set-delete" && op.toolOperation != "set-text" &&
+           (op.toolOperation != "set-copy" || op.replace);
 }
 
 using State = QMap<QString, QByteArray>; // "S/name" or "T/name" -> content
@@ -104,6 +112,22 @@ public:
 
     const Operation& operation() const { return op_; }
     QStringList folders() const { return {source_, target_}; }
+
+    // Every rename without RENAME_NOREPLACE, as on file systems that lack it: moves then go by a hard
+    // link and an unlink.
+    void setLinkThenUnlink(bool on) { linkThenUnlink_ = on; }
+    bool linkThenUnlink() const { return linkThenUnlink_; }
+    // strace's arguments that trace `calls` and fail them as `inject` says, on top of the forced path.
+    QStringList straceArguments(QString calls, const QString& inject = {}) const {
+        QStringList args{"-f", "-qq", "-y"};
+        if (linkThenUnlink_) {
+            calls += ",renameat2";
+            args += {"-e", "inject=renameat2:error=EINVAL"};
+        }
+        if (!inject.isEmpty())
+            args += {"-e", "inject=" + inject};
+        return args + QStringList{"-e", "trace=" + calls};
+    }
 
     void reset() {
         for (const QString& folder : folders()) {
@@ -201,8 +225,9 @@ public:
                     fine && (it.value() == picture_ || it.value() == comment_ || it.value() == oldComment_);
                 const QString path = absolute(it.key());
                 const bool inPlace = initial_.value(it.key()) == it.value() && initial_.contains(it.key());
-                fine = fine && (inPlace || run.output.contains("is now " + path) ||
-                                run.output.contains("left as " + path));
+                fine =
+                    fine && (inPlace || run.output.contains("is now " + path) ||
+                             run.output.contains("is at " + path) || run.output.contains("left as " + path));
             }
             if (fine)
                 return Outcome::ReportedWhereabouts;
@@ -237,6 +262,7 @@ private:
 
     Operation op_;
     QString source_, target_;
+    bool linkThenUnlink_ = false;
     QByteArray picture_, comment_, oldComment_;
     State initial_, final_;
 };
@@ -280,8 +306,8 @@ bool touches(const QString& line, const QStringList& folders) {
 // of its kind (the counter strace's when= counts).
 QList<Step> countSteps(Scenario& scenario, const QString& logFile) {
     scenario.reset();
-    runProcess("strace", QStringList{"-f", "-qq", "-y", "-o", logFile, "-e", "trace=%file,%desc"} +
-                             QStringList{LODREX_FILEOP_TOOL} + scenario.arguments());
+    runProcess("strace", scenario.straceArguments("%file,%desc") +
+                             QStringList{"-o", logFile, LODREX_FILEOP_TOOL} + scenario.arguments());
     QFile log(logFile);
     if (!log.open(QIODevice::ReadOnly))
         return {};
@@ -315,15 +341,15 @@ void injectAndJudge(Scenario& scenario, const Step& step, const QString& error, 
     const QString when = QString::number(step.ordinal) + (persistent ? "+" : "");
     const QString inject = step.syscall + ":error=" + error + ":when=" + when;
     const ToolRun run =
-        runProcess("strace", QStringList{"-f", "-qq", "-y", "-o", logFile, "-e", "trace=" + step.syscall,
-                                         "-e", "inject=" + inject, LODREX_FILEOP_TOOL} +
-                                 scenario.arguments());
+        runProcess("strace", scenario.straceArguments(step.syscall, inject) +
+                                 QStringList{"-o", logFile, LODREX_FILEOP_TOOL} + scenario.arguments());
     ++figures.runs;
     QFile log(logFile);
     bool hit = false;
     if (log.open(QIODevice::ReadOnly)) {
+        const QRegularExpression injected("^(?:\\d+ +)?" + step.syscall + "\\(.*\\(INJECTED\\)");
         for (const QByteArray& line : log.readAll().split('\n')) {
-            if (line.contains("(INJECTED)")) {
+            if (injected.match(QString::fromLocal8Bit(line)).hasMatch()) {
                 hit = touches(QString::fromLocal8Bit(line), scenario.folders());
                 break;
             }
@@ -336,7 +362,9 @@ void injectAndJudge(Scenario& scenario, const Step& step, const QString& error, 
     ++figures.outcomes[outcome];
     if (outcome != Outcome::Violation)
         return;
-    const QString violation = QStringLiteral("%1 %2: %3").arg(describe(scenario.operation()), inject, why);
+    const QString violation =
+        QStringLiteral("%1 %2: %3")
+            .arg(describe(scenario.operation(), scenario.linkThenUnlink()), inject, why);
     figures.violations << violation;
 }
 
@@ -507,14 +535,21 @@ private Q_SLOTS:
 
 void TestReliability::faultSweep_data() {
     QTest::addColumn<int>("index");
+    QTest::addColumn<bool>("linkThenUnlink");
     for (int i = 0; i < operations().size(); ++i)
-        QTest::newRow(qPrintable(describe(operations().at(i)))) << i;
+        QTest::newRow(qPrintable(describe(operations().at(i)))) << i << false;
+    for (int i = 0; i < operations().size(); ++i) {
+        if (renames(operations().at(i)))
+            QTest::newRow(qPrintable(describe(operations().at(i), true))) << i << true;
+    }
 }
 
 // Every call the operation makes on its files, failed once and from then on, with EIO and, for the
-// calls that write, ENOSPC. As a test every third step is failed, in turn from a different start.
+// calls that write, ENOSPC. As a test every third step is failed, in turn from a different start;
+// without RENAME_NOREPLACE every link and unlink too, the calls that path adds.
 void TestReliability::faultSweep() {
     QFETCH(int, index);
+    QFETCH(bool, linkThenUnlink);
     if (!straceWorks())
         QSKIP("strace cannot trace here");
     const Operation& op = operations().at(index);
@@ -527,10 +562,13 @@ void TestReliability::faultSweep() {
     QVERIFY(work.isValid());
     const QString target = other ? other->path() + "/T" : work.path() + "/T";
     Scenario scenario(op, work.path() + "/S", target);
+    scenario.setLinkThenUnlink(linkThenUnlink);
     const QString log = work.path() + "/strace.log";
 
     scenario.reset();
-    const QString unexpected = scenario.learnFinalState(runProcess(LODREX_FILEOP_TOOL, scenario.arguments()));
+    const QString unexpected = scenario.learnFinalState(
+        runProcess("strace", scenario.straceArguments("renameat2") +
+                                 QStringList{"-o", log, LODREX_FILEOP_TOOL} + scenario.arguments()));
     QVERIFY2(unexpected.isEmpty(), qPrintable(unexpected));
     const QList<Step> steps = countSteps(scenario, log);
     QVERIFY2(!steps.isEmpty(), "strace counted no calls on the files");
@@ -539,14 +577,19 @@ void TestReliability::faultSweep() {
     for (const bool persistent : {false, true}) {
         SweepFigures figures;
         for (int i = 0; i < steps.size(); ++i) {
-            if (!fullSweep && (i + index + (persistent ? 1 : 0)) % 3 != 0)
+            const QString& call = steps[i].syscall;
+            // That path fails every renameat2 already.
+            if (linkThenUnlink && call == "renameat2")
+                continue;
+            const bool linkPathCall = linkThenUnlink && (call == "link" || call == "unlink");
+            if (!fullSweep && !linkPathCall && (i + index + (persistent ? 1 : 0)) % 3 != 0)
                 continue;
             injectAndJudge(scenario, steps[i], "EIO", persistent, log, figures);
             if (writesData(steps[i].syscall))
                 injectAndJudge(scenario, steps[i], "ENOSPC", persistent, log, figures);
         }
         figure(figureLine(QStringLiteral("%1, %2 calls, %3")
-                              .arg(describe(op))
+                              .arg(describe(op, linkThenUnlink))
                               .arg(steps.size())
                               .arg(persistent ? "faults from step k on" : "single faults"),
                           figures));

@@ -113,6 +113,8 @@ private Q_SLOTS:
     void retryAnswers_data();
     void retryAnswers();
     void retryQuestionText();
+    void progressNeverGoesBack_data();
+    void progressNeverGoesBack();
     void cancelFlagAfterFifthOfTwelve();
     void foreignErrorEndsRunAndReachesWindowThread();
     void noHandBackToDestroyedContext();
@@ -170,6 +172,47 @@ void TestRunner::retryAnswers() {
     QVERIFY(!result.error);
     QCOMPARE(questions.asked.size(), answers.size());
     QCOMPARE(questions.unexpected, 0);
+}
+
+// Reported after every entry, the count of a failed entry (counted as processed while its question
+// is up) stays while the entry is retried, also when Cancel is pressed meanwhile.
+void TestRunner::progressNeverGoesBack_data() {
+    QTest::addColumn<QList<int>>("failures");
+    QTest::addColumn<QList<Answer>>("answers");
+    QTest::addColumn<bool>("cancelWhileAsked");
+    QTest::addColumn<QList<int>>("reports");
+    QTest::newRow("retried until it succeeds")
+        << QList<int>{0, 2, 0} << QList<Answer>{Answer::Yes, Answer::Yes} << false
+        << QList<int>{1, 2, 2, 2, 2, 2, 3, 3};
+    QTest::newRow("cancelled while the retry question is up")
+        << QList<int>{0, -1, 0} << QList<Answer>{Answer::Yes} << true << QList<int>{1, 2, 2, 2};
+}
+
+void TestRunner::progressNeverGoesBack() {
+    QFETCH(QList<int>, failures);
+    QFETCH(QList<Answer>, answers);
+    QFETCH(bool, cancelWhileAsked);
+    auto script = std::make_shared<Script>(failures);
+    FilesetRun run = runOver(script);
+    run.progressInterval = std::chrono::milliseconds(0);
+    auto flag = std::make_shared<std::atomic<bool>>(false);
+    run.cancelFlag = flag;
+    if (cancelWhileAsked) {
+        run.step = [plain = run.step, flag](LodrexFileset& set, Questions& q) {
+            try {
+                plain(set, q);
+            } catch (...) {
+                flag->store(true); // Cancel pressed before the retry question is answered
+                throw;
+            }
+        };
+    }
+    ScriptedQuestions questions;
+    for (const Answer a : answers)
+        questions.expect(a);
+
+    processFilesets(run, questions);
+    QTEST(script->reports, "reports");
 }
 
 void TestRunner::retryQuestionText() {

@@ -1,6 +1,8 @@
 #include "picturelist.h"
 
-#include "files/filehelpers.h"
+#include "core/error.h"
+#include "files/commentsharing.h"
+#include "files/lodrexfileset.h"
 
 #include <QEvent>
 #include <QHeaderView>
@@ -126,14 +128,12 @@ int PictureListModel::rowOf(const PictureItem* item) const {
 QStringList PictureListModel::sharingComment(int row) const {
     if (row < 0 || row >= rowCount())
         return {};
-    // Compared as the file set finds other files of a base name: letter case counts. Asked only
-    // when the pointer comes to another item, so a pass over the list is quick enough.
-    const QString& self = items_[size_t(row)]->text;
-    const QString base = BaseName(self);
+    // Asked only when the pointer comes to another item, so reading the folder is quick enough.
     QStringList others;
-    for (const PictureItemPtr& item : items_) {
-        if (item->text != self && BaseName(item->text) == base)
-            others << item->text;
+    try {
+        others = commentSharers(items_[size_t(row)]->file->FullName(), Sharers::All);
+    } catch (const LodrexError&) {
+        // A folder that cannot be read names nobody here; an operation on it says why.
     }
     others.sort();
     return others;

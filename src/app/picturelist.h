@@ -55,8 +55,8 @@ public:
     const PictureItemPtr& item(int row) const { return items_[size_t(row)]; }
     // The row of an item, or -1 when it is no longer in the list.
     int rowOf(const PictureItem* item) const;
-    // The other pictures of the list with the item's base name: in one folder they share its
-    // comment file (P.jpg and P.png both have P.txt).
+    // The other files of the item's folder that use its comment file (P.jpg and P.png both have
+    // P.txt), sorted; none when the folder cannot be read.
     QStringList sharingComment(int row) const;
     // Tells the views that an item's texts, check or thumbnail changed.
     void itemChanged(int row);

@@ -135,12 +135,14 @@ int copyContent(const QString& from, const QString& to, bool& leftBehind) {
     return 0;
 }
 
-int linkThenUnlink(const QByteArray& f, const QByteArray& t) {
+// A move by a second name: returns 0 or the errno. When the old name cannot go and the new one
+// cannot be taken back either, the file keeps both names and bothNames is set.
+int linkThenUnlink(const QByteArray& f, const QByteArray& t, bool& bothNames) {
     if (::link(f.constData(), t.constData()) != 0)
         return errno;
     if (::unlink(f.constData()) != 0) {
         const int err = errno;
-        ::unlink(t.constData());
+        bothNames = ::unlink(t.constData()) != 0;
         return err;
     }
     return 0;
@@ -265,9 +267,16 @@ void moveFile(const QString& from, const QString& to) {
     int err = errno;
     if (err == EINVAL || err == ENOSYS || err == EOPNOTSUPP) {
         // The file system cannot rename without replacing: a hard link cannot replace either.
-        err = linkThenUnlink(f, t);
+        bool bothNames = false;
+        err = linkThenUnlink(f, t, bothNames);
         if (err == 0)
             return;
+        if (bothNames)
+            throw FileSystemError(
+                QStringLiteral("Cannot move %1: %2. The file now has both names: the new "
+                               "one could not be deleted and was left as %3")
+                    .arg(describePair(from, to), Posix::errorText(err), QDir::toNativeSeparators(to)),
+                err);
         if (err == EPERM || err == EOPNOTSUPP || err == EMLINK) {
             // No hard links either (FAT and the like): check first, then rename.
             if (exists(to) && !sameFile(from, to))

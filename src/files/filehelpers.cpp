@@ -49,10 +49,9 @@ QString VerifyDirectory(const QString& directory) {
         return directory;
     if (Fs::isDirectory(directory))
         return directory;
-    // Only an absolute path has a root to climb towards; on Linux every root is "/".
-    if (QDir::isRelativePath(directory))
-        return directory;
-    QString path = QDir::cleanPath(directory);
+    // A relative path climbs within the working folder, so that where none of its parts exists, the
+    // working folder is the nearest one. On Linux every root is "/".
+    QString path = QDir::cleanPath(QDir::current().absoluteFilePath(directory));
     while (!Fs::isDirectory(path)) {
         const QString parent = QFileInfo(path).path();
         if (parent == path)

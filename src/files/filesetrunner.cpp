@@ -7,6 +7,7 @@
 
 #include <QObject>
 #include <QThreadPool>
+#include <algorithm>
 #include <mutex>
 #include <thread>
 
@@ -17,9 +18,13 @@ FilesetRunResult processFilesets(const FilesetRun& run, Questions& questions) {
     FilesetRunResult result;
     const int count = int(run.items.size());
     std::vector<bool> doneAt(run.items.size(), false);
+    // A failed entry counts as processed while its question is up; a retry of it must not take the
+    // count back, nor must a run that ends on a retry.
+    int shown = 0;
     const auto report = [&](int cDone) {
+        shown = std::max(shown, cDone);
         if (run.progress)
-            run.progress(cDone);
+            run.progress(shown);
     };
 
     // The number of entries the loop has finished with, done or given up.

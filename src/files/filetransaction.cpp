@@ -122,6 +122,11 @@ QStringList FileTransaction::Whereabouts() const {
     if (!tempFileName_.isEmpty())
         lines.append(to + QStringLiteral(", which was to be replaced, is now ") +
                      QDir::toNativeSeparators(tempFileName_));
+    if (!leftAside_.isEmpty())
+        lines.append(to +
+                     QStringLiteral(", which was to be replaced, is where it was, but its set-aside name "
+                                    "could not be deleted and was left as ") +
+                     QDir::toNativeSeparators(leftAside_));
     return lines;
 }
 
@@ -159,6 +164,13 @@ void FileTransaction::SaveTemporary() {
             // Someone took the name between the look and the move: try the next one.
             if (e.code() == EEXIST)
                 continue;
+            // A move that failed half-way can leave the target under the set-aside name as well.
+            try {
+                if (Fs::exists(candidate))
+                    leftAside_ = candidate;
+            } catch (const LodrexError&) {
+                // Cannot be told; the move's own message says what it left.
+            }
             throw;
         }
         tempFileName_ = candidate;

@@ -59,6 +59,8 @@ private:
     bool started_ = false;
     bool applied_ = false; // the move or copy itself is done (and not reversed)
     bool leftAtTarget_ = false;
+    // Setting the target aside failed but left it under the set-aside name as well.
+    QString leftAside_;
     TransactionType transactionType_ = TransactionType::Move;
 };
 

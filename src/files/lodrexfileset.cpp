@@ -1,5 +1,6 @@
 #include "lodrexfileset.h"
 
+#include "commentsharing.h"
 #include "core/error.h"
 #include "core/fileops.h"
 #include "core/questions.h"
@@ -105,23 +106,9 @@ QStringList LodrexFileset::GetRelatedFiles() const {
     return {};
 }
 
+// A set without a comment file has nothing to share.
 bool LodrexFileset::CheckForOtherFiles(const QStringList& RelatedFiles) const {
-    // On a file system that respects case, a file of the same base name is one spelled exactly
-    // alike: IMG_1.png shares IMG_1.txt with IMG_1.jpg, img_1.png has a comment file of its own.
-    const QString self = FullName();
-    const QString folder = QFileInfo(self).absolutePath();
-    const QString prefix = BaseName(QFileInfo(self).fileName()) + QLatin1Char('.');
-    // A folder that cannot be listed raises its error: taking it for empty would move a comment
-    // that other files share.
-    for (const QString& name : Fs::listFolder(folder)) {
-        if (!name.startsWith(prefix))
-            continue;
-        const QString path = QDir(folder).filePath(name);
-        if (path == self || RelatedFiles.contains(path) || Fs::kind(path) == Fs::Kind::Folder)
-            continue;
-        return true;
-    }
-    return false;
+    return !RelatedFiles.isEmpty() && !commentSharers(FullName(), Sharers::First).isEmpty();
 }
 
 void LodrexFileset::Move(QString ToFile, Questions& questions) {
@@ -160,15 +147,12 @@ namespace {
         reversalError ? *reversalError : failure);
 }
 
-// The pictures other than `self` whose comment file is `comment`: those of its base name in its folder.
-QStringList picturesSharing(const QString& comment, const QString& self) {
-    const QFileInfo info(comment);
-    const QString base = BaseName(info.fileName());
-    const QString selfName = QFileInfo(self).fileName();
+// The pictures at the target that use the comment file a move or copy to `toFile` would replace.
+QStringList picturesSharing(const QString& toFile) {
     QStringList pictures;
     try {
-        for (const QString& name : Fs::listFolder(info.absolutePath())) {
-            if (name != selfName && BaseName(name) == base && LodrexDirectory::PicturePosition(name) >= 0)
+        for (const QString& name : commentSharers(toFile, Sharers::All)) {
+            if (LodrexDirectory::PicturePosition(name) >= 0)
                 pictures << name;
         }
     } catch (const LodrexError&) {
@@ -225,8 +209,7 @@ void LodrexFileset::MoveOrCopy(bool move, const QString& toFile, Questions& ques
                 if (!keepSource)
                     transaction.Perform(Type::Move);
             } else if (!FilesEqual(relatedFile, target)) {
-                if (ConfirmReplace(questions, relatedFile, target, picturesSharing(target, toFile)) !=
-                    Answer::Yes)
+                if (ConfirmReplace(questions, relatedFile, target, picturesSharing(toFile)) != Answer::Yes)
                     throw ApplicationException(QStringLiteral("Duplicate file: ") +
                                                QFileInfo(target).fileName());
                 transaction.Perform(keepSource ? Type::CopyReplace : Type::MoveReplace);

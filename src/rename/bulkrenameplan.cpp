@@ -1,6 +1,7 @@
 #include "bulkrenameplan.h"
 
 #include "core/error.h"
+#include "files/commentsharing.h"
 #include "files/exif.h"
 #include "files/filehelpers.h"
 #include "files/lodrexfileset.h"
@@ -32,22 +33,12 @@ QString nameOf(const QString& path) {
     return path.mid(path.lastIndexOf(QLatin1Char('/')) + 1);
 }
 
-// Whether a file other than the picture and its comment file has the picture's base name: the run
-// then copies the comment file and leaves it to the others.
-bool sharesComment(const std::set<QString>& existing, const QString& path, const QString& comment) {
-    const QString prefix = folderOf(path) + BaseName(nameOf(path)) + QLatin1Char('.');
-    for (auto it = existing.lower_bound(prefix); it != existing.end() && it->startsWith(prefix); ++it) {
-        if (*it != path && *it != comment)
-            return true;
-    }
-    return false;
-}
-
 } // namespace
 
 std::vector<PreviewRow> previewBulkRename(BulkRenamePlanner& planner,
                                           const std::vector<PreviewPicture>& pictures,
-                                          std::set<QString> existing) {
+                                          const std::set<QString>& folderFiles) {
+    FolderIndex existing(folderFiles);
     std::vector<PreviewRow> rows;
     rows.reserve(pictures.size());
     // Which picture of the run holds a path at this point of the run.
@@ -94,7 +85,7 @@ std::vector<PreviewRow> previewBulkRename(BulkRenamePlanner& planner,
         }
         const QString folder = folderOf(picture.path);
         const QString target = folder + row.newName;
-        if (existing.count(target)) {
+        if (existing.contains(target)) {
             row.mark = PreviewMark::Clash;
             const qsizetype other = holder.value(target, -1);
             if (other < 0)
@@ -111,16 +102,22 @@ std::vector<PreviewRow> previewBulkRename(BulkRenamePlanner& planner,
             row.note = QStringLiteral("Numbered: name given before");
 
         const QString comment = LodrexFileset::CommentFileFor(picture.path);
-        if (existing.count(comment)) {
+        if (existing.contains(comment)) {
             const QString newComment = LodrexFileset::CommentFileFor(target);
-            if (existing.count(newComment) && newComment != comment) {
+            if (existing.contains(newComment) && newComment != comment) {
                 if (!row.note.isEmpty())
                     row.note += QStringLiteral("; ");
                 row.note +=
                     nameOf(newComment) + QStringLiteral(" is there already: you will be asked whether to "
                                                         "replace it");
             }
-            if (!sharesComment(existing, picture.path, comment))
+            bool shared = true;
+            try {
+                shared = !commentSharers(picture.path, existing, Sharers::First).isEmpty();
+            } catch (const LodrexError&) {
+                // The run finds out; until then the comment file is taken to stay.
+            }
+            if (!shared)
                 existing.erase(comment);
             existing.insert(newComment);
         }

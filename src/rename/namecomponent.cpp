@@ -7,6 +7,7 @@
 #include "settings/settingsstore.h"
 
 #include <QRegularExpression>
+#include <algorithm>
 #include <array>
 #include <limits>
 #include <memory>
@@ -134,12 +135,9 @@ NameComponent::NameComponent(const QString& inputpattern)
         if (count) {
             if (*count > 12)
                 throw ArgumentError(QStringLiteral("Auto number cannot have more than 12 digits"));
-            // "<auto:5-3>" reads as 3 digits below zero: most likely a typing slip, so say so
-            // rather than store a count that pads nothing.
-            if (*count < 0)
-                throw ArgumentError(QStringLiteral("Auto number cannot have a negative number of digits: ") +
-                                    piece);
-            digits = *count;
+            // A negative count ("<auto::-3>", "<auto:5-3>") pads with no zeros, as 0 does: numbers are
+            // written as they are, and 0 is the count in force that the run stores.
+            digits = std::max(*count, 0);
         } else {
             qint32 stored = 0;
             try {

@@ -1,0 +1,109 @@
+#include "commentsharing.h"
+
+#include "core/fileops.h"
+#include "filehelpers.h"
+#include "lodrexfileset.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+namespace Lodrex {
+
+// ---- FolderIndex ----
+
+FolderIndex::FolderIndex(const std::set<QString>& paths) {
+    for (const QString& path : paths)
+        insert(path);
+}
+
+void FolderIndex::insert(const QString& path) {
+    entries_.emplace(path.toCaseFolded(), path);
+}
+
+void FolderIndex::erase(const QString& path) {
+    entries_.erase({path.toCaseFolded(), path});
+}
+
+bool FolderIndex::contains(const QString& path) const {
+    return entries_.count({path.toCaseFolded(), path}) > 0;
+}
+
+QStringList FolderIndex::namesStartingWith(const QString& folder, const QString& prefix) const {
+    const QString start = folder.endsWith(QLatin1Char('/')) ? folder : folder + QLatin1Char('/');
+    const QString folded = (start + prefix).toCaseFolded();
+    QStringList names;
+    for (auto it = entries_.lower_bound({folded, QString()});
+         it != entries_.end() && it->first.startsWith(folded); ++it) {
+        if (it->second.startsWith(start))
+            names << it->second.mid(start.size());
+    }
+    return names;
+}
+
+// ---- The rule ----
+
+namespace {
+
+struct Picture {
+    explicit Picture(const QString& path)
+        : path(path)
+        , comment(LodrexFileset::CommentFileFor(path)) {
+        const QFileInfo info(path);
+        folder = info.absolutePath();
+        name = info.fileName();
+        base = BaseName(name);
+        commentName = QFileInfo(comment).fileName();
+    }
+    QString path, comment, folder, name, base, commentName;
+
+    // The base name, letter case ignored, and an extension: its last dot right after the base name.
+    bool candidate(const QString& other) const {
+        return other.lastIndexOf(QLatin1Char('.')) == base.size() &&
+               QStringView(other).first(base.size()).compare(base, Qt::CaseInsensitive) == 0;
+    }
+
+    // Whether the candidate `other` uses the picture's comment file.
+    bool sharedWith(const QString& other) const {
+        if (other == name || other == commentName)
+            return false;
+        const QString otherPath = QDir(folder).filePath(other);
+        // The picture or the comment file itself under another spelling, where the file system
+        // ignores case.
+        if ((other.compare(name, Qt::CaseInsensitive) == 0 && Fs::sameFile(otherPath, path)) ||
+            (other.compare(commentName, Qt::CaseInsensitive) == 0 && Fs::sameFile(otherPath, comment)))
+            return false;
+        if (Fs::kind(otherPath) == Fs::Kind::Folder)
+            return false;
+        if (other.startsWith(base))
+            return true;
+        // Another spelling of the base name is the same name where the file system finds this file
+        // under the picture's spelling: its comment file is then the picture's.
+        return Fs::sameFile(otherPath, QDir(folder).filePath(base + Extension(other)));
+    }
+};
+
+QStringList sharers(const Picture& picture, const QStringList& names, Sharers wanted) {
+    QStringList found;
+    for (const QString& other : names) {
+        if (!picture.candidate(other) || !picture.sharedWith(other))
+            continue;
+        found << other;
+        if (wanted == Sharers::First)
+            break;
+    }
+    return found;
+}
+
+} // namespace
+
+QStringList commentSharers(const QString& picturePath, Sharers wanted) {
+    const Picture picture(picturePath);
+    return sharers(picture, Fs::listFolder(picture.folder), wanted);
+}
+
+QStringList commentSharers(const QString& picturePath, const FolderIndex& index, Sharers wanted) {
+    const Picture picture(picturePath);
+    return sharers(picture, index.namesStartingWith(picture.folder, picture.base + QLatin1Char('.')), wanted);
+}
+
+} // namespace Lodrex
