@@ -12,6 +12,7 @@
 #include "files/lodrexdirectory.h"
 #include "files/lodrexfileset.h"
 #include "files/renameundo.h"
+#include "files/runfolders.h"
 #include "rename/bulkrenameworker.h"
 #include "rename/namegenerator.h"
 #include "rename/patternparser.h"
@@ -32,6 +33,7 @@
 #include <cstdio>
 #include <exiv2/exiv2.hpp>
 #include <functional>
+#include <malloc.h>
 #include <memory>
 #include <optional>
 #include <sys/stat.h>
@@ -213,12 +215,13 @@ double lodrexTransfer(const Inputs& inputs, const TransferFolders& f, bool move)
     run.retryCaption = [](const FilesetWork& w) { return QStringLiteral("Error processing ") + w.text; };
     const QString destination = f.destination;
     auto recorder = std::make_shared<UndoRecorder>();
-    run.step = [destination, move, recorder](LodrexFileset& set, Questions& questions) {
+    run.folders = std::make_shared<RunFolders>();
+    run.step = [destination, move, recorder, folders = run.folders](LodrexFileset& set, Questions& questions) {
         const QString target = destination + QLatin1Char('/') + set.Name();
         if (move)
-            recorder->record(set, [&] { set.Move(target, questions); });
+            recorder->record(set, set.Move(target, questions, folders.get()));
         else
-            set.Copy(target, questions);
+            set.Copy(target, questions, folders.get());
     };
     FilesetRunResult result;
     const double ms = Bench::timeMs([&] { result = processFilesets(run, answers); });
@@ -538,6 +541,9 @@ void openFolder(int n, const QString& here) {
         if (!QTest::qWaitForWindowExposed(w.get()))
             fail(QStringLiteral("the window did not show"));
         w->OnLoad();
+        // The memory the last window let go of goes back to the system, so that the opening's own
+        // shows in the resident size.
+        ::malloc_trim(0);
         QFile clear(QStringLiteral("/proc/self/clear_refs"));
         if (clear.open(QIODevice::WriteOnly))
             clear.write("5");

@@ -12,6 +12,8 @@
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
+#include <linux/fs.h>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -82,9 +84,57 @@ void syncDirectory(const QString& dir) {
         ::fsync(fd.get());
 }
 
+// A failed reflink or kernel copy that only says "not here" (another file system, a file system
+// without it): the copy goes on the next way. Any other failure is the copy's own.
+bool notOffered(int err) {
+    return err == EOPNOTSUPP || err == ENOTTY || err == EXDEV || err == EINVAL || err == ENOSYS;
+}
+
+// Fills dst, which is empty, with src's content: a reflink where the file system offers one, else the
+// kernel's own copy, else a loop of reads and writes. Returns 0 or the errno; copied counts the bytes.
+int copyBytes(int src, int dst, qint64 size, qint64& copied) {
+    if (::ioctl(dst, FICLONE, src) == 0) {
+        copied = size;
+        return 0;
+    }
+    if (!notOffered(errno))
+        return errno;
+    for (;;) {
+        const ssize_t n = ::copy_file_range(src, nullptr, dst, nullptr, std::size_t(1) << 30, 0);
+        if (n > 0) {
+            copied += n;
+            continue;
+        }
+        if (n == 0 && (copied > 0 || size == 0))
+            return 0;
+        if (n < 0 && errno == EINTR)
+            continue;
+        // Nothing copied yet: a file system without the kernel's copy (or one that says nothing at
+        // all) gets the plain loop.
+        if (copied > 0 || (n < 0 && !notOffered(errno)))
+            return errno;
+        break;
+    }
+    static constexpr qint64 blockSize = 1 << 20;
+    QByteArray buffer(blockSize, Qt::Uninitialized);
+    for (;;) {
+        const ssize_t n = ::read(src, buffer.data(), blockSize);
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            return errno;
+        }
+        if (n == 0)
+            return 0;
+        if (const int err = writeAll(dst, buffer.constData(), n))
+            return err;
+        copied += n;
+    }
+}
+
 // Copies into `to`, created exclusively; returns 0 or the errno of the first failure, having
 // removed the partial target, or set leftBehind when even that failed.
-int copyContent(const QString& from, const QString& to, bool& leftBehind) {
+int copyContent(const QString& from, const QString& to, bool& leftBehind, Flush flush = Flush::Now) {
     Fd src(::open(native(from).constData(), O_RDONLY | O_CLOEXEC));
     if (src.get() < 0)
         return errno;
@@ -100,23 +150,10 @@ int copyContent(const QString& from, const QString& to, bool& leftBehind) {
         return errno;
 
     auto copyAndFlush = [&]() -> int {
-        static constexpr qint64 blockSize = 1 << 20;
-        QByteArray buffer(blockSize, Qt::Uninitialized);
         qint64 copied = 0;
-        for (;;) {
-            const ssize_t n = ::read(src.get(), buffer.data(), blockSize);
-            if (n < 0) {
-                if (errno == EINTR)
-                    continue;
-                return errno;
-            }
-            if (n == 0)
-                break;
-            if (const int err = writeAll(dst.get(), buffer.constData(), n))
-                return err;
-            copied += n;
-        }
-        if (::fsync(dst.get()) != 0)
+        if (const int err = copyBytes(src.get(), dst.get(), st.st_size, copied))
+            return err;
+        if (flush == Flush::Now && ::fsync(dst.get()) != 0)
             return errno;
         const struct timespec times[2] = {st.st_atim, st.st_mtim};
         if (::futimens(dst.get(), times) != 0)
@@ -314,13 +351,25 @@ void moveFile(const QString& from, const QString& to) {
     }
 }
 
-void copyFile(const QString& from, const QString& to) {
+void copyFile(const QString& from, const QString& to, Flush flush) {
     bool leftBehind = false;
-    if (const int err = copyContent(from, to, leftBehind)) {
+    if (const int err = copyContent(from, to, leftBehind, flush)) {
         if (leftBehind)
             failLeavingCopy("copy", from, to, err, QStringLiteral("unfinished copy"));
         failPair("copy", from, to, err);
     }
+}
+
+void flushFileSystem(const QString& folder) {
+    Fd fd(::open(native(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (fd.get() < 0 || ::syncfs(fd.get()) != 0)
+        fail(QStringLiteral("Cannot write the files in %1 to disk").arg(QDir::toNativeSeparators(folder)), errno);
+}
+
+void flushFile(const QString& path) {
+    Fd fd(::open(native(path).constData(), O_RDONLY | O_CLOEXEC));
+    if (fd.get() < 0 || ::fsync(fd.get()) != 0)
+        fail(QStringLiteral("Cannot write %1 to disk").arg(QDir::toNativeSeparators(path)), errno);
 }
 
 void removeFile(const QString& path, bool missingOk) {
@@ -415,15 +464,28 @@ bool isDirectory(const QString& path) {
     return ::stat(native(path).constData(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
+namespace {
+QString folderFailure(const QString& path, int err) {
+    return QStringLiteral("Cannot read the folder %1: %2").arg(QDir::toNativeSeparators(path), Posix::errorText(err));
+}
+} // namespace
+
 QStringList listFolder(const QString& folder) {
-    Posix::FolderReader reader(folder, [](const QString& path, int err) {
-        return QStringLiteral("Cannot read the folder %1: %2")
-            .arg(QDir::toNativeSeparators(path), Posix::errorText(err));
-    });
+    Posix::FolderReader reader(folder, folderFailure);
     QStringList names;
     while (const dirent* entry = reader.next())
         names.append(QFile::decodeName(entry->d_name));
     return names;
+}
+
+QString findInFolder(const QString& folder, const std::function<bool(const QString& name)>& wanted) {
+    Posix::FolderReader reader(folder, folderFailure);
+    while (const dirent* entry = reader.next()) {
+        QString name = QFile::decodeName(entry->d_name);
+        if (wanted(name))
+            return name;
+    }
+    return {};
 }
 
 bool sameFile(const QString& a, const QString& b) {

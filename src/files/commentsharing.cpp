@@ -3,6 +3,7 @@
 #include "core/fileops.h"
 #include "filehelpers.h"
 #include "lodrexfileset.h"
+#include "runfolders.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -72,7 +73,8 @@ struct Picture {
         if ((other.compare(name, Qt::CaseInsensitive) == 0 && Fs::sameFile(otherPath, path)) ||
             (other.compare(commentName, Qt::CaseInsensitive) == 0 && Fs::sameFile(otherPath, comment)))
             return false;
-        if (Fs::kind(otherPath) == Fs::Kind::Folder)
+        // Gone since it was listed, or a folder: it uses no comment file.
+        if (Fs::kind(otherPath) != Fs::Kind::File)
             return false;
         if (other.startsWith(base))
             return true;
@@ -94,11 +96,30 @@ QStringList sharers(const Picture& picture, const QStringList& names, Sharers wa
     return found;
 }
 
+QStringList readSharers(const Picture& picture, Sharers wanted) {
+    QStringList found;
+    // The reading stops at the first sharer when one is enough.
+    Fs::findInFolder(picture.folder, [&](const QString& other) {
+        if (!picture.candidate(other) || !picture.sharedWith(other))
+            return false;
+        found << other;
+        return wanted == Sharers::First;
+    });
+    return found;
+}
+
 } // namespace
 
 QStringList commentSharers(const QString& picturePath, Sharers wanted) {
+    return readSharers(Picture(picturePath), wanted);
+}
+
+QStringList commentSharers(const QString& picturePath, RunFolders* run, Sharers wanted) {
     const Picture picture(picturePath);
-    return sharers(picture, Fs::listFolder(picture.folder), wanted);
+    if (const FolderIndex* index = run ? run->index(picture.folder) : nullptr)
+        return sharers(picture, index->namesStartingWith(picture.folder, picture.base + QLatin1Char('.')),
+                       wanted);
+    return readSharers(picture, wanted);
 }
 
 QStringList commentSharers(const QString& picturePath, const FolderIndex& index, Sharers wanted) {

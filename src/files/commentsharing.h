@@ -26,6 +26,8 @@ private:
     std::set<std::pair<QString, QString>> entries_; // (case-folded path, path)
 };
 
+class RunFolders;
+
 enum class Sharers { First, All };
 
 // Who else uses a picture's comment file: the files of its folder, other than the picture and the
@@ -42,5 +44,7 @@ QStringList commentSharers(const QString& picturePath, Sharers wanted);
 // The same from the caller's index of the picture's folder instead of a reading of it (the index may
 // hold names a run is about to give).
 QStringList commentSharers(const QString& picturePath, const FolderIndex& index, Sharers wanted);
+// The same from the run's index of the folder where it has one, else from a reading (run may be null).
+QStringList commentSharers(const QString& picturePath, RunFolders* run, Sharers wanted);
 
 } // namespace Lodrex

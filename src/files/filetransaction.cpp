@@ -9,9 +9,10 @@
 
 namespace Lodrex {
 
-FileTransaction::FileTransaction(QString fromFilename, QString toFilename)
+FileTransaction::FileTransaction(QString fromFilename, QString toFilename, Fs::Flush flush)
     : fromFilename_(std::move(fromFilename))
-    , toFilename_(std::move(toFilename)) {}
+    , toFilename_(std::move(toFilename))
+    , flush_(flush) {}
 
 void FileTransaction::Perform(TransactionType type) {
     switch (type) {
@@ -52,7 +53,7 @@ void FileTransaction::Move() {
 
 void FileTransaction::Copy() {
     StartTransaction(TransactionType::Copy);
-    Apply([this] { Fs::copyFile(fromFilename_, toFilename_); });
+    Apply([this] { Fs::copyFile(fromFilename_, toFilename_, flush_); });
 }
 
 void FileTransaction::MoveReplace() {
@@ -70,7 +71,7 @@ void FileTransaction::CopyReplace() {
     StartTransaction(TransactionType::CopyReplace);
     SaveTemporary();
     try {
-        Apply([this] { Fs::copyFile(fromFilename_, toFilename_); });
+        Apply([this] { Fs::copyFile(fromFilename_, toFilename_, flush_); });
     } catch (...) {
         RestoreTemporary();
         throw;

@@ -4,6 +4,7 @@
 #include "core/fileops.h"
 #include "core/posixfs.h"
 #include "lodrexfileset.h"
+#include "runfolders.h"
 
 #include <QDir>
 #include <QSet>
@@ -46,25 +47,34 @@ std::optional<FileIdentity> FileIdentity::of(const QString& path) {
 
 // ---- UndoRecorder ----
 
-void UndoRecorder::record(LodrexFileset& file, const std::function<void()>& operation) {
-    // The same look at the comment file the move itself takes first: whether one goes along, and
-    // whether other pictures share it so that only a copy goes.
-    const QString oldPicture = file.FullName();
-    const QStringList related = file.GetRelatedFiles();
-    const bool shared = !related.isEmpty() && file.CheckForOtherFiles(related);
-    operation();
-    const QString newPicture = file.FullName();
-    if (newPicture == oldPicture)
+void UndoRecorder::record(LodrexFileset& file, const TransferOutcome& outcome) {
+    if (outcome.newPicture == outcome.oldPicture)
         return;
-    UndoStep step{oldPicture, newPicture, FileIdentity::of(newPicture), {}, {}, {}, false};
-    if (!related.isEmpty()) {
-        step.oldComment = related.front();
-        step.newComment = LodrexFileset::CommentFileFor(newPicture);
+    UndoStep step{outcome.oldPicture, outcome.newPicture, FileIdentity::of(outcome.newPicture), {}, {}, {},
+                  false};
+    if (!outcome.newComment.isEmpty()) {
+        step.oldComment = outcome.oldComment;
+        step.newComment = outcome.newComment;
         step.comment = FileIdentity::of(step.newComment);
-        step.commentCopied = shared;
+        step.commentCopied = outcome.commentCopied;
     }
     std::lock_guard guard(mutex_);
     steps_.insert(&file, step);
+}
+
+void UndoRecorder::record(LodrexFileset& file, const std::function<void()>& operation) {
+    TransferOutcome outcome;
+    outcome.oldPicture = file.FullName();
+    const QStringList related = file.GetRelatedFiles();
+    operation();
+    outcome.newPicture = file.FullName();
+    if (!related.isEmpty() && outcome.newPicture != outcome.oldPicture) {
+        outcome.oldComment = related.front();
+        outcome.newComment = LodrexFileset::CommentFileFor(outcome.newPicture);
+        outcome.commentCopied =
+            Fs::exists(outcome.oldComment) && !Fs::sameFile(outcome.oldComment, outcome.newComment);
+    }
+    record(file, outcome);
 }
 
 std::optional<UndoStep> UndoRecorder::stepFor(const LodrexFileset& file) const {
@@ -188,12 +198,14 @@ RenameUndo::Outcome RenameUndo::undo(Questions& questions, const Resolve& resolv
         std::shared_ptr<LodrexFileset> file;
     };
     std::vector<Done> done;
+    RunFolders run;
+    const auto note = [&outcome](const TransferOutcome& moved) { outcome.kept += moved.kept; };
     for (auto it = steps_.rbegin(); it != steps_.rend(); ++it) {
         std::shared_ptr<LodrexFileset> file = resolve ? resolve(it->newPicture) : nullptr;
         if (!file)
             file = std::make_shared<LodrexFileset>(it->newPicture);
         try {
-            file->Move(it->oldPicture, questions);
+            note(file->Move(it->oldPicture, questions, &run));
             done.push_back({&*it, std::move(file)});
         } catch (const LodrexError& e) {
             outcome.message = QStringLiteral("Could not put back ") + shown(it->oldPicture) +
@@ -203,7 +215,7 @@ RenameUndo::Outcome RenameUndo::undo(Questions& questions, const Resolve& resolv
             QStringList stuck;
             for (auto back = done.rbegin(); back != done.rend(); ++back) {
                 try {
-                    back->file->Move(back->step->newPicture, questions);
+                    note(back->file->Move(back->step->newPicture, questions, &run));
                 } catch (const LodrexError& again) {
                     stuck += again.userText();
                 }
