@@ -373,7 +373,7 @@ void TestRuns::kernelCopyFailures() {
     const QString to = target.file("Beach.jpg");
     const ToolRun run = runFileOp({"set-copy", picture, to}, inject, {to});
     QVERIFY(run.started);
-    QCOMPARE(run.output, output.arg(picture, to));
+    QCOMPARE(run.output, output.contains("%2") ? output.arg(picture, to) : output.arg(picture));
     QCOMPARE(run.exitCode, exitCode);
     QCOMPARE(box.readFile("IMG_1.jpg"), bytes);
     if (exitCode == 0)

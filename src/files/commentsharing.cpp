@@ -63,8 +63,9 @@ struct Picture {
                QStringView(other).first(base.size()).compare(base, Qt::CaseInsensitive) == 0;
     }
 
-    // Whether the candidate `other` uses the picture's comment file.
-    bool sharedWith(const QString& other) const {
+    // Whether the candidate `other` uses the picture's comment file. A name that is not on the disk
+    // counts (a preview's index holds the names its run is about to give) unless absentCounts is false.
+    bool sharedWith(const QString& other, bool absentCounts = true) const {
         if (other == name || other == commentName)
             return false;
         const QString otherPath = QDir(folder).filePath(other);
@@ -73,8 +74,8 @@ struct Picture {
         if ((other.compare(name, Qt::CaseInsensitive) == 0 && Fs::sameFile(otherPath, path)) ||
             (other.compare(commentName, Qt::CaseInsensitive) == 0 && Fs::sameFile(otherPath, comment)))
             return false;
-        // Gone since it was listed, or a folder: it uses no comment file.
-        if (Fs::kind(otherPath) != Fs::Kind::File)
+        const Fs::Kind kind = Fs::kind(otherPath);
+        if (kind == Fs::Kind::Folder || (kind == Fs::Kind::Absent && !absentCounts))
             return false;
         if (other.startsWith(base))
             return true;
@@ -84,10 +85,11 @@ struct Picture {
     }
 };
 
-QStringList sharers(const Picture& picture, const QStringList& names, Sharers wanted) {
+QStringList sharers(const Picture& picture, const QStringList& names, Sharers wanted,
+                    bool absentCounts = true) {
     QStringList found;
     for (const QString& other : names) {
-        if (!picture.candidate(other) || !picture.sharedWith(other))
+        if (!picture.candidate(other) || !picture.sharedWith(other, absentCounts))
             continue;
         found << other;
         if (wanted == Sharers::First)
@@ -116,9 +118,11 @@ QStringList commentSharers(const QString& picturePath, Sharers wanted) {
 
 QStringList commentSharers(const QString& picturePath, RunFolders* run, Sharers wanted) {
     const Picture picture(picturePath);
+    // The run's index follows the disk; a name in it that is no longer there (deleted under another
+    // spelling, where the file system ignores case) shares nothing.
     if (const FolderIndex* index = run ? run->index(picture.folder) : nullptr)
         return sharers(picture, index->namesStartingWith(picture.folder, picture.base + QLatin1Char('.')),
-                       wanted);
+                       wanted, false);
     return readSharers(picture, wanted);
 }
 
