@@ -46,7 +46,9 @@ namespace {
 
 constexpr int Runs = 3;
 const QString SeedDate = QStringLiteral("2005:12:24 18:30:05");
-const QString Pattern = QStringLiteral("<date> <nnn>");
+// The two patterns: one that reads each picture's date taken, one that only numbers.
+const QString DatePattern = QStringLiteral("<date> <nnn>");
+const QString NumberPattern = QStringLiteral("Photo <nnn>");
 
 // Every question is answered Yes; none is expected in these runs.
 class Answers : public Questions {
@@ -270,17 +272,20 @@ Figures inTurn(const std::function<double(bool ours)>& once) {
     return {median(ours), median(theirs), int(ours.size())};
 }
 
-// The names the pattern gives, in list order: "<date> <nnn>" with the date in its default format.
-std::vector<QString> expectedBaseNames(const Inputs& inputs) {
+// The names the pattern gives, in list order: "<date> <nnn>" with the date in its default format, or
+// "Photo <nnn>".
+std::vector<QString> expectedBaseNames(const Inputs& inputs, const QString& pattern) {
     std::vector<QString> names;
     for (int i = 0; i < inputs.count; ++i)
-        names.push_back(inputs.dates[std::size_t(i)].toString(NameComponent::defaultDateFormat()) +
+        names.push_back((pattern == DatePattern
+                             ? inputs.dates[std::size_t(i)].toString(NameComponent::defaultDateFormat())
+                             : QStringLiteral("Photo")) +
                         QLatin1Char(' ') + QStringLiteral("%1").arg(i + 1, 3, 10, QLatin1Char('0')));
     return names;
 }
 
-void expectNames(const Inputs& inputs, const QString& folder, bool renamed) {
-    const std::vector<QString> names = expectedBaseNames(inputs);
+void expectNames(const Inputs& inputs, const QString& folder, const QString& pattern, bool renamed) {
+    const std::vector<QString> names = expectedBaseNames(inputs, pattern);
     for (int i = 0; i < inputs.count; ++i) {
         const QString base =
             folder + QLatin1Char('/') + (renamed ? names[std::size_t(i)] : BaseName(Inputs::pictureName(i)));
@@ -291,9 +296,10 @@ void expectNames(const Inputs& inputs, const QString& folder, bool renamed) {
 
 // The bulk rename as the window runs it (the parsed pattern, the worker's step, the runner), then its
 // undo as Edit > Undo Rename runs it: the two times.
-std::pair<double, double> lodrexRenameAndUndo(const Inputs& inputs, const QString& folder) {
+std::pair<double, double> lodrexRenameAndUndo(const Inputs& inputs, const QString& folder,
+                                              const QString& pattern) {
     Answers answers;
-    ParsedPattern parsed = ParseNewname(Pattern);
+    ParsedPattern parsed = ParseNewname(pattern);
     if (!parsed.result)
         fail(QStringLiteral("the pattern was refused"));
     BulkRenameJob job;
@@ -310,7 +316,7 @@ std::pair<double, double> lodrexRenameAndUndo(const Inputs& inputs, const QStrin
     });
     if (int(result.listDone.size()) != inputs.count || answers.asked)
         fail(QStringLiteral("the program's rename did not do every picture"));
-    expectNames(inputs, folder, true);
+    expectNames(inputs, folder, pattern, true);
 
     std::vector<UndoStep> steps;
     for (const BulkRenameDone& done : result.listDone)
@@ -321,13 +327,14 @@ std::pair<double, double> lodrexRenameAndUndo(const Inputs& inputs, const QStrin
     const double back = Bench::timeMs([&] { outcome = undo.undo(answers); });
     if (!outcome.undone || answers.asked)
         fail(QStringLiteral("the undo failed: ") + outcome.message);
-    expectNames(inputs, folder, false);
+    expectNames(inputs, folder, pattern, false);
     return {rename, back};
 }
 
 // The same renames by two rename(2) calls per picture, the names known beforehand; then back.
-std::pair<double, double> plainRenameAndBack(const Inputs& inputs, const QString& folder) {
-    const std::vector<QString> names = expectedBaseNames(inputs);
+std::pair<double, double> plainRenameAndBack(const Inputs& inputs, const QString& folder,
+                                             const QString& pattern) {
+    const std::vector<QString> names = expectedBaseNames(inputs, pattern);
     std::vector<std::pair<QByteArray, QByteArray>> pairs;
     for (int i = 0; i < inputs.count; ++i) {
         const QString to = folder + QLatin1Char('/') + names[std::size_t(i)];
@@ -352,7 +359,7 @@ std::pair<double, double> plainRenameAndBack(const Inputs& inputs, const QString
 
 // Making the names alone: the date taken of each picture read from its file, and the joining.
 double namesOnly(const Inputs& inputs, const QString& folder) {
-    ParsedPattern parsed = ParseNewname(Pattern);
+    ParsedPattern parsed = ParseNewname(DatePattern);
     const std::vector<FilesetWork> items = filesets(inputs, folder);
     return Bench::timeMs([&] {
         NameGenerator generator(std::move(parsed.Patterns), 1);
@@ -476,24 +483,28 @@ void fileOperations(int n, const QString& here, const OtherFileSystem& other, bo
                   QStringLiteral("to another file system (%1 to %2)")
                       .arg(fileSystemName(here), fileSystemName(other.path)));
 
-    std::vector<double> undoOurs, undoTheirs;
-    const Figures rename = inTurn([&](bool ours) {
-        const QString folder = pool.freshSource();
-        ::sync();
-        const auto [there, back] =
-            ours ? lodrexRenameAndUndo(inputs, folder) : plainRenameAndBack(inputs, folder);
-        (ours ? undoOurs : undoTheirs).push_back(back);
-        return there;
-    });
-    row(QStringLiteral("Bulk rename of %1 by `%2`").arg(pictures, Pattern), rename,
-        QStringLiteral("rename(2) loop"));
-    row(QStringLiteral("Undo of that bulk rename"), {median(undoOurs), median(undoTheirs), rename.runs},
-        QStringLiteral("rename(2) loop"));
-    std::vector<double> names;
-    for (int r = 0; r < Runs; ++r)
-        names.push_back(namesOnly(inputs, pool.freshSource()));
-    note(QStringLiteral("&nbsp;&nbsp;of the bulk rename: making the names (date taken read from each file)"),
-         QStringLiteral("%1 ms").arg(median(names), 0, 'f', 0));
+    for (const QString& pattern : {DatePattern, NumberPattern}) {
+        std::vector<double> undoOurs, undoTheirs;
+        const Figures rename = inTurn([&](bool ours) {
+            const QString folder = pool.freshSource();
+            ::sync();
+            const auto [there, back] = ours ? lodrexRenameAndUndo(inputs, folder, pattern)
+                                            : plainRenameAndBack(inputs, folder, pattern);
+            (ours ? undoOurs : undoTheirs).push_back(back);
+            return there;
+        });
+        row(QStringLiteral("Bulk rename of %1 by `%2`").arg(pictures, pattern), rename,
+            QStringLiteral("rename(2) loop"));
+        if (pattern == DatePattern) {
+            std::vector<double> names;
+            for (int r = 0; r < Runs; ++r)
+                names.push_back(namesOnly(inputs, pool.freshSource()));
+            note(QStringLiteral("&nbsp;&nbsp;of which making the names (date taken read from each file)"),
+                 QStringLiteral("%1 ms").arg(median(names), 0, 'f', 0));
+        }
+        row(QStringLiteral("Undo of that bulk rename"), {median(undoOurs), median(undoTheirs), rename.runs},
+            QStringLiteral("rename(2) loop"));
+    }
 }
 
 // Opening a folder of n small pictures in the main window (thumbnail view, as a user first sees it)

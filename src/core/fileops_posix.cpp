@@ -450,13 +450,20 @@ bool exists(const QString& path) {
 }
 
 Kind kind(const QString& path) {
+    const QByteArray name = native(path);
     struct stat st {};
-    if (::stat(native(path).constData(), &st) == 0)
-        return S_ISDIR(st.st_mode) ? Kind::Folder : Kind::File;
-    const int err = errno;
-    if (!absent(err))
-        failOne("read the details of", path, err);
-    return exists(path) ? Kind::File : Kind::Absent;
+    // The name itself first: most names asked about are free, and that takes one look.
+    if (::lstat(name.constData(), &st) != 0) {
+        if (!absent(errno))
+            failOne("read the details of", path, errno);
+        return Kind::Absent;
+    }
+    if (S_ISLNK(st.st_mode) && ::stat(name.constData(), &st) != 0) {
+        if (!absent(errno))
+            failOne("read the details of", path, errno);
+        return Kind::File;
+    }
+    return S_ISDIR(st.st_mode) ? Kind::Folder : Kind::File;
 }
 
 bool isDirectory(const QString& path) {

@@ -5,6 +5,7 @@
 #include <QFile>
 
 #include <cerrno>
+#include <climits>
 #include <fcntl.h>
 #include <sys/inotify.h>
 #include <sys/statfs.h>
@@ -150,6 +151,9 @@ void FolderChanges::take(const std::function<void(Kind kind, const QString& fold
             for (const QString& folder : *it)
                 change(kind, folder, name);
         }
+        // A read with room for another event left nothing in the queue.
+        if (std::size_t(n) + sizeof(inotify_event) + NAME_MAX + 1 <= sizeof buffer)
+            return;
     }
 }
 

@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <cerrno>
+#include <utility>
 
 namespace Lodrex {
 
@@ -27,10 +28,16 @@ void FileTransaction::Perform(TransactionType type) {
     }
 }
 
+void FileTransaction::PerformOnFreeTarget(TransactionType type) {
+    targetSeenFree_ = true;
+    Perform(type);
+}
+
 template <typename Operation> void FileTransaction::Apply(Operation operation) {
-    bool targetFree = false;
+    bool targetFree = std::exchange(targetSeenFree_, false);
     try {
-        targetFree = Fs::kind(toFilename_) == Fs::Kind::Absent;
+        if (!targetFree)
+            targetFree = Fs::kind(toFilename_) == Fs::Kind::Absent;
     } catch (const LodrexError&) {
         // The operation itself will fail on it and say why.
     }

@@ -187,9 +187,12 @@ TransferOutcome LodrexFileset::MoveOrCopy(bool move, const QString& toFile, Ques
         return withExtension(toFile, Extension(QFileInfo(relatedFile).fileName()));
     };
     // A folder is never replaced or set aside: one where a comment file would go stops the
-    // operation before anything moves.
+    // operation before anything moves. What is there decides below too: should another program put
+    // something there meanwhile, the move or copy that never replaces fails and everything goes back.
+    QList<Kind> there;
     for (const QString& relatedFile : related) {
-        if (Fs::kind(targetFor(relatedFile)) == Kind::Folder)
+        there << Fs::kind(targetFor(relatedFile));
+        if (there.last() == Kind::Folder)
             refuseFolder(relatedFile, targetFor(relatedFile), move);
     }
 
@@ -198,16 +201,14 @@ TransferOutcome LodrexFileset::MoveOrCopy(bool move, const QString& toFile, Ques
     TransactionGroup done;
     done.perform(FileTransaction(from, toFile, flush), move ? Type::Move : Type::Copy);
 
-    for (const QString& relatedFile : related) {
+    for (qsizetype i = 0; i < related.size(); ++i) {
+        const QString& relatedFile = related[i];
         const QString target = targetFor(relatedFile);
         FileTransaction transaction(relatedFile, target, flush);
         try {
             const bool keepSource = shared || !move;
-            const Kind there = Fs::kind(target);
-            if (there == Kind::Folder) {
-                refuseFolder(relatedFile, target, move);
-            } else if (there == Kind::Absent) {
-                transaction.Perform(keepSource ? Type::Copy : Type::Move);
+            if (there[i] == Kind::Absent) {
+                transaction.PerformOnFreeTarget(keepSource ? Type::Copy : Type::Move);
             } else if (Fs::sameFile(relatedFile, target)) {
                 // Another spelling of the same file (a case-only rename on a file system that ignores
                 // case): a move changes the spelling, a copy has nothing to do.
