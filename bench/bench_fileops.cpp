@@ -218,7 +218,8 @@ double lodrexTransfer(const Inputs& inputs, const TransferFolders& f, bool move)
     const QString destination = f.destination;
     auto recorder = std::make_shared<UndoRecorder>();
     run.folders = std::make_shared<RunFolders>();
-    run.step = [destination, move, recorder, folders = run.folders](LodrexFileset& set, Questions& questions) {
+    run.step = [destination, move, recorder, folders = run.folders](LodrexFileset& set,
+                                                                    Questions& questions) {
         const QString target = destination + QLatin1Char('/') + set.Name();
         if (move)
             recorder->record(set, set.Move(target, questions, folders.get()));

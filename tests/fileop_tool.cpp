@@ -74,8 +74,8 @@ int main(int argc, char** argv) {
             say(Lodrex::FilesEqual(a.at(1), a.at(2)) ? QStringLiteral("equal") : QStringLiteral("different"));
         else if (op == QLatin1String("set-move") || op == QLatin1String("set-copy")) {
             LodrexFileset set(a.at(1));
-            const TransferOutcome done = op == QLatin1String("set-move") ? set.Move(a.at(2), yes)
-                                                                           : set.Copy(a.at(2), yes);
+            const TransferOutcome done =
+                op == QLatin1String("set-move") ? set.Move(a.at(2), yes) : set.Copy(a.at(2), yes);
             if (!done.kept.isEmpty())
                 say(done.keptText());
             say(QStringLiteral("file set: ") + set.FullName());
@@ -94,7 +94,8 @@ int main(int argc, char** argv) {
             FilesetRun run;
             run.folders = std::make_shared<RunFolders>();
             for (const QString& picture : a.mid(2))
-                run.items.push_back({quintptr(run.items.size()), std::make_shared<LodrexFileset>(picture), picture});
+                run.items.push_back(
+                    {quintptr(run.items.size()), std::make_shared<LodrexFileset>(picture), picture});
             run.step = [&a, folders = run.folders](LodrexFileset& set, Questions& questions) {
                 set.Copy(a.at(1) + QLatin1Char('/') + set.Name(), questions, folders.get());
             };
@@ -102,8 +103,7 @@ int main(int argc, char** argv) {
             say(QStringLiteral("done: %1").arg(result.done.size()));
             if (!result.flushError.isEmpty())
                 say(result.flushError);
-        }
-        else
+        } else
             return 2;
     } catch (const LodrexError& e) {
         say(e.userText());

@@ -159,7 +159,8 @@ void TestRuns::sharingInRuns_data() {
         << two + QStringList{"IMG_1 (2).png", "IMG_10.png"} << QStringList{"IMG_1 (2).png", "IMG_10.png"};
     QTest::newRow("a folder of the base name shares nothing")
         << false << two + QStringList{"IMG_1.raw/"} << false << false << QStringList{"IMG_1.raw/"}
-        << renamed + QStringList{"IMG_1.raw/"} << two + QStringList{"IMG_1.raw/"} << QStringList{"IMG_1.raw/"};
+        << renamed + QStringList{"IMG_1.raw/"} << two + QStringList{"IMG_1.raw/"}
+        << QStringList{"IMG_1.raw/"};
     QTest::newRow("a comment file that is a folder stays")
         << false << QStringList{"IMG_1.jpg", "IMG_1.txt/", "IMG_2.jpg", "IMG_2.txt"} << false << false
         << QStringList{"IMG_1.txt/"} << QStringList{"B001.jpg", "B002.jpg", "B002.txt", "IMG_1.txt/"}
@@ -200,7 +201,8 @@ void TestRuns::sharingInRuns() {
     TestDataHome home;
     QStringList pictures;
     for (const QString& name : present) {
-        if ((name.startsWith("IMG_1.") || name.startsWith("IMG_2.")) && name.endsWith("jpg", Qt::CaseInsensitive))
+        if ((name.startsWith("IMG_1.") || name.startsWith("IMG_2.")) &&
+            name.endsWith("jpg", Qt::CaseInsensitive))
             pictures << name;
     }
     QCOMPARE(pictures.size(), 2);
@@ -297,9 +299,9 @@ void TestRuns::copyRunFlushesOnce() {
     }
     const QString log = box.file("strace.log");
     QProcess p;
-    p.start("strace", QStringList{"-f", "-qq", "-e", "trace=fsync,fdatasync,syncfs", "-o", log,
-                                  LODREX_FILEOP_TOOL} +
-                          arguments);
+    p.start("strace",
+            QStringList{"-f", "-qq", "-e", "trace=fsync,fdatasync,syncfs", "-o", log, LODREX_FILEOP_TOOL} +
+                arguments);
     QVERIFY(p.waitForFinished(60000));
     QCOMPARE(QString(p.readAllStandardOutput()), QString("done: 5\n"));
     QFile trace(log);
@@ -318,9 +320,8 @@ void TestRuns::copyRunFlushesOnce() {
 void TestRuns::copyRunFlushFailure_data() {
     QTest::addColumn<QString>("inject");
     QTest::addColumn<QString>("output");
-    QTest::newRow("the file system reports an old failure: every copy is fine")
-        << "syncfs:error=EIO"
-        << "done: 3\n";
+    QTest::newRow("the file system reports an old failure: every copy is fine") << "syncfs:error=EIO"
+                                                                                << "done: 3\n";
     QTest::newRow("one copy could not be written")
         << "syncfs:error=EIO;fsync:error=EIO:when=3"
         << "done: 2\nThese copies could not be written to disk and may be incomplete; their pictures stay "
@@ -357,8 +358,8 @@ void TestRuns::kernelCopyFailures_data() {
         << "Cannot copy %1 to %2: the disk reported an input/output error\n";
     QTest::newRow("the disk fills part-way")
         << "copy_file_range:error=ENOSPC:when=2" << 1 << "Cannot copy %1 to %2: the disk is full\n";
-    QTest::newRow("the reflink fails") << "ioctl:error=EIO:when=1" << 1
-                                       << "Cannot copy %1 to %2: the disk reported an input/output error\n";
+    QTest::newRow("the reflink fails")
+        << "ioctl:error=EIO:when=1" << 1 << "Cannot copy %1 to %2: the disk reported an input/output error\n";
 }
 
 void TestRuns::kernelCopyFailures() {

@@ -206,7 +206,7 @@ void CheckedFiles::Run(OperationType operation, const std::vector<PictureItemPtr
     auto recorder = std::make_shared<UndoRecorder>();
     run.folders = std::make_shared<RunFolders>();
     run.step = [operation, destination, recorder, folders = run.folders](LodrexFileset& file,
-                                                                          Questions& questions) {
+                                                                         Questions& questions) {
         TransferOutcome done;
         switch (operation) {
         case OperationType::Move:

@@ -363,7 +363,8 @@ void copyFile(const QString& from, const QString& to, Flush flush) {
 void flushFileSystem(const QString& folder) {
     Fd fd(::open(native(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     if (fd.get() < 0 || ::syncfs(fd.get()) != 0)
-        fail(QStringLiteral("Cannot write the files in %1 to disk").arg(QDir::toNativeSeparators(folder)), errno);
+        fail(QStringLiteral("Cannot write the files in %1 to disk").arg(QDir::toNativeSeparators(folder)),
+             errno);
 }
 
 void flushFile(const QString& path) {
@@ -473,7 +474,8 @@ bool isDirectory(const QString& path) {
 
 namespace {
 QString folderFailure(const QString& path, int err) {
-    return QStringLiteral("Cannot read the folder %1: %2").arg(QDir::toNativeSeparators(path), Posix::errorText(err));
+    return QStringLiteral("Cannot read the folder %1: %2")
+        .arg(QDir::toNativeSeparators(path), Posix::errorText(err));
 }
 } // namespace
 

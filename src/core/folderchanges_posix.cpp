@@ -110,7 +110,8 @@ void FolderChanges::lose(int wd, const std::function<void(Kind, const QString&, 
         change(Kind::Lost, folder, QString());
 }
 
-void FolderChanges::take(const std::function<void(Kind kind, const QString& folder, const QString& name)>& change) {
+void FolderChanges::take(
+    const std::function<void(Kind kind, const QString& folder, const QString& name)>& change) {
     if (fd_ < 0)
         return;
     alignas(inotify_event) char buffer[65536];

@@ -43,9 +43,10 @@ void flushCopies(const std::vector<std::pair<QString, quintptr>>& copies, std::v
             doneAt[i] = false;
     }
     std::erase_if(result.done, [&](quintptr id) { return failedIds.contains(id); });
-    result.flushError = QStringLiteral("These copies could not be written to disk and may be incomplete; their "
-                                       "pictures stay checked:\n") +
-                        why.join(QLatin1Char('\n'));
+    result.flushError =
+        QStringLiteral("These copies could not be written to disk and may be incomplete; their "
+                       "pictures stay checked:\n") +
+        why.join(QLatin1Char('\n'));
 }
 
 } // namespace

@@ -231,10 +231,11 @@ TransferOutcome LodrexFileset::MoveOrCopy(bool move, const QString& toFile, Ques
     // Every file is in its new place: the operation has succeeded even if a replaced file cannot
     // be deleted, which then stays under its set-aside name and the outcome says so.
     done.complete([&outcome](const FileTransaction& transaction, const LodrexError& e) {
-        outcome.kept.append(QStringLiteral("%1 was replaced, but the file it replaced could not be deleted and "
-                                           "was kept as %2.\n%3")
-                                .arg(QFileInfo(transaction.toFilename()).fileName(),
-                                     QDir::toNativeSeparators(transaction.tempFileName()), e.message()));
+        outcome.kept.append(
+            QStringLiteral("%1 was replaced, but the file it replaced could not be deleted and "
+                           "was kept as %2.\n%3")
+                .arg(QFileInfo(transaction.toFilename()).fileName(),
+                     QDir::toNativeSeparators(transaction.tempFileName()), e.message()));
     });
     if (run && flush == Fs::Flush::Later) {
         for (const FileTransaction& transaction : done.transactions()) {

@@ -50,8 +50,8 @@ std::optional<FileIdentity> FileIdentity::of(const QString& path) {
 void UndoRecorder::record(LodrexFileset& file, const TransferOutcome& outcome) {
     if (outcome.newPicture == outcome.oldPicture)
         return;
-    UndoStep step{outcome.oldPicture, outcome.newPicture, FileIdentity::of(outcome.newPicture), {}, {}, {},
-                  false};
+    UndoStep step{
+        outcome.oldPicture, outcome.newPicture, FileIdentity::of(outcome.newPicture), {}, {}, {}, false};
     if (!outcome.newComment.isEmpty()) {
         step.oldComment = outcome.oldComment;
         step.newComment = outcome.newComment;

@@ -1,9 +1,9 @@
 #include "bulkrenameworker.h"
 
 #include "core/error.h"
+#include "core/questions.h"
 #include "files/exif.h"
 #include "files/filehelpers.h"
-#include "core/questions.h"
 #include "files/lodrexfileset.h"
 #include "files/runfolders.h"
 #include "rename/bulkrenamerules.h"
