@@ -44,7 +44,8 @@ QString describePair(const QString& from, const QString& to) {
     throw FileSystemError(QStringLiteral("Cannot %1 %2: %3. The %4 could not be deleted and was left as %5")
                               .arg(QLatin1String(verb), describePair(from, to), Posix::errorText(err), copy,
                                    QDir::toNativeSeparators(to)),
-                          err);
+                          err)
+        .markLeftAtTarget();
 }
 [[noreturn]] void failOne(const char* verb, const QString& path, int err) {
     fail(QStringLiteral("Cannot %1 %2").arg(QLatin1String(verb), QDir::toNativeSeparators(path)), err);
@@ -313,7 +314,8 @@ void moveFile(const QString& from, const QString& to) {
                 QStringLiteral("Cannot move %1: %2. The file now has both names: the new "
                                "one could not be deleted and was left as %3")
                     .arg(describePair(from, to), Posix::errorText(err), QDir::toNativeSeparators(to)),
-                err);
+                err)
+                .markLeftAtTarget();
         if (err == EPERM || err == EOPNOTSUPP || err == EMLINK) {
             // No hard links either (FAT and the like): check first, then rename.
             if (exists(to) && !sameFile(from, to))

@@ -6,7 +6,6 @@
 #include <QDir>
 #include <QFileInfo>
 #include <cerrno>
-#include <utility>
 
 namespace Lodrex {
 
@@ -28,27 +27,13 @@ void FileTransaction::Perform(TransactionType type) {
     }
 }
 
-void FileTransaction::PerformOnFreeTarget(TransactionType type) {
-    targetSeenFree_ = true;
-    Perform(type);
-}
-
 template <typename Operation> void FileTransaction::Apply(Operation operation) {
-    bool targetFree = std::exchange(targetSeenFree_, false);
-    try {
-        if (!targetFree)
-            targetFree = Fs::kind(toFilename_) == Fs::Kind::Absent;
-    } catch (const LodrexError&) {
-        // The operation itself will fail on it and say why.
-    }
     try {
         operation();
         applied_ = true;
-    } catch (const LodrexError&) {
-        try {
-            leftAtTarget_ = targetFree && Fs::kind(toFilename_) != Fs::Kind::Absent;
-        } catch (const LodrexError&) {
-        }
+    } catch (const FileSystemError& e) {
+        // Only the file operation itself knows whether the file it left there is one it made.
+        leftAtTarget_ = e.leftAtTarget();
         throw;
     }
 }

@@ -24,8 +24,6 @@ public:
     void MoveReplace();
     void CopyReplace();
     void Perform(TransactionType type);
-    // The same for a caller that has just found nothing at the target (a plain Move or Copy).
-    void PerformOnFreeTarget(TransactionType type);
 
     // Undoes the steps of the operation that were done; a step that failed is not undone.
     void Reverse();
@@ -64,7 +62,6 @@ private:
     bool started_ = false;
     bool applied_ = false; // the move or copy itself is done (and not reversed)
     bool leftAtTarget_ = false;
-    bool targetSeenFree_ = false; // the caller looked: no need to look again before the operation
     // Setting the target aside failed but left it under the set-aside name as well.
     QString leftAside_;
     TransactionType transactionType_ = TransactionType::Move;

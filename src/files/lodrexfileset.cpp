@@ -208,7 +208,7 @@ TransferOutcome LodrexFileset::MoveOrCopy(bool move, const QString& toFile, Ques
         try {
             const bool keepSource = shared || !move;
             if (there[i] == Kind::Absent) {
-                transaction.PerformOnFreeTarget(keepSource ? Type::Copy : Type::Move);
+                transaction.Perform(keepSource ? Type::Copy : Type::Move);
             } else if (Fs::sameFile(relatedFile, target)) {
                 // Another spelling of the same file (a case-only rename on a file system that ignores
                 // case): a move changes the spelling, a copy has nothing to do.
