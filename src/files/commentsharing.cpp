@@ -29,6 +29,12 @@ bool FolderIndex::contains(const QString& path) const {
     return entries_.count({path.toCaseFolded(), path}) > 0;
 }
 
+bool FolderIndex::containsAnySpelling(const QString& path) const {
+    const QString folded = path.toCaseFolded();
+    const auto it = entries_.lower_bound({folded, QString()});
+    return it != entries_.end() && it->first == folded;
+}
+
 QStringList FolderIndex::namesStartingWith(const QString& folder, const QString& prefix) const {
     const QString start = folder.endsWith(QLatin1Char('/')) ? folder : folder + QLatin1Char('/');
     const QString folded = (start + prefix).toCaseFolded();

@@ -19,6 +19,8 @@ public:
     void erase(const QString& path);
     // Spelled exactly so.
     bool contains(const QString& path) const;
+    // Spelled so, or otherwise in letter case only.
+    bool containsAnySpelling(const QString& path) const;
     // The names of the entries of `folder` whose name starts with `prefix`, letter case ignored.
     QStringList namesStartingWith(const QString& folder, const QString& prefix) const;
 

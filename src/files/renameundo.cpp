@@ -7,6 +7,7 @@
 #include "runfolders.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QSet>
 
 namespace Lodrex {
@@ -112,8 +113,13 @@ void RenameUndo::forgetIfTouches(const QStringList& paths) {
     }
 }
 
-QString RenameUndo::check() const {
+QString RenameUndo::check(RunFolders* run) const {
     const QString action = actionName(kind_);
+    // Free by the index: not there in any spelling as the folder stood when first looked at.
+    auto freeByIndex = [run](const QString& name) {
+        const FolderIndex* index = run ? run->index(QFileInfo(name).absolutePath(), false) : nullptr;
+        return index && !index->containsAnySpelling(name);
+    };
     const QString nothing = QStringLiteral("\nNothing was undone.");
     // The steps go back last first: a name one of them gives up is free for the steps after it, a
     // name one of them takes is not.
@@ -135,7 +141,8 @@ QString RenameUndo::check() const {
                 return {};
             };
             auto takenAgain = [&](const QString& name, const QString& file) {
-                return taken.contains(name) || (!freed.contains(name) && takenByAnother(name, file));
+                return taken.contains(name) ||
+                       (!freed.contains(name) && !freeByIndex(name) && takenByAnother(name, file));
             };
             if (const QString why = unchanged(step.newPicture, step.picture); !why.isEmpty())
                 return why + nothing;
@@ -145,8 +152,8 @@ QString RenameUndo::check() const {
             const QString commentHere = LodrexFileset::CommentFileFor(step.newPicture);
             if (step.newComment.isEmpty()) {
                 // The file set's move takes the comment file beside the picture with it.
-                if (taken.contains(commentHere) ||
-                    (!freed.contains(commentHere) && Fs::kind(commentHere) == Fs::Kind::File))
+                if (taken.contains(commentHere) || (!freed.contains(commentHere) && !freeByIndex(commentHere) &&
+                                                    Fs::kind(commentHere) == Fs::Kind::File))
                     return QStringLiteral("The comment file ") + shown(commentHere) +
                            QStringLiteral(" is new since the ") + action +
                            QStringLiteral(" and would go along with ") + shown(step.newPicture) +
@@ -189,7 +196,8 @@ RenameUndo::Outcome RenameUndo::undo(Questions& questions, const Resolve& resolv
     Outcome outcome;
     if (steps_.empty())
         return outcome;
-    if (const QString why = check(); !why.isEmpty()) {
+    RunFolders run;
+    if (const QString why = check(&run); !why.isEmpty()) {
         outcome.message = why;
         return outcome;
     }
@@ -198,7 +206,6 @@ RenameUndo::Outcome RenameUndo::undo(Questions& questions, const Resolve& resolv
         std::shared_ptr<LodrexFileset> file;
     };
     std::vector<Done> done;
-    RunFolders run;
     const auto note = [&outcome](const TransferOutcome& moved) { outcome.kept += moved.kept; };
     for (auto it = steps_.rbegin(); it != steps_.rend(); ++it) {
         std::shared_ptr<LodrexFileset> file = resolve ? resolve(it->newPicture) : nullptr;

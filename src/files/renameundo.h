@@ -13,6 +13,7 @@ namespace Lodrex {
 
 class LodrexFileset;
 class Questions;
+class RunFolders;
 struct TransferOutcome;
 
 // What identifies a file as an action left it: another size, time, inode or device means the file
@@ -78,7 +79,10 @@ public:
     int generation() const { return generation_; }
 
     // Why the action cannot be undone now (the first file that changed, and how); empty when it can.
-    QString check() const;
+    // With a run, a name its index of the folder does not hold in any spelling is free without a
+    // look at the disk: should another program take it meanwhile, the move that never replaces
+    // refuses, and the undo puts everything back.
+    QString check(RunFolders* run = nullptr) const;
 
     struct Outcome {
         bool undone = false;

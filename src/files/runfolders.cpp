@@ -36,11 +36,14 @@ void RunFolders::catchUp() {
     });
 }
 
-const FolderIndex* RunFolders::index(const QString& folder) {
+const FolderIndex* RunFolders::index(const QString& folder, bool fresh) {
     if (unfollowed_.contains(folder))
         return nullptr;
-    catchUp();
     auto it = indexes_.find(folder);
+    if (fresh || it == indexes_.end()) {
+        catchUp();
+        it = indexes_.find(folder);
+    }
     if (it != indexes_.end())
         return &it->second;
     if (!changes_.follow(folder)) {

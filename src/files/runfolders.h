@@ -33,8 +33,9 @@ public:
     RunFolders& operator=(const RunFolders&) = delete;
 
     // The index of the folder as it is now, or null when the folder is not followed. Reading it the
-    // first time may raise a FileSystemError.
-    const FolderIndex* index(const QString& folder);
+    // first time may raise a FileSystemError. Not fresh, the changes since the last look are
+    // left for later: for a caller that looks at many names as of one moment.
+    const FolderIndex* index(const QString& folder, bool fresh = true);
     // How often a folder was read whole: once each, unless the kernel lost track of one.
     int folderReads() const { return reads_; }
 
