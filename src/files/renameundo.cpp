@@ -152,8 +152,9 @@ QString RenameUndo::check(RunFolders* run) const {
             const QString commentHere = LodrexFileset::CommentFileFor(step.newPicture);
             if (step.newComment.isEmpty()) {
                 // The file set's move takes the comment file beside the picture with it.
-                if (taken.contains(commentHere) || (!freed.contains(commentHere) && !freeByIndex(commentHere) &&
-                                                    Fs::kind(commentHere) == Fs::Kind::File))
+                if (taken.contains(commentHere) ||
+                    (!freed.contains(commentHere) && !freeByIndex(commentHere) &&
+                     Fs::kind(commentHere) == Fs::Kind::File))
                     return QStringLiteral("The comment file ") + shown(commentHere) +
                            QStringLiteral(" is new since the ") + action +
                            QStringLiteral(" and would go along with ") + shown(step.newPicture) +
