@@ -8,13 +8,16 @@
 #include "view/picturepanel.h"
 #include "view/picturepanelviewmenu.h"
 #include "windowfixture.h"
+#include "windowkeys.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
+#include <QContextMenuEvent>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPlainTextEdit>
@@ -25,6 +28,7 @@
 #include <QStatusBar>
 #include <QWindow>
 #include <QtTest>
+#include <functional>
 
 using Lodrex::Answer;
 using Lodrex::Form1;
@@ -56,6 +60,9 @@ private Q_SLOTS:
     void accessibleNames();
     void statusBarAtMinimumWidth();
     void imageMenuEditorAndPictureWindows();
+    void windowKeysFromEveryControl_data();
+    void windowKeysFromEveryControl();
+    void boxesKeepSelectAllInContextMenu();
 };
 
 namespace {
@@ -543,6 +550,46 @@ void TestMainWindow::imageMenuEditorAndPictureWindows() {
     QVERIFY(w->close());
     QTRY_VERIFY(!window || !window->isVisible());
     QCOMPARE(f.questions.asked.size(), 0);
+}
+
+// Ctrl+A, Ctrl+U and Ctrl+E are the window's commands and Alt+Down steps, wherever the focus is.
+void TestMainWindow::windowKeysFromEveryControl_data() {
+    WindowKeys::addRows();
+}
+
+void TestMainWindow::windowKeysFromEveryControl() {
+    WindowKeys::check();
+}
+
+// With Ctrl+A the window's, the name and comment boxes still select all from their context menus.
+void TestMainWindow::boxesKeepSelectAllInContextMenu() {
+    WindowFixture f;
+    f.folder.writeFile("a.txt", "a comment");
+    Form1* w = f.startOn({"a.jpg"}, WindowFixture::Active);
+    QVERIFY(w);
+    QLineEdit* nameBox = w->controls().tbxNewname->lineEdit();
+    QPlainTextEdit* commentBox = w->controls().tbxInfo;
+    const std::pair<QWidget*, std::function<QString()>> boxes[] = {
+        {nameBox, [&] { return nameBox->selectedText(); }},
+        {commentBox->viewport(), [&] { return commentBox->textCursor().selectedText(); }},
+    };
+    for (const auto& [box, selected] : boxes) {
+        QTest::mouseClick(box, Qt::LeftButton);
+        QCOMPARE(selected(), QString());
+        QContextMenuEvent request(QContextMenuEvent::Mouse, box->rect().center(),
+                                  box->mapToGlobal(box->rect().center()));
+        QApplication::sendEvent(box, &request);
+        QTRY_VERIFY(qobject_cast<QMenu*>(QApplication::activePopupWidget()));
+        auto* menu = static_cast<QMenu*>(QApplication::activePopupWidget());
+        QAction* selectAll = nullptr;
+        for (QAction* item : menu->actions())
+            if (item->text().startsWith("Select All"))
+                selectAll = item;
+        QVERIFY(selectAll && selectAll->isEnabled());
+        QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(selectAll).center());
+        QTRY_VERIFY(!QApplication::activePopupWidget());
+        QCOMPARE(selected(), box == nameBox ? QString("a") : QString("a comment"));
+    }
 }
 
 QTEST_MAIN(TestMainWindow)

@@ -206,10 +206,12 @@ void Form1::BuildControls() {
     connect(c.pnlPicInfo, &QSplitter::splitterMoved, this, [this] { settings->OnSplitter2Move(); });
     connect(c.pnlMain, &QSplitter::splitterMoved, this, [this] { settings->EndLayoutSettling(); });
 
-    // Keys the window acts on when they are released, whichever of these controls has the focus.
+    // Keys the window acts on when they are released, whichever control has the focus; the picture
+    // too, which would scroll on Alt+Down's press.
     for (QObject* control : std::initializer_list<QObject*>{
-             c.tbxNewname, c.tbxNewname->lineEdit(), c.btnOK, c.btnCancel, c.btnRefresh, c.btnOpenFolder,
-             c.btnPrev, c.btnNext, c.lbxPictures->detailsView(), c.lbxPictures->iconView(), c.tbxInfo})
+             c.tbxNewname, c.tbxNewname->lineEdit(), c.btnOK, c.btnCancel, c.PrevPic, c.NextPic, c.btnRefresh,
+             c.btnOpenFolder, c.btnPrev, c.btnNext, c.lbxPictures->detailsView(), c.lbxPictures->iconView(),
+             c.pnlPic, c.tbxInfo})
         control->installEventFilter(this);
 }
 
