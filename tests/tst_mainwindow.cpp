@@ -1,7 +1,9 @@
 // Start-up and the main window's settings: what a first run shows, what a later run restores, and
 // what closing writes.
+#include "files/filehelpers.h"
 #include "files/lodrexdirectory.h"
 #include "files/lodrexfileset.h"
+#include "heardname.h"
 #include "sandbox.h"
 #include "settings/settingskeys.h"
 #include "view/pictureform.h"
@@ -58,6 +60,7 @@ private Q_SLOTS:
     void fileMenuPictureRules();
     void layoutAndTexts();
     void accessibleNames();
+    void valueLabelsHeardWithTheirValues();
     void statusBarAtMinimumWidth();
     void imageMenuEditorAndPictureWindows();
     void windowKeysFromEveryControl_data();
@@ -463,6 +466,46 @@ void TestMainWindow::accessibleNames() {
     QCOMPARE(w->controls().tbxInfo->accessibleName(), QString("Text"));
     QCOMPARE(w->controls().btnOpenFolder->accessibleName(), QString("Open Folder"));
     QCOMPARE(w->controls().PrevPic->accessibleName(), QString("Previous Image"));
+}
+
+// A screen reader hears what each value label shows, and hears it change with the picture.
+void TestMainWindow::valueLabelsHeardWithTheirValues() {
+    SandboxDir box;
+    box.makePicture("a.jpg", {.size = QSize(64, 48), .exifDate = QString("2005:12:24 18:30:05")});
+    box.makePicture("b.png", {.size = QSize(30, 20)});
+    WindowFixture f;
+    Form1* w = f.startActive(box.path());
+    QVERIFY(w);
+    const Form1::Controls& c = w->controls();
+    const QString taken =
+        QLocale::system().toString(QDateTime(QDate(2005, 12, 24), QTime(18, 30, 5)), QLocale::ShortFormat);
+    const QString displayed = QString::number(c.pnlPic->DisplaySize().width());
+    const QList<std::pair<QLabel*, QString>> first{
+        {c.extension, ".jpg"},
+        {c.ItemCount, "2 Images"},
+        {c.statusBarCurrentStatus, "Status: a.jpg"},
+        {c.statusBarDate, "Date taken: " + taken},
+        {c.statusBarSize, "File size: " + Lodrex::SizeText(QFileInfo(box.file("a.jpg")).size())},
+        {c.statusBarImageWidth, "Image width: 64"},
+        {c.statusBarImageHeight, "Image height: 48"},
+        {c.statusBarDisplayWidth, "Displayed width: " + displayed},
+        {c.statusBarDisplayHeight, "Displayed height: " + QString::number(c.pnlPic->DisplaySize().height())},
+        {c.statusBarDisplayPercent, "Displayed scale: " + QString::number(c.pnlPic->PictureScale()) + " %"},
+    };
+    for (const auto& [label, name] : first)
+        QCOMPARE(heardName(label), name);
+
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down, Qt::AltModifier);
+    QCOMPARE(w->currentItem()->text, QString("b.png"));
+    const QList<std::pair<QLabel*, QString>> second{
+        {c.extension, ".png"},
+        {c.statusBarCurrentStatus, "Status: b.png"},
+        {c.statusBarDate, "Date taken"}, // none: the caption alone
+        {c.statusBarImageWidth, "Image width: 30"},
+        {c.statusBarImageHeight, "Image height: 20"},
+    };
+    for (const auto& [label, name] : second)
+        QCOMPARE(heardName(label), name);
 }
 
 // At the window's minimum width the status text gives way; every figure keeps room for its text.
