@@ -13,9 +13,11 @@
 #include "windowfixture.h"
 
 #include <QComboBox>
+#include <QContextMenuEvent>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSemaphore>
@@ -43,6 +45,8 @@ private Q_SLOTS:
     void keysThatDoNothing();
     void changePicButtonsFocusNewName();
     void altLetGoBeforeArrow();
+    void selectedPictureInBothViews_data();
+    void selectedPictureInBothViews();
     void folderWalk();
     void commentToolTip_data();
     void commentToolTip();
@@ -267,6 +271,75 @@ void TestBrowsing::altLetGoBeforeArrow() {
     // A plain arrow moves the list's own selection once, not twice.
     QTest::keyClick(listView(w), Qt::Key_Up);
     QCOMPARE(w->currentItem()->text, QString("a.jpg"));
+}
+
+// Whatever the view, the picture a user picks is the one the commands on the selected picture act on:
+// a click shows it, Alt+Down steps on from it, Ctrl+T checks it, Ctrl+N and the list's context menu
+// open it in a window of its own, and Enter after a rename shows the one after it.
+void TestBrowsing::selectedPictureInBothViews_data() {
+    QTest::addColumn<QString>("view");
+    QTest::newRow("thumbnails") << "Thumbnail";
+    QTest::newRow("details") << "Details";
+}
+
+void TestBrowsing::selectedPictureInBothViews() {
+    QFETCH(QString, view);
+    WindowFixture f;
+    f.store("View", view);
+    Form1* w = f.startOn({"a.jpg", "b.jpg", "c.jpg", "d.jpg"}, WindowFixture::Active);
+    QVERIFY(w);
+    PictureList* list = w->controls().lbxPictures;
+    QCOMPARE(list->isDetails(), view == "Details");
+    auto* items = static_cast<QAbstractItemView*>(list->currentView());
+    auto itemCentre = [&](int row) { return items->visualRect(list->model()->index(row, 0)).center(); };
+    auto shown = [&] { return w->currentItem() ? w->currentItem()->text : QString(); };
+    auto windowTitles = [] {
+        QStringList titles;
+        for (QWidget* top : QApplication::topLevelWidgets())
+            if (auto* form = qobject_cast<PictureForm*>(top); form && form->isVisible())
+                titles << form->windowTitle();
+        return titles;
+    };
+
+    QTest::mouseClick(items->viewport(), Qt::LeftButton, {}, itemCentre(1));
+    QCOMPARE(shown(), QString("b.jpg"));
+    QCOMPARE(w->controls().tbxNewname->currentText(), QString("b"));
+    QCOMPARE(w->controls().statusBarCurrentStatus->text(), QString("b.jpg"));
+    QCOMPARE(QApplication::focusWidget(), items);
+
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down, Qt::AltModifier);
+    QCOMPARE(shown(), QString("c.jpg"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_T, Qt::ControlModifier);
+    QVERIFY(list->item(2)->checked);
+    Q_EMIT w->menus().mFile->aboutToShow();
+    QVERIFY(w->menus().mNewWindow->isEnabled());
+    QVERIFY(w->menus().MenuNextPic->isEnabled() && w->menus().MenuPreviousPic->isEnabled());
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_N, Qt::ControlModifier);
+    QCOMPARE(windowTitles(), QStringList{"c.jpg"});
+    PictureForm::CloseAll();
+
+    // "<" puts the focus in the name box with the name selected; Enter renames and shows the next.
+    QTest::mouseClick(w->controls().PrevPic, Qt::LeftButton);
+    QCOMPARE(shown(), QString("b.jpg"));
+    QTest::keyClicks(QApplication::focusWidget(), "Beach");
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    QCOMPARE(listedNames(w), (QStringList{"a.jpg", "Beach.jpg", "c.jpg", "d.jpg"}));
+    QCOMPARE(shown(), QString("c.jpg"));
+    QCOMPARE(list->selectedIndex(), 2);
+
+    // A right click picks the picture under it, and its context menu opens that one.
+    QTest::mouseClick(items->viewport(), Qt::RightButton, {}, itemCentre(3));
+    QCOMPARE(shown(), QString("d.jpg"));
+    QContextMenuEvent request(QContextMenuEvent::Mouse, itemCentre(3),
+                              items->viewport()->mapToGlobal(itemCentre(3)));
+    QApplication::sendEvent(items->viewport(), &request);
+    QMenu* menu = w->menus().listBoxMenu;
+    QTRY_VERIFY(menu->isVisible());
+    QVERIFY(w->menus().mOpenNewWindow->isEnabled());
+    QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(w->menus().mOpenNewWindow).center());
+    QTRY_COMPARE(windowTitles(), QStringList{"d.jpg"});
+    PictureForm::CloseAll();
+    QCOMPARE(f.questions.asked.size(), 0);
 }
 
 void TestBrowsing::folderWalk() {

@@ -38,6 +38,7 @@ private Q_SLOTS:
     void layoutAndModes_data();
     void layoutAndModes();
     void fieldInsertion();
+    void fieldsGoInAtTheCaret();
     void digitsChecked_data();
     void digitsChecked();
     void patternRuns_data();
@@ -93,10 +94,12 @@ struct Dialog {
     QComboBox* pattern() const { return child<QComboBox>("newname"); }
     QLineEdit* digits() const { return child<QLineEdit>("tbDigits"); }
     void click(const char* name) const { QTest::mouseClick(child<QPushButton>(name), Qt::LeftButton); }
+    // Types over the pattern, as a user types into the focused box.
     void typePattern(const QString& text) const {
+        pattern()->setFocus();
         pattern()->lineEdit()->selectAll();
-        QTest::keyClick(pattern()->lineEdit(), Qt::Key_Delete);
-        QTest::keyClicks(pattern()->lineEdit(), text);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Delete);
+        QTest::keyClicks(QApplication::focusWidget(), text);
     }
     void bracketMode(const QString& digitCount) const {
         QTest::mouseClick(child<QRadioButton>("rbBrackets"), Qt::LeftButton);
@@ -166,7 +169,7 @@ void TestBulkRename::ctrlYBringsBackLastPattern() {
         Dialog d(pics.entries);
         QVERIFY(d.show());
         d.typePattern("typed");
-        QTest::keyClick(d.pattern()->lineEdit(), Qt::Key_Y, Qt::ControlModifier);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Y, Qt::ControlModifier);
         QCOMPARE(d.pattern()->currentText(), QString("typed"));
         d.typePattern("Day <nnn>");
         QTest::keyClick(d.pattern()->lineEdit(), Qt::Key_Return);
@@ -179,9 +182,12 @@ void TestBulkRename::ctrlYBringsBackLastPattern() {
             d.dialog->ClearHistory();
         QVERIFY(d.show());
         d.typePattern("other");
-        QTest::keyClick(d.pattern()->lineEdit(), Qt::Key_Y, Qt::ControlModifier);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Y, Qt::ControlModifier);
         QCOMPARE(d.pattern()->currentText(), QString("Day <nnn>"));
         QCOMPARE(d.pattern()->count(), clear ? 0 : 1);
+        // The caret stands after the pattern brought back: a field goes in there.
+        d.click("buttonName");
+        QCOMPARE(d.pattern()->currentText(), QString("Day <nnn><name>"));
     }
 }
 
@@ -285,6 +291,28 @@ void TestBulkRename::fieldInsertion() {
     QCOMPARE(edit->text(), QString("From history"));
     d.click("buttonName");
     QCOMPARE(edit->text(), QString("<name>"));
+}
+
+// Typed into the box: each field goes in at the caret, wherever the keys left it.
+void TestBulkRename::fieldsGoInAtTheCaret() {
+    Dialog d({});
+    QVERIFY(d.show());
+    QCOMPARE(QApplication::focusWidget(), d.pattern());
+    QTest::keyClicks(QApplication::focusWidget(), "Holiday ");
+    d.click("buttonNnn");
+    QCOMPARE(d.pattern()->currentText(), QString("Holiday <nnn>"));
+    QTest::keyClicks(QApplication::focusWidget(), " at ");
+    d.click("buttonName");
+    QCOMPARE(d.pattern()->currentText(), QString("Holiday <nnn> at <name>"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Home);
+    d.click("btnAuto");
+    QCOMPARE(d.pattern()->currentText(), QString("<auto>Holiday <nnn> at <name>"));
+    // A selection made with the keys is replaced.
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_End);
+    for (int i = 0; i < 6; ++i)
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Left, Qt::ShiftModifier);
+    d.click("btnDate");
+    QCOMPARE(d.pattern()->currentText(), QString("<auto>Holiday <nnn> at <date:yyyy-MM-dd HH.mm.ss>"));
 }
 
 void TestBulkRename::digitsChecked_data() {

@@ -1,6 +1,8 @@
 // The main window on a desktop with a window manager (run by run-with-wm.sh): the window manager
-// maximizes the window only after it shows, and puts a frame around it.
+// maximizes the window only after it shows, and puts a frame around it; text boxes claim keys by the
+// X11 key bindings.
 #include "windowfixture.h"
+#include "windowkeys.h"
 
 #include <QGuiApplication>
 #include <QScreen>
@@ -17,6 +19,8 @@ private Q_SLOTS:
     void maximizedLayout();
     void frameInWorkArea_data();
     void frameInWorkArea();
+    void windowKeysFromEveryControl_data();
+    void windowKeysFromEveryControl();
 };
 
 namespace {
@@ -84,6 +88,15 @@ void TestDesktop::frameInWorkArea() {
                                                                          .arg(w->frameGeometry().height())));
     // The bounds closing stores are those the window has now.
     QTRY_COMPARE(w->windowBounds(), QRect(w->pos(), w->size()));
+}
+
+// Ctrl+U and Ctrl+E are text keys of a line edit under X11; in the main window they are the window's.
+void TestDesktop::windowKeysFromEveryControl_data() {
+    WindowKeys::addRows();
+}
+
+void TestDesktop::windowKeysFromEveryControl() {
+    WindowKeys::check();
 }
 
 QTEST_MAIN(TestDesktop)

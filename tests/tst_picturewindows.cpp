@@ -1,4 +1,5 @@
 #include "files/lodrexfileset.h"
+#include "heardname.h"
 #include "sandbox.h"
 #include "scriptedquestions.h"
 #include "settingssandbox.h"
@@ -204,6 +205,7 @@ void TestPictureWindows::copyOfTurnedPicture() {
     QVERIFY(turned && turned->isVisible());
     QCOMPARE(turned->windowTitle(), "tall one.png");
     QCOMPARE(turned->statusText(), file.FullName());
+    QCOMPARE(heardName(turned->findChild<QLabel*>("SBarText")), "Path: " + file.FullName());
     QImage copy = turned->PPanel->Image();
     QCOMPARE(copy.size(), QSize(30, 40));
     QCOMPARE(copy.pixel(29, 0), qRgb(255, 255, 0));

@@ -65,6 +65,7 @@ Form1::Form1(Questions& questions, QString commandLine, QWidget* parent)
                              [this] { UpdateList(CurrentIndex(), *CurrentFile); },
                              [this] { DisableFSWatch(); }, undoRecord.get()});
     menu = std::make_unique<MainMenus>(*this, *c.lbxPictures, *editor, c.pnlPic);
+    menu->leaveKeysToMenus({c.tbxNewname, c.tbxNewname->lineEdit(), c.tbxInfo});
     checked = std::make_unique<CheckedFiles>(CheckedFilesHooks{
         .owner = this,
         .list = c.lbxPictures,

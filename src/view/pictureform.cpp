@@ -1,6 +1,7 @@
 #include "view/pictureform.h"
 
 #include "core/questions.h"
+#include "core/valuelabel.h"
 #include "files/lodrexfileset.h"
 #include "settings/settingsstore.h"
 #include "view/picturepanel.h"
@@ -53,7 +54,7 @@ PictureForm::PictureForm(Questions& questions) {
     SBar->setSizeGripEnabled(true);
     SBarText = new QLabel(SBar);
     SBarText->setObjectName(QStringLiteral("SBarText"));
-    SBarText->setAccessibleName(QStringLiteral("Path"));
+    NameByValue(SBarText, QStringLiteral("Path"));
     SBar->addWidget(SBarText, 1);
 
     resize(DesignedClientSize + QSize(0, mainMenu1->sizeHint().height() + StatusBarHeight));
