@@ -51,7 +51,11 @@ public:
 
     // ---- Browsing (form1_browse.cpp) ----
     void LoadDirectory(std::shared_ptr<LodrexDirectory> directory);
-    bool LoadPicture(const std::shared_ptr<LodrexFileset>& file, const PictureItemPtr& item);
+    // What showing a picture does with the new-name and comment boxes: fill them from the picture,
+    // or, when the picture shown is shown again after its file changed, keep what the user typed.
+    enum class TypedText { Replace, Keep };
+    bool LoadPicture(const std::shared_ptr<LodrexFileset>& file, const PictureItemPtr& item,
+                     TypedText typed = TypedText::Replace);
     void ClearPicture();
     void ClearStatusBar();
     int CurrentIndex() const;
@@ -101,6 +105,7 @@ public:
     PictureItemPtr FindFirstItem() const;
     void waitForThumbnails(); // processes events until the thumbnail chain has ended
     bool thumbnailsRunning() const;
+    bool reloadPending() const; // an edited picture waits to be shown again
     void waitForLookAhead(); // blocks until no look-ahead decode runs
     bool CheckAndSave(bool AllowCancel = true);
     void btnCancelClick();
@@ -187,6 +192,8 @@ private:
     std::unique_ptr<RenameUndo> undoRecord; // the last undoable action, for the run of the program
     PictureItem* MouseCurrentItem = nullptr;
     std::unique_ptr<FileWatch> fsWatch;
+    // The picture fsWatch watches: the only one its reload may show again.
+    std::weak_ptr<LodrexFileset> watchedFile;
     // An editor writes in several steps; the reload of its picture waits for it to finish.
     QTimer* reloadTimer = nullptr;
     // The modifiers held when each key now down was pressed.

@@ -106,7 +106,8 @@ void Form1::FileSelected() {
     LoadPicture(item->file, item);
 }
 
-bool Form1::LoadPicture(const std::shared_ptr<LodrexFileset>& file, const PictureItemPtr& item) {
+bool Form1::LoadPicture(const std::shared_ptr<LodrexFileset>& file, const PictureItemPtr& item,
+                        TypedText typed) {
     ClearStatusBar();
     std::optional<ObjectLock> lock;
     auto failed = [&] {
@@ -136,14 +137,18 @@ bool Form1::LoadPicture(const std::shared_ptr<LodrexFileset>& file, const Pictur
         }
         CurrentItem = item;
         CurrentFile = file;
-        c.tbxNewname->setEditText(BaseName(name));
+        if (typed == TypedText::Replace)
+            c.tbxNewname->setEditText(BaseName(name));
         c.extension->setText(Extension(name));
         SetPictureControlsEnabled(true);
         c.statusBarCurrentStatus->setText(name);
         const QDateTime taken = file->EXIFDateTime();
         if (!isEmptyDate(taken))
             c.statusBarDate->setText(QLocale::system().toString(taken, QLocale::ShortFormat));
-        editor->LoadCommentText();
+        if (typed == TypedText::Replace)
+            editor->LoadCommentText();
+        else
+            editor->ReloadCommentText();
     } catch (const LodrexError&) {
         // A lock not had in time counts as a picture not loaded, like a damaged file.
         return failed();
@@ -451,12 +456,22 @@ void Form1::WatchCurrentFile() {
     if (!CurrentFile)
         return;
     fsWatch = std::make_unique<FileWatch>(CurrentFile->FullName());
+    watchedFile = CurrentFile;
     connect(fsWatch.get(), &FileWatch::changed, this, &Form1::OnWatchedFileChanged);
 }
 
 void Form1::DisableFSWatch() {
     if (fsWatch)
         fsWatch->stop();
+    // A reload still waiting for the editor to finish belongs to the picture being left: shown after
+    // the user moved on, it would show that picture's file in another's place and reset its boxes.
+    if (reloadTimer)
+        reloadTimer->stop();
+    watchedFile.reset();
+}
+
+bool Form1::reloadPending() const {
+    return reloadTimer->isActive();
 }
 
 void Form1::OnWatchedFileChanged() {
@@ -467,12 +482,25 @@ void Form1::OnWatchedFileChanged() {
 }
 
 void Form1::ReloadWatchedPicture() {
-    if (!CurrentFile || !CurrentItem)
-        return; // the picture was left for a folder without pictures
-    const std::shared_ptr<LodrexFileset> file = CurrentFile;
+    const std::shared_ptr<LodrexFileset> file = watchedFile.lock();
+    if (!file || file != CurrentFile || !CurrentItem)
+        return; // the picture was left, perhaps for a folder without pictures
     const PictureItemPtr item = CurrentItem;
-    LoadPicture(file, item);
+    // Nothing read from the file before it was rewritten holds: not a decode under way or cached,
+    // nor its orientation and date taken.
+    try {
+        lookAhead->dropFull();
+        file->ReleasePicture(lookAhead->buffers().get());
+    } catch (const LodrexError&) {
+        // A lock not had in time: the load below reports it.
+    }
+    file->ForgetPropertyItems();
+    // The editor changed the pixels; the name and comment the user is typing stay as typed, and the
+    // save check still offers them when the picture is left.
+    LoadPicture(file, item, TypedText::Keep);
     item->thumbnail = file->Thumbnail();
+    const QDateTime taken = file->EXIFDateTimeNoWait();
+    item->dateText = isEmptyDate(taken) ? QString() : FormatDateTime(taken);
     c.lbxPictures->model()->itemChanged(c.lbxPictures->model()->rowOf(item.get()));
 }
 
