@@ -16,6 +16,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSemaphore>
+#include <QTimer>
 #include <QTreeWidget>
 #include <QtTest>
 #include <functional>
@@ -51,6 +52,7 @@ private Q_SLOTS:
     void previewMatchesRun_data();
     void previewMatchesRun();
     void previewFollowsTyping();
+    void nothingReadsBesideRun();
     void sizeRemembered();
 };
 
@@ -686,6 +688,32 @@ void TestBulkRename::previewFollowsTyping() {
     QTest::keyClick(d.digits(), Qt::Key_Backspace);
     QTRY_COMPARE(status->text(), QString("Number of digits must be a number greater than 0"));
     QCOMPARE(d.questions.asked.size(), 0);
+}
+
+// A run renames the pictures: nothing reads them beside it. OK pressed right after typing a date
+// pattern leaves the preview (and the reading of dates it would start) until the run is over.
+void TestBulkRename::nothingReadsBesideRun() {
+    SandboxDir box;
+    std::vector<FilesetWork> entries;
+    for (const QString name : {"a.jpg", "b.jpg"}) {
+        box.makePicture(name, {.exifDate = QString("2005:12:24 18:30:05")});
+        entries.push_back({quintptr(entries.size()), std::make_shared<LodrexFileset>(box.file(name)), name});
+    }
+    box.makePicture("2005.jpg"); // in the way of the first: the run stops at its question
+    Dialog d(entries);
+    std::optional<bool> previewDue;
+    d.questions.onAsk = [&](const MessageQuestion&) {
+        QMetaObject::invokeMethod(
+            d.dialog.get(), [&] { previewDue = d.dialog->findChild<QTimer*>("previewTimer")->isActive(); },
+            Qt::BlockingQueuedConnection);
+    };
+    d.questions.expect(Answer::No);
+    QVERIFY(d.show());
+    d.typePattern("<date:yyyy>");
+    d.click("OK");
+    QCOMPARE(d.questions.asked.size(), 1);
+    QCOMPARE(previewDue, std::optional(false));
+    QCOMPARE(box.entries(), (QStringList{"2005 (2).jpg", "2005.jpg", "a.jpg"}));
 }
 
 // The dialog can be resized, and opens again with the size the user gave it.
