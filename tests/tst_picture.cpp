@@ -324,11 +324,11 @@ void TestPicture::oversizedMetadata() {
     QVERIFY(tool.waitForFinished(60000));
     const QStringList lines = QString::fromLocal8Bit(tool.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts);
     QCOMPARE(lines.size(), 3);
-    QCOMPARE(lines[1], result);
     QVERIFY2(lines[2].startsWith("peak ") && lines[2].endsWith(" KB"), qPrintable(lines[2]));
     const qint64 peakKB = lines[2].section(' ', 1, 1).toLongLong();
     // The process with Qt and exiv2 loaded holds some tens of megabytes; the chunk never adds its gigabyte.
     QVERIFY2(peakKB > 0 && peakKB < 200 * 1024, qPrintable(lines[2]));
+    QCOMPARE(lines[1], result);
 }
 
 // A read of the EXIF data that fails because the picture was renamed away (by another program,
