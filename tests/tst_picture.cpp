@@ -302,23 +302,36 @@ void TestPicture::oversizedMetadata_data() {
     QTest::addColumn<QByteArray>("type");
     QTest::addColumn<QByteArray>("data");
     QTest::addColumn<quint32>("declared"); // 0: the data's own length
+    QTest::addColumn<bool>("filled");      // the file holds the declared length (zeros)
     QTest::addColumn<QString>("result");
     const QByteArray text = qCompress(QByteArray("a comment ").repeated(50)).mid(4);
     const QString damaged = "refused: Cannot load the picture a.png: a metadata chunk claims more than the file holds";
-    QTest::newRow("zTXt declaring 1 GB") << QByteArray("zTXt") << "Comment\0\0" + text << 0x40000000u << damaged;
-    QTest::newRow("iTXt declaring 1 GB") << QByteArray("iTXt") << "Comment\0\1\0\0\0" + text << 0x40000000u
+    QTest::newRow("zTXt declaring 1 GB") << QByteArray("zTXt") << "Comment\0\0" + text << 0x40000000u << false
                                          << damaged;
-    QTest::newRow("honest zTXt") << QByteArray("zTXt") << "Comment\0\0" + text << 0u << "picture 40x30";
+    QTest::newRow("iTXt declaring 1 GB") << QByteArray("iTXt") << "Comment\0\1\0\0\0" + text << 0x40000000u
+                                         << false << damaged;
+    QTest::newRow("tEXt of 65 MB") << QByteArray("tEXt") << QByteArray("Comment\0") << 65u * 1024 * 1024 << true
+                                   << "refused: Cannot load the picture a.png: a metadata chunk is larger than 64 MB";
+    QTest::newRow("honest zTXt") << QByteArray("zTXt") << "Comment\0\0" + text << 0u << false << "picture 40x30";
 }
 
 void TestPicture::oversizedMetadata() {
     QFETCH(QByteArray, type);
     QFETCH(QByteArray, data);
     QFETCH(quint32, declared);
+    QFETCH(bool, filled);
     QFETCH(QString, result);
     SandboxDir box;
     const QString path = box.makePicture("a.png");
     insertPngChunk(path, type, data, declared ? std::optional(declared) : std::nullopt);
+    if (filled) {
+        // The rest of the chunk as a hole in the file, which takes no room on the disk.
+        QFile png(path);
+        QVERIFY(png.open(QIODevice::ReadWrite));
+        const qint64 dataStart = 8 + 25 + 8;
+        const QByteArray after = png.readAll().mid(dataStart + data.size());
+        QVERIFY(png.seek(dataStart + declared) && png.write(after) == after.size());
+    }
     QProcess tool;
     tool.start(LODREX_PICTURE_TOOL, {"--peak", path});
     QVERIFY(tool.waitForFinished(60000));
