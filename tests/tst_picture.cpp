@@ -306,13 +306,15 @@ void TestPicture::oversizedMetadata_data() {
     QTest::addColumn<QString>("result");
     const QByteArray text = qCompress(QByteArray("a comment ").repeated(50)).mid(4);
     const QString damaged = "refused: Cannot load the picture a.png: a metadata chunk claims more than the file holds";
-    QTest::newRow("zTXt declaring 1 GB") << QByteArray("zTXt") << "Comment\0\0" + text << 0x40000000u << false
-                                         << damaged;
-    QTest::newRow("iTXt declaring 1 GB") << QByteArray("iTXt") << "Comment\0\1\0\0\0" + text << 0x40000000u
-                                         << false << damaged;
-    QTest::newRow("tEXt of 65 MB") << QByteArray("tEXt") << QByteArray("Comment\0") << 65u * 1024 * 1024 << true
-                                   << "refused: Cannot load the picture a.png: a metadata chunk is larger than 64 MB";
-    QTest::newRow("honest zTXt") << QByteArray("zTXt") << "Comment\0\0" + text << 0u << false << "picture 40x30";
+    QTest::newRow("zTXt declaring 1 GB")
+        << QByteArray("zTXt") << QByteArray("Comment\0\0", 9) + text << 0x40000000u << false << damaged;
+    QTest::newRow("iTXt declaring 1 GB") << QByteArray("iTXt") << QByteArray("Comment\0\1\0\0\0", 12) + text
+                                         << 0x40000000u << false << damaged;
+    QTest::newRow("tEXt of 65 MB")
+        << QByteArray("tEXt") << QByteArray("Comment\0", 8) << 65u * 1024 * 1024 << true
+        << "refused: Cannot load the picture a.png: a metadata chunk is larger than 64 MB";
+    QTest::newRow("honest zTXt") << QByteArray("zTXt") << QByteArray("Comment\0\0", 9) + text << 0u << false
+                                 << "picture 40x30";
 }
 
 void TestPicture::oversizedMetadata() {
