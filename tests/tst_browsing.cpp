@@ -641,16 +641,18 @@ void TestBrowsing::reloadKeepsTypedText() {
 }
 
 // An editor's save just before the user moves on: its reload belongs to the picture left, and never
-// shows that file in the next picture's place nor resets what the user types there.
+// shows that file in the next picture's place nor resets what the user types there. Back on the
+// edited picture, it is shown as saved (upright now).
 void TestBrowsing::pendingReloadStaysWithItsPicture() {
     SandboxDir box;
-    const QString path = box.makePicture("a.jpg");
+    const QString path = box.makePicture("a.jpg", {.orientation = 6});
     box.makePicture("b.jpg", {.size = QSize(40, 20)});
     WindowFixture f;
     Form1* w = f.startActive(box.path());
     QVERIFY(w);
+    QCOMPARE(w->controls().pnlPic->ImageSize(), QSize(30, 40));
     w->WatchCurrentFile();
-    QVERIFY(editorSaves(path, QSize(50, 30)));
+    QVERIFY(editorSaves(path, QSize(50, 30), std::nullopt, 1));
     QTRY_VERIFY_WITH_TIMEOUT(w->reloadPending(), 10000); // the watch has seen the save
     QTest::mouseClick(w->controls().NextPic, Qt::LeftButton);
     QCOMPARE(w->currentItem()->text, QString("b.jpg"));
@@ -663,6 +665,12 @@ void TestBrowsing::pendingReloadStaysWithItsPicture() {
     QCOMPARE(w->controls().tbxNewname->currentText(), QString("Other"));
     QCOMPARE(w->controls().tbxInfo->toPlainText(), QString("note"));
     QVERIFY(w->controls().tbxInfo->document()->isModified());
+
+    f.questions.expect(Answer::No);
+    f.questions.expect(Answer::No);
+    QTest::mouseClick(w->controls().PrevPic, Qt::LeftButton);
+    QCOMPARE(w->currentItem()->text, QString("a.jpg"));
+    QCOMPARE(w->controls().pnlPic->ImageSize(), QSize(50, 30));
 }
 
 // The editor saved a turned picture upright, with another date taken: the reload reads both again.

@@ -465,8 +465,12 @@ void Form1::DisableFSWatch() {
         fsWatch->stop();
     // A reload still waiting for the editor to finish belongs to the picture being left: shown after
     // the user moved on, it would show that picture's file in another's place and reset its boxes.
-    if (reloadTimer)
+    // What was read of the old file does not hold when the picture is shown again, though.
+    if (reloadTimer && reloadTimer->isActive()) {
         reloadTimer->stop();
+        if (const std::shared_ptr<LodrexFileset> left = watchedFile.lock())
+            left->ForgetPropertyItems();
+    }
     watchedFile.reset();
 }
 
