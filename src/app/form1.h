@@ -71,14 +71,17 @@ public:
     void OnThumbnailViewClick();
     void LbxColumnClick(int clicked);
     void SetColumnHeaders(int sortColumn, SortOrder order);
-    void DisableFSWatch();
+    // OK and Enter: save the comment, rename, move on to the next picture.
+    void OnRenameClick();
+
+    // ---- The editor's saves shown (form1_reload.cpp) ----
     // Reloads the current picture whenever its file is saved (the external editor sets this up).
     void WatchCurrentFile();
+    void DisableFSWatch();
     void OnWatchedFileChanged();
     // Reloads the current picture once an editor has finished writing it.
     void ReloadWatchedPicture();
-    // OK and Enter: save the comment, rename, move on to the next picture.
-    void OnRenameClick();
+    bool reloadPending() const; // an edited picture waits to be shown again
 
     // ---- Undo Rename (form1_undo.cpp) ----
     // Puts back the files of the last rename, bulk rename or move, all or nothing; the list, the
@@ -105,7 +108,6 @@ public:
     PictureItemPtr FindFirstItem() const;
     void waitForThumbnails(); // processes events until the thumbnail chain has ended
     bool thumbnailsRunning() const;
-    bool reloadPending() const; // an edited picture waits to be shown again
     void waitForLookAhead(); // blocks until no look-ahead decode runs
     bool CheckAndSave(bool AllowCancel = true);
     void btnCancelClick();
