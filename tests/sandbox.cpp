@@ -83,21 +83,23 @@ void writePngExifChunk(const QString& path, const std::optional<QString>& date,
                        const std::optional<quint16>& orientation) {
     Exiv2::Blob blob;
     Exiv2::ExifParser::encode(blob, Exiv2::littleEndian, exifData(date, orientation));
+    insertPngChunk(path, "eXIf", QByteArray(reinterpret_cast<const char*>(blob.data()), qsizetype(blob.size())));
+}
+
+void insertPngChunk(const QString& path, const QByteArray& type, const QByteArray& data,
+                    std::optional<quint32> declaredLength) {
     QFile f(path);
     if (!f.open(QIODevice::ReadOnly))
         throw std::runtime_error("cannot read PNG");
     QByteArray png = f.readAll();
     f.close();
-    // The chunk goes right after IHDR (8-byte signature, then 25 bytes of IHDR).
-    QByteArray chunk("eXIf");
-    chunk.append(reinterpret_cast<const char*>(blob.data()), qsizetype(blob.size()));
-    const quint32 crc = crc32(chunk);
     QByteArray whole(4, '\0');
-    qToBigEndian(quint32(blob.size()), whole.data());
-    whole += chunk;
+    qToBigEndian(declaredLength.value_or(quint32(data.size())), whole.data());
+    whole += type + data;
     QByteArray crcBytes(4, '\0');
-    qToBigEndian(crc, crcBytes.data());
+    qToBigEndian(crc32(type + data), crcBytes.data());
     whole += crcBytes;
+    // After the 8-byte signature and the 25 bytes of IHDR.
     png.insert(8 + 25, whole);
     if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate) || f.write(png) != png.size())
         throw std::runtime_error("cannot write PNG");

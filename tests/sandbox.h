@@ -43,5 +43,9 @@ void writeExif(const QString& path, const std::optional<QString>& date,
 // Adds EXIF tags to a PNG as an eXIf chunk.
 void writePngExifChunk(const QString& path, const std::optional<QString>& date,
                        const std::optional<quint16>& orientation);
+// Inserts a chunk into a PNG right after its header chunk. declaredLength, when given, is written as
+// the chunk's length in place of the data's own (a damaged chunk).
+void insertPngChunk(const QString& path, const QByteArray& type, const QByteArray& data,
+                    std::optional<quint32> declaredLength = std::nullopt);
 // The CRC-32 of PNG chunks.
 quint32 crc32(const QByteArray& bytes);

@@ -18,6 +18,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSemaphore>
+#include <QTimer>
 #include <QTreeWidget>
 #include <QtTest>
 #include <functional>
@@ -56,6 +57,7 @@ private Q_SLOTS:
     void previewFollowsTyping();
     void previewKeepsSharedComment_data();
     void previewKeepsSharedComment();
+    void nothingReadsBesideRun();
     void sizeRemembered();
 };
 
@@ -749,6 +751,32 @@ void TestBulkRename::previewKeepsSharedComment() {
     QCOMPARE(rows.size(), size_t(2));
     QCOMPARE(rows[1].newName, QString("1.jpg"));
     QCOMPARE(rows[1].note, note);
+}
+
+// A run renames the pictures: nothing reads them beside it. OK pressed right after typing a date
+// pattern leaves the preview (and the reading of dates it would start) until the run is over.
+void TestBulkRename::nothingReadsBesideRun() {
+    SandboxDir box;
+    std::vector<FilesetWork> entries;
+    for (const QString name : {"a.jpg", "b.jpg"}) {
+        box.makePicture(name, {.exifDate = QString("2005:12:24 18:30:05")});
+        entries.push_back({quintptr(entries.size()), std::make_shared<LodrexFileset>(box.file(name)), name});
+    }
+    box.makePicture("2005.jpg"); // in the way of the first: the run stops at its question
+    Dialog d(entries);
+    std::optional<bool> previewDue;
+    d.questions.onAsk = [&](const MessageQuestion&) {
+        QMetaObject::invokeMethod(
+            d.dialog.get(), [&] { previewDue = d.dialog->findChild<QTimer*>("previewTimer")->isActive(); },
+            Qt::BlockingQueuedConnection);
+    };
+    d.questions.expect(Answer::No);
+    QVERIFY(d.show());
+    d.typePattern("<date:yyyy>");
+    d.click("OK");
+    QCOMPARE(d.questions.asked.size(), 1);
+    QCOMPARE(previewDue, std::optional(false));
+    QCOMPARE(box.entries(), (QStringList{"2005 (2).jpg", "2005.jpg", "a.jpg"}));
 }
 
 // The dialog can be resized, and opens again with the size the user gave it.

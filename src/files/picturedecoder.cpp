@@ -3,9 +3,11 @@
 #include "core/error.h"
 #include "picturebufferpool.h"
 
+#include <QFile>
 #include <QFileInfo>
 #include <QImageReader>
 #include <QTransform>
+#include <QtEndian>
 #include <mutex>
 
 namespace Lodrex {
@@ -29,10 +31,68 @@ bool beyondDecodeLimit(QSize stored) {
            qint64(stored.width()) * stored.height() * 4 > qint64(DecodeLimitMB) * 1024 * 1024;
 }
 
+void refuseMetadata(const QString& path) {
+    if (const std::optional<QString> why = metadataRefusal(path))
+        throw LodrexError(
+            QStringLiteral("Cannot load the picture %1: %2").arg(QFileInfo(path).fileName(), *why),
+            QStringLiteral("ImageFormatException"));
+}
+
+// Walks the chunks of a PNG (after its signature) by their headers alone, reading a small window of
+// the file at a time, so that large pixel data are stepped over.
+std::optional<QString> pngMetadataRefusal(QFile& file) {
+    const qint64 size = file.size();
+    QByteArray window;
+    qint64 windowStart = 0;
+    for (qint64 pos = 8; pos + 12 <= size;) {
+        if (pos < windowStart || pos + 8 > windowStart + window.size()) {
+            if (!file.seek(pos))
+                break;
+            window = file.read(4096);
+            windowStart = pos;
+            if (window.size() < 8)
+                break;
+        }
+        const char* header = window.constData() + (pos - windowStart);
+        const quint32 length = qFromBigEndian<quint32>(header);
+        const QByteArrayView type(header + 4, 4);
+        if (type == "IEND")
+            break;
+        const qint64 end = pos + 12 + qint64(length);
+        // Ancillary chunks (a lower-case first letter) hold the metadata. The pixel data the decoder
+        // reads in small pieces, so a picture cut short in them is left to it.
+        if (type[0] & 0x20) {
+            if (end > size)
+                return QStringLiteral("a metadata chunk claims more than the file holds");
+            if (length > quint32(MetadataLimitMB) * 1024 * 1024)
+                return QStringLiteral("a metadata chunk is larger than %1 MB").arg(MetadataLimitMB);
+        }
+        pos = end;
+    }
+    return std::nullopt;
+}
+
 } // namespace
+
+std::optional<QString> metadataRefusal(const QString& path) {
+    QFile file(path);
+    // A file that cannot be opened is the decoder's to report.
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
+        return std::nullopt;
+    if (file.read(8) != QByteArrayView("\x89PNG\r\n\x1a\n", 8))
+        return std::nullopt;
+    return pngMetadataRefusal(file);
+}
+
+QSize storedPictureSize(const QString& path) {
+    if (metadataRefusal(path))
+        return {};
+    return QImageReader(path).size();
+}
 
 QImage decodePictureFile(const QString& path, PictureBufferPool* pool) {
     initialiseDecoding();
+    refuseMetadata(path);
     QImageReader reader(path);
     reader.setAutoTransform(false);
     const QSize size = reader.size(); // from the header, before a refused read forgets it
@@ -61,6 +121,7 @@ QImage decodePictureFile(const QString& path, PictureBufferPool* pool) {
 
 QImage decodePictureFileScaled(const QString& path, const std::function<QSize(QSize stored)>& sizeFor) {
     initialiseDecoding();
+    refuseMetadata(path);
     QImageReader reader(path);
     reader.setAutoTransform(false);
     const QSize stored = reader.size();
@@ -86,8 +147,11 @@ ReducedPicture decodeJpegReduced(const QString& path, const std::function<QSize(
     initialiseDecoding();
     QImageReader reader(path);
     reader.setAutoTransform(false);
+    // The format first: it needs only the file's first bytes, the size the whole header.
+    if (reader.format() != "jpeg")
+        return {};
     const QSize stored = reader.size();
-    if (!stored.isValid() || beyondDecodeLimit(stored) || reader.format() != "jpeg")
+    if (!stored.isValid() || beyondDecodeLimit(stored))
         return {};
     const QSize cover = coverFor(stored);
     int denominator = 1;

@@ -3,6 +3,7 @@
 #include <QImage>
 #include <QString>
 #include <functional>
+#include <optional>
 
 namespace Lodrex {
 
@@ -35,6 +36,16 @@ struct ReducedPicture {
 // which reports what is wrong.
 ReducedPicture decodeJpegReduced(const QString& path, const std::function<QSize(QSize stored)>& coverFor);
 
+// The size the picture's header gives, without decoding it; invalid when the file cannot be read,
+// is damaged, or is refused for its metadata (see metadataRefusal).
+QSize storedPictureSize(const QString& path);
+
+// Why a picture must not go to the decoder for its metadata, or none. The PNG reader takes a text,
+// profile or EXIF chunk whole into memory, at the length the chunk declares, before any pixel: a
+// chunk declaring more than the file holds (damaged) or more than MetadataLimitMB is refused, as
+// pixels beyond DecodeLimitMB are. Other formats keep their metadata in small pieces.
+std::optional<QString> metadataRefusal(const QString& path);
+
 // Turns a picture clockwise by 90, 180 or 270 degrees.
 QImage turnPicture(const QImage& picture, int degrees);
 
@@ -44,5 +55,9 @@ void toCachedFormat(QImage& picture, const QString& path);
 
 // The largest picture the decoder accepts, in megabytes of decoded pixels: beyond 200 megapixels.
 constexpr int DecodeLimitMB = 1024;
+
+// The largest metadata chunk of a PNG the decoder accepts, in megabytes: far beyond any real text,
+// colour profile or EXIF block.
+constexpr int MetadataLimitMB = 64;
 
 } // namespace Lodrex

@@ -203,6 +203,7 @@ BulkRename::BulkRename(Questions& questions, QWidget* owner)
     // A short pause after each change before the preview is made anew, so that typing stays smooth
     // over hundreds of pictures.
     previewTimer = new QTimer(this);
+    previewTimer->setObjectName(QStringLiteral("previewTimer"));
     previewTimer->setSingleShot(true);
     previewTimer->setInterval(150);
     connect(previewTimer, &QTimer::timeout, this, &BulkRename::updatePreview);
@@ -378,7 +379,6 @@ bool BulkRename::eventFilter(QObject* watched, QEvent* event) {
 
 void BulkRename::OKClick() {
     listDone.emplace();
-    stopLoadingDates();
     BulkRenameJob job;
     job.FileList = FileList;
     const QString pattern = newname->currentText();
@@ -408,9 +408,17 @@ void BulkRename::OKClick() {
         job.bHaveAutoNum = parsed.bHaveAutoNum;
     }
 
+    // Nothing reads the pictures beside the run: not the date reader, nor a preview (the history just
+    // shown anew has scheduled one, and the run's progress dialog would let it come).
+    stopLoadingDates();
+    previewTimer->stop();
+    runUnderway = true;
     const BulkRenameResult result = startBulkRename(std::move(job), operationLock, questions, this);
-    if (!result.started)
+    runUnderway = false;
+    if (!result.started) {
+        schedulePreview(); // reads the dates the stopped reader left
         return;
+    }
     listDone = result.listDone;
     accept();
 }

@@ -275,6 +275,11 @@ void PictureEditor::LoadCommentText() {
     w.tbxInfo->document()->setModified(false);
 }
 
+void PictureEditor::ReloadCommentText() {
+    if (!w.tbxInfo->document()->isModified())
+        LoadCommentText();
+}
+
 // ---- The comment pane ----
 
 void PictureEditor::SetCommentPaneHeight(int height) {
