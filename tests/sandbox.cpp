@@ -1,5 +1,8 @@
 #include "sandbox.h"
 
+#include "files/picturetypes.h"
+#include "picturewriters.h"
+
 #include <QDir>
 #include <QFile>
 #include <QtEndian>
@@ -15,9 +18,25 @@ SandboxDir::SandboxDir(const QString& under)
 }
 
 QString SandboxDir::makePicture(const QString& name, const Picture& picture) {
-    QImage image(picture.size, QImage::Format_RGB32);
-    image.fill(picture.color);
+    QImage image = picture.pixels;
+    if (image.isNull()) {
+        image = QImage(picture.size, QImage::Format_RGB32);
+        image.fill(picture.color);
+    }
     const QString path = file(name);
+    const Lodrex::PictureType* type = Lodrex::pictureTypeOf(name);
+    if (type && type->codec == Lodrex::PictureCodec::Heif) {
+        writeHeif(path, image,
+                  {.exifDate = picture.exifDate,
+                   .exifOrientation = picture.orientation,
+                   .ownOrientation = picture.ownOrientation});
+        return path;
+    }
+    if (type && type->raw) {
+        const QSize sensor = picture.sensor.isEmpty() ? image.size() + QSize(16, 16) : picture.sensor;
+        writeFile(name, dngFile(image, sensor, picture.exifDate, picture.orientation));
+        return path;
+    }
     if (!image.save(path, picture.format))
         throw std::runtime_error("cannot write test picture " + name.toStdString());
     if (picture.exifDate || picture.orientation)

@@ -48,6 +48,10 @@ public:
     // A new 96 x 96 thumbnail; fully transparent when the picture cannot be read. Never fails.
     QImage Thumbnail();
 
+    // A camera RAW is shown from the preview it embeds; this is the size of the picture its sensor
+    // records, as stored (not turned). None for other pictures, or when the RAW does not say.
+    std::optional<QSize> SensorSize();
+
     qint64 Length() const;
     QDateTime LastWriteTime() const;
     QDateTime EXIFDateTime();
@@ -102,6 +106,10 @@ private:
     bool changeOrientation = false;
     int Orientation = 0;   // degrees clockwise
     bool mirrored = false; // a mirrored EXIF orientation, which the program does not apply
+
+    std::mutex sensorMutex_;
+    bool sensorRead_ = false;
+    std::optional<QSize> sensor_;
 };
 
 } // namespace Lodrex
