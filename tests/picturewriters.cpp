@@ -73,10 +73,12 @@ void writeHeif(const QString& path, const QImage& pixels, const HeifOptions& opt
     const bool avif = path.endsWith(QLatin1String(".avif"), Qt::CaseInsensitive);
     const QImage rgb = pixels.convertToFormat(QImage::Format_RGB888);
     heif_image* raw = nullptr;
-    check(heif_image_create(rgb.width(), rgb.height(), heif_colorspace_RGB, heif_chroma_interleaved_RGB, &raw),
-          "create an image");
+    check(
+        heif_image_create(rgb.width(), rgb.height(), heif_colorspace_RGB, heif_chroma_interleaved_RGB, &raw),
+        "create an image");
     std::unique_ptr<heif_image, void (*)(const heif_image*)> image(raw, heif_image_release);
-    check(heif_image_add_plane(image.get(), heif_channel_interleaved, rgb.width(), rgb.height(), 8), "add a plane");
+    check(heif_image_add_plane(image.get(), heif_channel_interleaved, rgb.width(), rgb.height(), 8),
+          "add a plane");
     int stride = 0;
     uint8_t* plane = heif_image_get_plane(image.get(), heif_channel_interleaved, &stride);
     for (int y = 0; y < rgb.height(); ++y)
@@ -84,8 +86,8 @@ void writeHeif(const QString& path, const QImage& pixels, const HeifOptions& opt
 
     std::unique_ptr<heif_context, void (*)(heif_context*)> context(heif_context_alloc(), heif_context_free);
     heif_encoder* rawEncoder = nullptr;
-    check(heif_context_get_encoder_for_format(context.get(), avif ? heif_compression_AV1 : heif_compression_HEVC,
-                                              &rawEncoder),
+    check(heif_context_get_encoder_for_format(
+              context.get(), avif ? heif_compression_AV1 : heif_compression_HEVC, &rawEncoder),
           "find an encoder");
     std::unique_ptr<heif_encoder, void (*)(heif_encoder*)> encoder(rawEncoder, heif_encoder_release);
     check(heif_encoder_set_lossy_quality(encoder.get(), options.quality), "set the quality");
@@ -99,11 +101,11 @@ void writeHeif(const QString& path, const QImage& pixels, const HeifOptions& opt
     check(heif_context_encode_image(context.get(), image.get(), encoder.get(), encoding.get(), &rawHandle),
           "encode");
     std::unique_ptr<heif_image_handle, void (*)(const heif_image_handle*)> handle(rawHandle,
-                                                                                 heif_image_handle_release);
+                                                                                  heif_image_handle_release);
     if (options.thumbnail > 0 && std::max(rgb.width(), rgb.height()) > options.thumbnail) {
         heif_image_handle* thumbnail = nullptr;
-        check(heif_context_encode_thumbnail(context.get(), image.get(), handle.get(), encoder.get(), encoding.get(),
-                                            options.thumbnail, &thumbnail),
+        check(heif_context_encode_thumbnail(context.get(), image.get(), handle.get(), encoder.get(),
+                                            encoding.get(), options.thumbnail, &thumbnail),
               "encode a thumbnail");
         heif_image_handle_release(thumbnail);
     }
@@ -197,16 +199,18 @@ QByteArray dngWith(const QByteArray& jpeg, QSize previewSize, const QImage& thum
     const quint32 atCfa = atThumbPixels + quint32(thumbPixels.size());
     const quint32 atJpeg = atCfa + quint32(cfa.size());
 
-    return QByteArray("II*\0", 4) + le32(at0) + ifd(ifd0(atSensor, atPreview, atExif, atThumbPixels), at0) + ifd(exif, atExif) + ifd(sensorIfd(atCfa), atSensor) +
-           ifd(previewIfd(atJpeg), atPreview) + thumbPixels + cfa + jpeg;
+    return QByteArray("II*\0", 4) + le32(at0) + ifd(ifd0(atSensor, atPreview, atExif, atThumbPixels), at0) +
+           ifd(exif, atExif) + ifd(sensorIfd(atCfa), atSensor) + ifd(previewIfd(atJpeg), atPreview) +
+           thumbPixels + cfa + jpeg;
 }
 
 } // namespace
 
 QByteArray dngFile(const QImage& preview, QSize sensor, const std::optional<QString>& exifDate,
                    const std::optional<quint16>& exifOrientation) {
-    const QImage thumbnail = preview.scaled(std::max(1, preview.width() / 4), std::max(1, preview.height() / 4),
-                                            Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    const QImage thumbnail =
+        preview.scaled(std::max(1, preview.width() / 4), std::max(1, preview.height() / 4),
+                       Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
     return dngWith(jpegOf(preview), preview.size(), thumbnail, thumbnail.size(), sensor, exifDate,
                    exifOrientation);
 }
@@ -246,10 +250,11 @@ QByteArray webpClaimingCanvas(const QImage& picture, quint32 width, quint32 heig
         QByteArray c = QByteArray(type, 4) + le32(quint32(data.size())) + data;
         return data.size() % 2 ? c + '\0' : c;
     };
-    const QByteArray vp8x = QByteArray(1, '\x02') /* animated */ + QByteArray(3, '\0') + le24(width - 1) +
-                            le24(height - 1);
+    const QByteArray vp8x =
+        QByteArray(1, '\x02') /* animated */ + QByteArray(3, '\0') + le24(width - 1) + le24(height - 1);
     const QByteArray anim = QByteArray(4, '\0') + le16(0);
-    const QByteArray anmf = le24(0) + le24(0) + le24(quint32(picture.width() - 1)) + le24(quint32(picture.height() - 1)) + le24(100) + QByteArray(1, '\0') + frame;
+    const QByteArray anmf = le24(0) + le24(0) + le24(quint32(picture.width() - 1)) +
+                            le24(quint32(picture.height() - 1)) + le24(100) + QByteArray(1, '\0') + frame;
     const QByteArray body = "WEBP" + chunk("VP8X", vp8x) + chunk("ANIM", anim) + chunk("ANMF", anmf);
     return "RIFF" + le32(quint32(body.size())) + body;
 }

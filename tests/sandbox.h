@@ -5,8 +5,8 @@
 #include <QImage>
 #include <QSize>
 #include <QString>
-#include <QTemporaryDir>
 #include <QStringList>
+#include <QTemporaryDir>
 #include <optional>
 
 // A temporary folder of real small pictures and comment files for tests.

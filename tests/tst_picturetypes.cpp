@@ -87,8 +87,8 @@ void TestPictureTypes::readLikeAnyPicture_data() {
     // The file's own transforms decide; its EXIF orientation alone turns nothing.
     QTest::newRow("heic, EXIF orientation only") << "a.heic" << small << 6 << 0 << 0;
     QTest::newRow("webp") << "a.webp" << small << 6 << 0 << 90;
-    for (const char* name : {"a.dng", "a.CR2", "a.cr3", "a.nef", "a.arw", "a.orf", "a.rw2", "a.raf", "a.pef",
-                             "a.srw"})
+    for (const char* name :
+         {"a.dng", "a.CR2", "a.cr3", "a.nef", "a.arw", "a.orf", "a.rw2", "a.raf", "a.pef", "a.srw"})
         QTest::newRow(name) << name << small << 3 << 0 << 180;
     QTest::newRow("dng, thumbnail from its small preview") << "a.dng" << large << 6 << 0 << 90;
 }
@@ -128,7 +128,8 @@ void TestPictureTypes::readLikeAnyPicture() {
     // The thumbnail is turned and placed as the picture is, however it was made.
     const QRect where = LodrexFileset::ThumbnailGeometry(upright);
     auto inThumbnail = [&](QPoint p) {
-        return where.topLeft() + QPoint(p.x() * where.width() / upright.width(), p.y() * where.height() / upright.height());
+        return where.topLeft() +
+               QPoint(p.x() * where.width() / upright.width(), p.y() * where.height() / upright.height());
     };
     const QImage thumbnail = LodrexFileset(path).Thumbnail();
     QVERIFY(reddish(thumbnail.pixel(inThumbnail(red))));
@@ -153,7 +154,8 @@ void TestPictureTypes::rawSensorSize() {
     QCOMPARE(raw.Picture().size(), QSize(60, 40));
     QCOMPARE(raw.SensorSize(), std::optional<QSize>(QSize(6048, 4024)));
     // A size smaller than the preview is no sensor's.
-    QCOMPARE(LodrexFileset(box.makePicture("s.dng", {.size = QSize(60, 40), .sensor = QSize(30, 20)})).SensorSize(),
+    QCOMPARE(LodrexFileset(box.makePicture("s.dng", {.size = QSize(60, 40), .sensor = QSize(30, 20)}))
+                 .SensorSize(),
              std::nullopt);
     QCOMPARE(LodrexFileset(box.makePicture("h.heic")).SensorSize(), std::nullopt);
 }
@@ -221,8 +223,8 @@ void TestPictureTypes::everyKindInTheWindow() {
     const QSize stored(160, 120);
     const QStringList names{"a.jpg", "b.heic", "c.avif", "d.webp", "e.dng"};
     for (const QString& name : names) {
-        SandboxDir::Picture picture{.exifDate = Taken, .orientation = 6, .pixels = marked(stored),
-                                    .sensor = QSize(4000, 3000)};
+        SandboxDir::Picture picture{
+            .exifDate = Taken, .orientation = 6, .pixels = marked(stored), .sensor = QSize(4000, 3000)};
         if (name.endsWith("heic") || name.endsWith("avif"))
             picture.ownOrientation = 6;
         f.folder.makePicture(name, picture);
@@ -255,7 +257,8 @@ void TestPictureTypes::everyKindInTheWindow() {
             QCOMPARE(item->dateText, FormatDateTime(TakenDate));
             // Upright in the thumbnail too: the red block at its top right.
             const QRect where = LodrexFileset::ThumbnailGeometry(stored.transposed());
-            QVERIFY2(reddish(item->thumbnail.pixel(where.right() - 4, where.top() + 4)), qPrintable(names[row]));
+            QVERIFY2(reddish(item->thumbnail.pixel(where.right() - 4, where.top() + 4)),
+                     qPrintable(names[row]));
         }
     }
     // A turn in the window turns the sensor's size with the picture.

@@ -814,12 +814,12 @@ void TestReliability::headerBombs() {
         bombs << box.file("bomb.webp") << box.file("bomb.dng");
     }
     const PictureFigures f = openPictures(bombs);
-    figure(
-        QStringLiteral("header bombs (PNG, GIF, JPEG, BMP, TIFF, HEIC, AVIF, WebP, DNG): %1 of %2 without crash or "
-                       "hang, %3 of %2 refused with a message")
-            .arg(f.files - f.problems.size())
-            .arg(f.files)
-            .arg(f.refused));
+    figure(QStringLiteral(
+               "header bombs (PNG, GIF, JPEG, BMP, TIFF, HEIC, AVIF, WebP, DNG): %1 of %2 without crash or "
+               "hang, %3 of %2 refused with a message")
+               .arg(f.files - f.problems.size())
+               .arg(f.files)
+               .arg(f.refused));
     QVERIFY2(f.problems.isEmpty(), qPrintable(f.problems.join('\n')));
     QCOMPARE(f.refusedFiles, bombs);
 }

@@ -41,9 +41,10 @@ constexpr int SquareSideLimit = 16384;
 static_assert(qint64(SquareSideLimit) * SquareSideLimit * 4 == qint64(DecodeLimitMB) * 1024 * 1024);
 
 [[noreturn]] void cannotLoad(const QString& path, const QString& reason) {
-    throw LodrexError(QStringLiteral("Cannot load the picture %1: %2").arg(QFileInfo(path).fileName(), reason),
-                      QFileInfo::exists(path) ? QStringLiteral("ImageFormatException")
-                                              : QStringLiteral("FileNotFoundException"));
+    throw LodrexError(
+        QStringLiteral("Cannot load the picture %1: %2").arg(QFileInfo(path).fileName(), reason),
+        QFileInfo::exists(path) ? QStringLiteral("ImageFormatException")
+                                : QStringLiteral("FileNotFoundException"));
 }
 
 void check(const heif_error& error, const QString& path) {
@@ -86,14 +87,16 @@ QImage decodeHandle(heif_context* context, const heif_image_handle* handle, cons
     // the side of a square at the decode limit, whichever is longer, nor libheif's own limit.
     const int longest = std::max({size.width(), size.height(), heif_image_handle_get_ispe_width(handle),
                                   heif_image_handle_get_ispe_height(handle)});
-    heif_context_set_maximum_image_size_limit(context, std::clamp(longest + 1, SquareSideLimit, LibheifSideLimit));
+    heif_context_set_maximum_image_size_limit(context,
+                                              std::clamp(longest + 1, SquareSideLimit, LibheifSideLimit));
     const bool alpha = heif_image_handle_has_alpha_channel(handle) != 0;
     std::unique_ptr<heif_decoding_options, OptionsFree> options(heif_decoding_options_alloc());
     // Ten- and twelve-bit pictures (AVIF, the .hif of some cameras) are shown in eight bits like any other.
     options->convert_hdr_to_8bit = 1;
     heif_image* decoded = nullptr;
     check(heif_decode_image(handle, &decoded, heif_colorspace_RGB,
-                            alpha ? heif_chroma_interleaved_RGBA : heif_chroma_interleaved_RGB, options.get()),
+                            alpha ? heif_chroma_interleaved_RGBA : heif_chroma_interleaved_RGB,
+                            options.get()),
           path);
     const Image image(decoded);
     int stride = 0;
@@ -110,8 +113,9 @@ QImage decodeHandle(heif_context* context, const heif_image_handle* handle, cons
     if (picture.isNull())
         picture = QImage(size, format);
     if (picture.isNull())
-        throw LodrexError(QStringLiteral("Not enough memory to load the picture %1.").arg(QFileInfo(path).fileName()),
-                          QStringLiteral("OutOfMemoryException"));
+        throw LodrexError(
+            QStringLiteral("Not enough memory to load the picture %1.").arg(QFileInfo(path).fileName()),
+            QStringLiteral("OutOfMemoryException"));
     const bool premultiplied = heif_image_handle_is_premultiplied_alpha(handle) != 0;
     for (int y = 0; y < height; ++y) {
         const uint8_t* in = pixels + qsizetype(y) * stride;

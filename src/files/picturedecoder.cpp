@@ -11,8 +11,8 @@
 #include <QImageReader>
 #include <QTransform>
 #include <cstdlib>
-#include <optional>
 #include <mutex>
+#include <optional>
 
 namespace Lodrex {
 namespace {
@@ -105,9 +105,9 @@ QImage decodeRawPreview(const QString& path, const RawPreviews& previews, const 
     }
     if (failure)
         throw *failure;
-    throw LodrexError(
-        QStringLiteral("Cannot load the picture %1: the file holds no preview").arg(QFileInfo(path).fileName()),
-        QStringLiteral("ImageFormatException"));
+    throw LodrexError(QStringLiteral("Cannot load the picture %1: the file holds no preview")
+                          .arg(QFileInfo(path).fileName()),
+                      QStringLiteral("ImageFormatException"));
 }
 
 QList<int> largestFirst(const RawPreviews& previews) {
@@ -192,7 +192,8 @@ QImage decodePictureFileScaled(const QString& path, const std::function<QSize(QS
         for (int i = 0; i < previews.count() - 1; ++i) {
             const QSize size = previews.size(i);
             if (size.width() >= wanted.width() && size.height() >= wanted.height() &&
-                std::llabs(qint64(size.width()) * largest.height() - qint64(size.height()) * largest.width()) <=
+                std::llabs(qint64(size.width()) * largest.height() -
+                           qint64(size.height()) * largest.width()) <=
                     qint64(largest.width()) + largest.height())
                 order << i;
         }
