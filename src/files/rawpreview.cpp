@@ -43,9 +43,40 @@ QSize RawPreviews::size(int index) const {
     return QSize(int(std::min<quint32>(p.width_, INT_MAX)), int(std::min<quint32>(p.height_, INT_MAX)));
 }
 
+namespace {
+
+// The JPEG a TIFF preview holds as its one strip (a DNG stores its previews so), or empty: decoded
+// as the JPEG it is, it takes a third of the time libtiff needs for it, and can be scaled while
+// decoding.
+QByteArray jpegStrip(const Exiv2::PreviewImage& preview) {
+    auto tiff = Exiv2::ImageFactory::open(preview.pData(), long(preview.size()));
+    tiff->readMetadata();
+    const Exiv2::ExifData& exif = tiff->exifData();
+    const auto compression = exif.findKey(Exiv2::ExifKey("Exif.Image.Compression"));
+    const auto offsets = exif.findKey(Exiv2::ExifKey("Exif.Image.StripOffsets"));
+    const auto counts = exif.findKey(Exiv2::ExifKey("Exif.Image.StripByteCounts"));
+    if (compression == exif.end() || offsets == exif.end() || counts == exif.end() || offsets->count() != 1 ||
+        counts->count() != 1)
+        return {};
+    const long kind = compression->toLong(0);
+    const qint64 offset = offsets->toLong(0), count = counts->toLong(0);
+    if ((kind != 6 && kind != 7) || offset < 0 || count < 4 || offset + count > qint64(preview.size()))
+        return {};
+    const auto* start = reinterpret_cast<const char*>(preview.pData()) + offset;
+    if (quint8(start[0]) != 0xFF || quint8(start[1]) != 0xD8)
+        return {};
+    return QByteArray(start, qsizetype(count));
+}
+
+} // namespace
+
 QByteArray RawPreviews::data(int index) const {
     try {
         const Exiv2::PreviewImage preview = d->manager->getPreviewImage(d->previews.at(std::size_t(index)));
+        if (preview.mimeType() == "image/tiff") {
+            if (QByteArray jpeg = jpegStrip(preview); !jpeg.isEmpty())
+                return jpeg;
+        }
         return QByteArray(reinterpret_cast<const char*>(preview.pData()), qsizetype(preview.size()));
     } catch (const Exiv2::AnyError&) {
         return {};
