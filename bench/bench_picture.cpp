@@ -17,6 +17,7 @@
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 #include <cstdio>
+#include <functional>
 #include <vector>
 
 using namespace Lodrex;
@@ -101,8 +102,10 @@ void BM_RawPreviewDecode(benchmark::State& state) {
     decodeCached(state, g_raw);
 }
 
-// A tool of the anchors, run as the user would run it; skipped where it is not installed.
-void runTool(benchmark::State& state, const QString& tool, const QStringList& arguments) {
+// A tool of the anchors, run as the user would run it, then `after` (false: it found nothing to work
+// on); skipped where the tool is not installed.
+void runTool(benchmark::State& state, const QString& tool, const QStringList& arguments,
+             const std::function<bool()>& after = {}) {
     const QString program = QStandardPaths::findExecutable(tool);
     if (program.isEmpty()) {
         state.SkipWithError(qPrintable(tool + " is not installed (LODREX_EXTRA=1 ./tools/install-deps)"));
@@ -113,6 +116,10 @@ void runTool(benchmark::State& state, const QString& tool, const QStringList& ar
         p.start(program, arguments);
         if (!p.waitForFinished(60000) || p.exitCode() != 0) {
             state.SkipWithError(qPrintable(tool + " failed: " + p.readAllStandardError()));
+            return;
+        }
+        if (after && !after()) {
+            state.SkipWithError(qPrintable(tool + " left nothing to work on"));
             return;
         }
     }
@@ -135,28 +142,18 @@ void BM_Exiv2ExtractPreview(benchmark::State& state) {
 
 // What exiv2 -ep leaves still has to be decoded: the preview taken out, then libjpeg-turbo on it.
 void BM_Exiv2ExtractThenDecode(benchmark::State& state) {
-    const QString program = QStandardPaths::findExecutable("exiv2");
-    if (program.isEmpty()) {
-        state.SkipWithError("exiv2 is not installed");
-        return;
-    }
     std::vector<unsigned char> buffer;
-    for (auto _ : state) {
-        QProcess p;
-        p.start(program, {"-f", "-ep", "-l", g_scratch, g_raw});
-        p.waitForFinished(60000);
+    runTool(state, "exiv2", {"-f", "-ep", "-l", g_scratch, g_raw}, [&] {
         const QStringList out = QDir(g_scratch).entryList({"photo-preview*"}, QDir::Files, QDir::Name);
-        if (out.isEmpty()) {
-            state.SkipWithError("exiv2 wrote no preview");
-            return;
-        }
-        const QString preview = g_scratch + "/" + out.last();
+        if (out.isEmpty())
+            return false;
         // A JPEG as it is; a TIFF wrapping one JPEG strip is decoded from that strip.
-        QByteArray bytes = Bench::readFile(preview);
+        QByteArray bytes = Bench::readFile(g_scratch + "/" + out.last());
         bytes = bytes.mid(bytes.indexOf(QByteArray("\xFF\xD8\xFF", 3)));
         Bench::libjpegDecode(bytes, buffer, 1);
         benchmark::DoNotOptimize(buffer.data());
-    }
+        return true;
+    });
 }
 
 } // namespace
