@@ -48,16 +48,21 @@ void BM_CachedDecodeFreshBuffer(benchmark::State& state) {
     }
 }
 
-// The same with the buffer of the picture the display let go of.
-void BM_CachedDecodeRecycledBuffer(benchmark::State& state) {
+// Decoded into the cached picture as the display takes it, from a buffer the display let go of.
+void decodeCached(benchmark::State& state, const QString& path) {
     PictureBufferPool pool;
     for (auto _ : state) {
-        LodrexFileset set(g_jpeg);
+        LodrexFileset set(path);
         set.LoadPicture(&pool);
         QImage picture = set.Picture();
         benchmark::DoNotOptimize(picture.constBits());
         pool.give(std::move(picture));
     }
+}
+
+// The same with the buffer of the picture the display let go of.
+void BM_CachedDecodeRecycledBuffer(benchmark::State& state) {
+    decodeCached(state, g_jpeg);
 }
 
 void BM_LibjpegTurboEighthDecode(benchmark::State& state) {
@@ -80,18 +85,6 @@ void BM_ThumbnailFromCache(benchmark::State& state) {
     set.LoadPicture();
     for (auto _ : state)
         benchmark::DoNotOptimize(set.Thumbnail().constBits());
-}
-
-// Decoded into the cached picture as the display takes it, from a buffer the display let go of.
-void decodeCached(benchmark::State& state, const QString& path) {
-    PictureBufferPool pool;
-    for (auto _ : state) {
-        LodrexFileset set(path);
-        set.LoadPicture(&pool);
-        QImage picture = set.Picture();
-        benchmark::DoNotOptimize(picture.constBits());
-        pool.give(std::move(picture));
-    }
 }
 
 void BM_HeicDecode(benchmark::State& state) {
