@@ -18,17 +18,6 @@ void check(const heif_error& error, const char* what) {
         throw std::runtime_error(std::string("libheif cannot ") + what + ": " + error.message);
 }
 
-Exiv2::Blob exifBlob(const std::optional<QString>& date, const std::optional<quint16>& orientation) {
-    Exiv2::ExifData data;
-    if (date)
-        data["Exif.Photo.DateTimeOriginal"] = date->toStdString();
-    if (orientation)
-        data["Exif.Image.Orientation"] = *orientation;
-    Exiv2::Blob blob;
-    Exiv2::ExifParser::encode(blob, Exiv2::littleEndian, data);
-    return blob;
-}
-
 QByteArray le16(quint16 v) {
     return QByteArray(1, char(v & 0xff)) + char(v >> 8);
 }
@@ -68,6 +57,17 @@ QByteArray ifd(std::vector<Entry> entries, quint32 at) {
 }
 
 } // namespace
+
+QByteArray exifTiff(const std::optional<QString>& date, const std::optional<quint16>& orientation) {
+    Exiv2::ExifData data;
+    if (date)
+        data["Exif.Photo.DateTimeOriginal"] = date->toStdString();
+    if (orientation)
+        data["Exif.Image.Orientation"] = *orientation;
+    Exiv2::Blob blob;
+    Exiv2::ExifParser::encode(blob, Exiv2::littleEndian, data);
+    return QByteArray(reinterpret_cast<const char*>(blob.data()), qsizetype(blob.size()));
+}
 
 void writeHeif(const QString& path, const QImage& pixels, const HeifOptions& options) {
     const bool avif = path.endsWith(QLatin1String(".avif"), Qt::CaseInsensitive);
@@ -110,8 +110,8 @@ void writeHeif(const QString& path, const QImage& pixels, const HeifOptions& opt
         heif_image_handle_release(thumbnail);
     }
     if (options.exifDate || options.exifOrientation) {
-        const Exiv2::Blob blob = exifBlob(options.exifDate, options.exifOrientation);
-        check(heif_context_add_exif_metadata(context.get(), handle.get(), blob.data(), int(blob.size())),
+        const QByteArray tiff = exifTiff(options.exifDate, options.exifOrientation);
+        check(heif_context_add_exif_metadata(context.get(), handle.get(), tiff.constData(), int(tiff.size())),
               "add EXIF");
     }
     check(heif_context_write_to_file(context.get(), QFile::encodeName(path).constData()), "write");

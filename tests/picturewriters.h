@@ -9,6 +9,9 @@
 // Writers of the picture types Qt cannot write, for the tests and benchmarks: every test picture is
 // made here, none is downloaded.
 
+// EXIF tags as a TIFF structure, the form JPEG, PNG and HEIF files embed.
+QByteArray exifTiff(const std::optional<QString>& date, const std::optional<quint16>& orientation);
+
 struct HeifOptions {
     std::optional<QString> exifDate{};        // DateTimeOriginal text
     std::optional<quint16> exifOrientation{}; // EXIF Orientation, only repeated by a HEIF file

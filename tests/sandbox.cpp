@@ -79,29 +79,21 @@ quint32 crc32(const QByteArray& bytes) {
     return ~crc;
 }
 
-namespace {
-Exiv2::ExifData exifData(const std::optional<QString>& date, const std::optional<quint16>& orientation) {
-    Exiv2::ExifData data;
-    if (date)
-        data["Exif.Photo.DateTimeOriginal"] = date->toStdString();
-    if (orientation)
-        data["Exif.Image.Orientation"] = *orientation;
-    return data;
-}
-} // namespace
-
 void writeExif(const QString& path, const std::optional<QString>& date,
                const std::optional<quint16>& orientation) {
+    const QByteArray tiff = exifTiff(date, orientation);
+    Exiv2::ExifData data;
+    Exiv2::ExifParser::decode(data, reinterpret_cast<const Exiv2::byte*>(tiff.constData()),
+                              uint32_t(tiff.size()));
     auto image = Exiv2::ImageFactory::open(QFile::encodeName(path).toStdString());
     image->readMetadata();
-    image->setExifData(exifData(date, orientation));
+    image->setExifData(data);
     image->writeMetadata();
 }
 
 void writePngExifChunk(const QString& path, const std::optional<QString>& date,
                        const std::optional<quint16>& orientation) {
-    Exiv2::Blob blob;
-    Exiv2::ExifParser::encode(blob, Exiv2::littleEndian, exifData(date, orientation));
+    const QByteArray blob = exifTiff(date, orientation);
     QFile f(path);
     if (!f.open(QIODevice::ReadOnly))
         throw std::runtime_error("cannot read PNG");
@@ -109,7 +101,7 @@ void writePngExifChunk(const QString& path, const std::optional<QString>& date,
     f.close();
     // The chunk goes right after IHDR (8-byte signature, then 25 bytes of IHDR).
     QByteArray chunk("eXIf");
-    chunk.append(reinterpret_cast<const char*>(blob.data()), qsizetype(blob.size()));
+    chunk.append(blob);
     const quint32 crc = crc32(chunk);
     QByteArray whole(4, '\0');
     qToBigEndian(quint32(blob.size()), whole.data());
