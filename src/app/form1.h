@@ -181,6 +181,8 @@ private:
     // With the look-ahead's hand-over lock held: decodes the picture after the shown one ahead.
     void StartLookAhead();
     void OnLbxPicturesMouseMove(const QPoint& pos);
+    // The status bar's text for a picture shown: its name, and for a RAW that its preview is shown.
+    static QString StatusText(const QString& name);
     void ShowError(const QString& text, const QString& caption);
 
     Questions& questions;

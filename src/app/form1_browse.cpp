@@ -10,6 +10,7 @@
 #include "files/lodrexdirectory.h"
 #include "files/lodrexfileset.h"
 #include "files/objectlock.h"
+#include "files/picturetypes.h"
 #include "listsorting.h"
 #include "lookahead.h"
 #include "rename/pictureeditor.h"
@@ -139,7 +140,9 @@ bool Form1::LoadPicture(const std::shared_ptr<LodrexFileset>& file, const Pictur
             c.tbxNewname->setEditText(BaseName(name));
         c.extension->setText(Extension(name));
         SetPictureControlsEnabled(true);
-        c.statusBarCurrentStatus->setText(name);
+        c.statusBarCurrentStatus->setText(StatusText(name));
+        // The size panels were filled while the picture was handed over, before it was current.
+        OnPictureSizeChanged();
         const QDateTime taken = file->EXIFDateTime();
         if (!isEmptyDate(taken))
             c.statusBarDate->setText(QLocale::system().toString(taken, QLocale::ShortFormat));
@@ -158,6 +161,12 @@ bool Form1::LoadPicture(const std::shared_ptr<LodrexFileset>& file, const Pictur
     if (!c.pnlPic->HasPreview())
         StartLookAhead();
     return true;
+}
+
+QString Form1::StatusText(const QString& name) {
+    // A RAW is never decoded here: what is shown is the picture the camera rendered and stored in it.
+    const PictureType* type = pictureTypeOf(name);
+    return type && type->raw ? name + QStringLiteral(" (embedded preview)") : name;
 }
 
 void Form1::StartLookAhead() {
