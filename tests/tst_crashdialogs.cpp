@@ -330,7 +330,11 @@ void TestCrashDialogs::testKeyInMainWindow() {
     QCOMPARE(terminated, 1);
     QVERIFY(explanation.startsWith("Lodrex has encountered"));
     QVERIFY(explanation.contains("help to improve Lodrex\n"));
-    QVERIFY2(shown.startsWith("ApplicationException ("), qPrintable(shown.left(100)));
+    // The key handler raised it, also where the compiler moved the raising code out of the handler
+    // (" [clone .cold]").
+    QVERIFY2(
+        QRegularExpression(R"(^ApplicationException \(form1\.cpp:OnKeyUp:\d+\) V)").match(shown).hasMatch(),
+        qPrintable(shown.left(300)));
     QVERIFY(shown.contains("\nMessage=" + testMessage + "\n"));
     QCOMPARE(server.connections, 0);
     QVERIFY(w->isVisible());

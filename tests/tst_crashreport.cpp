@@ -48,6 +48,8 @@ private Q_SLOTS:
     void initTestCase() { QCoreApplication::setApplicationVersion(version); }
     void description_data();
     void description();
+    void compilerClones_data();
+    void compilerClones();
     void longText();
     void attributeValue_data();
     void attributeValue();
@@ -112,6 +114,50 @@ void TestCrashReport::description() {
     const BugzScoutReport r = report(error(kind, stack, attributes));
     QCOMPARE(r.Description(), expected);
     QVERIFY(r.Report().startsWith(expected + NL + NL + "Stacktrace" + NL));
+}
+
+// GCC names the parts of a function it splits off or specialises after the function; the frame is
+// still that function's, and the frame that raised the error must not be passed over for them.
+void TestCrashReport::compilerClones_data() {
+    QTest::addColumn<QString>("symbol");
+    QTest::addColumn<QString>("frame");
+    const QString onKeyUp = QStringLiteral("Lodrex::Form1::OnKeyUp(QKeyEvent*)");
+    const QString expected = QStringLiteral("Lodrex.Form1.OnKeyUp(QKeyEvent*)");
+    QTest::newRow("cold") << onKeyUp + " [clone .cold]" << expected;
+    QTest::newRow("isra") << onKeyUp + " [clone .isra.0]" << expected;
+    QTest::newRow("constprop") << onKeyUp + " [clone .constprop.12]" << expected;
+    QTest::newRow("part") << onKeyUp + " [clone .part.3]" << expected;
+    QTest::newRow("combined") << onKeyUp + " [clone .constprop.0] [clone .isra.0] [clone .cold]" << expected;
+    QTest::newRow("const method") << "Lodrex::Form1::OnKeyUp(QKeyEvent*) const [clone .cold]" << expected;
+    QTest::newRow("lambda") << "Lodrex::Form1::Form1()::{lambda(int)#2}::operator()(int) const"
+                            << "Lodrex.Form1.Form1().lambda2(int)";
+    QTest::newRow("lambda, cold") << "Lodrex::Form1::Form1()::{lambda()#1}::operator()() const [clone .cold]"
+                                  << "Lodrex.Form1.Form1().lambda1()";
+    QTest::newRow("reference-qualified") << "Lodrex::Form1::OnKeyUp(QKeyEvent*) const &&" << expected;
+    // Names the demangler does not know, such as a C function's, carry the suffixes bare.
+    QTest::newRow("C function") << "read_header.cold"
+                                << "read_header()";
+    QTest::newRow("C function, combined") << "read_header.constprop.0.isra.1.part.2.cold"
+                                          << "read_header()";
+    QTest::newRow("plain") << onKeyUp << expected;
+    QTest::newRow("a method named cold") << "Lodrex::Weather::cold(int)"
+                                         << "Lodrex.Weather.cold(int)";
+}
+
+void TestCrashReport::compilerClones() {
+    QFETCH(QString, symbol);
+    QFETCH(QString, frame);
+    QCOMPARE(ReportedError::frameName(symbol), frame);
+    if (!frame.left(frame.indexOf('(')).contains('.'))
+        return; // the description names only qualified methods with their source
+    // The frame with source information leads the stack: it names the description.
+    const QString stack = "   at " + ReportedError::frameName(symbol) +
+                          " in /src/app/form1.cpp:line 343\r\n" + "   at " +
+                          ReportedError::frameName("Lodrex::Form1::eventFilter(QObject*, QEvent*)") +
+                          " in /src/app/form1.cpp:line 297";
+    const QString method = frame.left(frame.lastIndexOf('(')).section('.', -1);
+    QCOMPARE(report(error("ApplicationException", stack)).Description(),
+             "ApplicationException (form1.cpp:" + method + ":343) V" + version);
 }
 
 void TestCrashReport::longText() {

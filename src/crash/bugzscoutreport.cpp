@@ -19,18 +19,6 @@ namespace {
 
 const QString NL = QStringLiteral("\r\n");
 
-// Demangled names say "::"; the report writes qualified names with dots. A lambda's call operator
-// is named after the lambda, so a description reads "lambda1" rather than "operator".
-QString frameName(std::string demangled) {
-    QString name = QString::fromStdString(demangled);
-    static const QRegularExpression lambda(QStringLiteral(R"(::\{lambda\([^)]*\)#(\d+)\}::operator\(\))"));
-    name.replace(lambda, QStringLiteral("::lambda\\1"));
-    name.replace(QStringLiteral("::"), QStringLiteral("."));
-    if (!name.contains(QLatin1Char('(')))
-        name += QStringLiteral("()"); // C functions and main carry no parameter list
-    return name;
-}
-
 // The error model's own constructors sit on top of every captured stack; they are not where the
 // error arose.
 bool isErrorConstructor(const QString& name) {
@@ -45,7 +33,7 @@ QString stackTraceText(const boost::stacktrace::stacktrace& stack) {
         const std::string demangled = f.name();
         if (demangled.empty())
             continue; // a frame without a name tells the reader nothing
-        const QString name = frameName(demangled);
+        const QString name = ReportedError::frameName(QString::fromStdString(demangled));
         if (top && isErrorConstructor(name))
             continue;
         top = false;
@@ -187,6 +175,28 @@ ReportedError ReportedError::from(const LodrexError& error) {
     const QString source = QCoreApplication::applicationName();
     r.attributes.append({QStringLiteral("Source"), source.isEmpty() ? QVariant() : QVariant(source)});
     return r;
+}
+
+// Demangled names say "::"; the report writes qualified names with dots. A lambda's call operator
+// is named after the lambda, so a description reads "lambda1" rather than "operator". A frame line
+// ends with its parameter list: the description passes over a frame with anything after it, so the
+// parts GCC splits off or specialises (" [clone .cold]", or "name.isra.0" where the name is not
+// demangled), which are still the function's own frame, and a method's qualifiers (" const", which
+// every lambda's call operator has) are left out.
+QString ReportedError::frameName(QString name) {
+    static const QRegularExpression clones(QStringLiteral(R"((?:\s*\[clone \.\w+(?:\.\d+)*\])+$)"));
+    static const QRegularExpression rawClones(
+        QStringLiteral(R"(^([^(]+?)(?:\.(?:cold|isra|constprop|part|lto_priv|localalias)(?:\.\d+)?)+$)"));
+    static const QRegularExpression qualifiers(QStringLiteral(R"(\)(?:\s*(?:const|volatile|&&|&))+$)"));
+    name.remove(clones);
+    name.replace(rawClones, QStringLiteral("\\1"));
+    name.replace(qualifiers, QStringLiteral(")"));
+    static const QRegularExpression lambda(QStringLiteral(R"(::\{lambda\([^)]*\)#(\d+)\}::operator\(\))"));
+    name.replace(lambda, QStringLiteral("::lambda\\1"));
+    name.replace(QStringLiteral("::"), QStringLiteral("."));
+    if (!name.contains(QLatin1Char('(')))
+        name += QStringLiteral("()"); // C functions and main carry no parameter list
+    return name;
 }
 
 QString ReportedError::fullText() const {

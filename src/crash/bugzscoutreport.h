@@ -28,6 +28,10 @@ struct ReportedError {
     // Reads a raised error: the stack captured where it was raised becomes the stack trace.
     static ReportedError from(const LodrexError& error);
 
+    // A stack frame's qualified name and parameters as the stack trace writes them, from its
+    // demangled symbol name.
+    static QString frameName(QString name);
+
     // Kind, message and stack trace, as an InnerException attribute shows it.
     QString fullText() const;
 };
