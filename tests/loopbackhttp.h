@@ -51,6 +51,7 @@ public:
     QByteArray reason = "OK";
     QByteArray body;
     bool silent = false;             // accept the request and never answer
+    QList<QByteArray> rawAnswers;    // sent as they are, one a request, before the set answer
     std::function<void()> onRequest; // runs when a request has arrived, before the answer
     QList<QByteArray> targets;
     int connections = 0;
@@ -69,6 +70,11 @@ private:
             onRequest();
         if (silent)
             return;
+        if (!rawAnswers.isEmpty()) {
+            s->write(rawAnswers.takeFirst());
+            s->disconnectFromHost();
+            return;
+        }
         s->write("HTTP/1.1 " + QByteArray::number(status) + ' ' + reason +
                  "\r\nContent-Type: text/xml; charset=utf-8\r\nConnection: close\r\nContent-Length: " +
                  QByteArray::number(body.size()) + "\r\n\r\n" + body);

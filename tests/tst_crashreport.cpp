@@ -66,6 +66,8 @@ private Q_SLOTS:
     void missingField();
     void noServer();
     void silentServer();
+    void answerForms_data();
+    void answerForms();
 };
 
 void TestCrashReport::description_data() {
@@ -441,6 +443,55 @@ void TestCrashReport::silentServer() {
         QCOMPARE(e.message(), "The server did not answer within 0.2 seconds.");
     }
     QCOMPARE(server.targets.size(), 1);
+}
+
+// The forms an HTTP answer takes, and a connection that drops: each request the tracker receives
+// files a case, so a request is never sent again on its own.
+void TestCrashReport::answerForms_data() {
+    QTest::addColumn<QByteArrayList>("answers");
+    QTest::addColumn<QString>("result");
+    QTest::addColumn<QString>("failure");
+    QTest::addColumn<int>("requests");
+    QTest::newRow("dropped") << QByteArrayList{""} << QString()
+                             << "The server closed the connection without answering." << 1;
+    QTest::newRow("cut short") << QByteArrayList{"HTTP/1.1 200 OK\r\nContent-Length: 100\r\n\r\n<Success>"}
+                               << QString()
+                               << "The server closed the connection before its answer was complete." << 1;
+    QTest::newRow("chunked")
+        << QByteArrayList{"HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n"
+                          "9\r\n<Success>\r\n6;x=y\r\nCase 7\r\na\r\n</Success>\r\n0\r\n\r\n"}
+        << "Case 7" << QString() << 1;
+    QTest::newRow("until closed") << QByteArrayList{"HTTP/1.0 200 OK\r\n\r\n<Success>Case 8</Success>"}
+                                  << "Case 8" << QString() << 1;
+    QTest::newRow("interim answer first")
+        << QByteArrayList{"HTTP/1.1 100 Continue\r\n\r\nHTTP/1.1 200 OK\r\ncontent-length: 25\r\n\r\n"
+                          "<Success>Case 9</Success>"}
+        << "Case 9" << QString() << 1;
+    QTest::newRow("not HTTP") << QByteArrayList{"<Success>x</Success>\r\n\r\n"} << QString()
+                              << "The server's answer is not HTTP." << 1;
+    QTest::newRow("redirect") << QByteArrayList{"HTTP/1.1 302 Found\r\nLocation: /moved?a=1\r\n\r\n"}
+                              << "Case 10" << QString() << 2;
+}
+
+void TestCrashReport::answerForms() {
+    QFETCH(QByteArrayList, answers);
+    QFETCH(QString, result);
+    QFETCH(QString, failure);
+    QFETCH(int, requests);
+    LoopbackHttp server;
+    server.rawAnswers = answers;
+    server.body = "<Success>Case 10</Success>";
+    BugzScoutReport r = report(error("Exception", ""));
+    r.Url = server.url();
+    try {
+        QCOMPARE(r.Submit(), result);
+        QVERIFY(failure.isNull());
+    } catch (const LodrexError& e) {
+        QCOMPARE(e.message(), failure);
+    }
+    QCOMPARE(server.targets.size(), requests);
+    if (requests == 2)
+        QCOMPARE(server.targets.value(1), "/moved?a=1");
 }
 
 QTEST_GUILESS_MAIN(TestCrashReport)

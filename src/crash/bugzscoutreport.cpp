@@ -1,12 +1,10 @@
 #include "bugzscoutreport.h"
 
 #include "core/error.h"
+#include "crash/singleget.h"
 
 #include <QCoreApplication>
-#include <QEventLoop>
 #include <QFileInfo>
-#include <QNetworkAccessManager>
-#include <QNetworkReply>
 #include <QRegularExpression>
 #include <QSysInfo>
 #include <QUrl>
@@ -121,35 +119,6 @@ QString utf8ForPercentU(const QString& encoded) {
         last = m.capturedEnd();
     }
     return out + encoded.mid(last);
-}
-
-QString httpGet(const QUrl& url, int timeoutMs) {
-    QNetworkAccessManager manager;
-    QNetworkRequest request(url);
-    request.setTransferTimeout(timeoutMs);
-    QNetworkReply* reply = manager.get(request);
-    QEventLoop loop;
-    QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
-    // The dialog waits for the answer; the user cannot press Send again meanwhile.
-    if (!reply->isFinished())
-        loop.exec(QEventLoop::ExcludeUserInputEvents);
-    reply->deleteLater();
-    const QNetworkReply::NetworkError error = reply->error();
-    const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-    if (error == QNetworkReply::OperationCanceledError)
-        throw LodrexError(
-            QStringLiteral("The server did not answer within %1 seconds.").arg(timeoutMs / 1000.0),
-            QStringLiteral("WebException"));
-    if (status >= 400) {
-        // Qt's own text repeats the whole URL, which holds the whole report.
-        const QString reason = reply->attribute(QNetworkRequest::HttpReasonPhraseAttribute).toString();
-        throw LodrexError(
-            QStringLiteral("The remote server returned an error: (%1) %2.").arg(status).arg(reason),
-            QStringLiteral("WebException"));
-    }
-    if (error != QNetworkReply::NoError)
-        throw LodrexError(reply->errorString(), QStringLiteral("WebException"));
-    return QString::fromUtf8(reply->readAll());
 }
 
 } // namespace
@@ -408,7 +377,7 @@ QString BugzScoutReport::Submit() {
     const QUrl url(RequestUrl(), QUrl::StrictMode);
     if (!url.isValid() || url.scheme().isEmpty())
         throw ArgumentError(QStringLiteral("The crash report address is not valid: ") + Url);
-    const QString result = ParseResult(httpGet(url, timeoutMs));
+    const QString result = ParseResult(singleGet(url, timeoutMs));
     return result.isEmpty() ? *DefaultMessage : result;
 }
 
