@@ -66,8 +66,6 @@ private Q_SLOTS:
     void missingField();
     void noServer();
     void silentServer();
-    void answerForms_data();
-    void answerForms();
 };
 
 void TestCrashReport::description_data() {
@@ -318,36 +316,67 @@ void TestCrashReport::endpoint() {
     qunsetenv("LODREX_CRASH_URL");
 }
 
+// The server's answers, in the forms HTTP gives them, and a connection that drops: the tracker
+// files a case for each request it receives, so a report is never sent again on its own.
 void TestCrashReport::submit_data() {
+    QTest::addColumn<QByteArrayList>("raw"); // whole answers, sent before the one composed below
     QTest::addColumn<int>("status");
     QTest::addColumn<QByteArray>("body");
     QTest::addColumn<QString>("result");
     QTest::addColumn<QString>("failure");
-    QTest::newRow("success") << 200 << QByteArray("<?xml version=\"1.0\"?><Success>Case 12 updated</Success>")
-                             << "Case 12 updated" << QString();
-    QTest::newRow("empty success") << 200 << QByteArray("<success></SUCCESS>")
-                                   << "Thank you for submitting your report" << QString();
-    QTest::newRow("utf-8") << 200 << QByteArray("<Success>Dank\xc3\xa9</Success>")
-                           << QString::fromUtf8("Danké") << QString();
+    QTest::addColumn<int>("requests");
+    const QByteArrayList none;
+    QTest::newRow("success") << none << 200
+                             << QByteArray("<?xml version=\"1.0\"?><Success>Case 12 updated</Success>")
+                             << "Case 12 updated" << QString() << 1;
+    QTest::newRow("empty success") << none << 200 << QByteArray("<success></SUCCESS>")
+                                   << "Thank you for submitting your report" << QString() << 1;
+    QTest::newRow("utf-8") << none << 200 << QByteArray("<Success>Dank\xc3\xa9</Success>")
+                           << QString::fromUtf8("Danké") << QString() << 1;
     QTest::newRow("to the last closing tag")
-        << 200 << QByteArray("<Success>a</Success> <Success>b</Success>\nx") << "a</Success> <Success>b"
-        << QString();
-    QTest::newRow("error") << 200 << QByteArray("<ERROR>Project unknown</error>") << QString()
-                           << "Project unknown";
-    QTest::newRow("neither") << 200 << QByteArray("<html>hello</html>") << QString()
-                             << "UnableToProcessResult";
-    QTest::newRow("success on two lines")
-        << 200 << QByteArray("<Success>one\ntwo</Success>") << QString() << "UnableToProcessResult";
-    QTest::newRow("http error status") << 500 << QByteArray("<Success>x</Success>") << QString()
-                                       << "The remote server returned an error: (500) Internal Server Error.";
+        << none << 200 << QByteArray("<Success>a</Success> <Success>b</Success>\nx")
+        << "a</Success> <Success>b" << QString() << 1;
+    QTest::newRow("error") << none << 200 << QByteArray("<ERROR>Project unknown</error>") << QString()
+                           << "Project unknown" << 1;
+    QTest::newRow("neither") << none << 200 << QByteArray("<html>hello</html>") << QString()
+                             << "UnableToProcessResult" << 1;
+    QTest::newRow("success on two lines") << none << 200 << QByteArray("<Success>one\ntwo</Success>")
+                                          << QString() << "UnableToProcessResult" << 1;
+    QTest::newRow("http error status")
+        << none << 500 << QByteArray("<Success>x</Success>") << QString()
+        << "The remote server returned an error: (500) Internal Server Error." << 1;
+
+    const QByteArray later = "<Success>Case 10</Success>";
+    QTest::newRow("dropped") << QByteArrayList{""} << 200 << later << QString()
+                             << "The server closed the connection without answering." << 1;
+    QTest::newRow("cut short") << QByteArrayList{"HTTP/1.1 200 OK\r\nContent-Length: 100\r\n\r\n<Success>"}
+                               << 200 << later << QString()
+                               << "The server closed the connection before its answer was complete." << 1;
+    QTest::newRow("chunked")
+        << QByteArrayList{"HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n"
+                          "9\r\n<Success>\r\n6;x=y\r\nCase 7\r\na\r\n</Success>\r\n0\r\n\r\n"}
+        << 200 << later << "Case 7" << QString() << 1;
+    QTest::newRow("until closed") << QByteArrayList{"HTTP/1.0 200 OK\r\n\r\n<Success>Case 8</Success>"} << 200
+                                  << later << "Case 8" << QString() << 1;
+    QTest::newRow("interim answer first")
+        << QByteArrayList{"HTTP/1.1 100 Continue\r\n\r\nHTTP/1.1 200 OK\r\ncontent-length: 25\r\n\r\n"
+                          "<Success>Case 9</Success>"}
+        << 200 << later << "Case 9" << QString() << 1;
+    QTest::newRow("not HTTP") << QByteArrayList{"<Success>x</Success>\r\n\r\n"} << 200 << later << QString()
+                              << "The server's answer is not HTTP." << 1;
+    QTest::newRow("redirect") << QByteArrayList{"HTTP/1.1 302 Found\r\nLocation: /moved?a=1\r\n\r\n"} << 200
+                              << later << "Case 10" << QString() << 2;
 }
 
 void TestCrashReport::submit() {
+    QFETCH(QByteArrayList, raw);
     QFETCH(int, status);
     QFETCH(QByteArray, body);
     QFETCH(QString, result);
     QFETCH(QString, failure);
+    QFETCH(int, requests);
     LoopbackHttp server;
+    server.rawAnswers = raw;
     server.status = status;
     server.reason = status == 200 ? "OK" : "Internal Server Error";
     server.body = body;
@@ -359,7 +388,9 @@ void TestCrashReport::submit() {
     } catch (const LodrexError& e) {
         QCOMPARE(e.message(), failure);
     }
-    QCOMPARE(server.targets.size(), 1);
+    QCOMPARE(server.targets.size(), requests);
+    if (requests == 2)
+        QCOMPARE(server.targets.value(1), "/moved?a=1");
 }
 
 void TestCrashReport::request() {
@@ -443,55 +474,6 @@ void TestCrashReport::silentServer() {
         QCOMPARE(e.message(), "The server did not answer within 0.2 seconds.");
     }
     QCOMPARE(server.targets.size(), 1);
-}
-
-// The forms an HTTP answer takes, and a connection that drops: each request the tracker receives
-// files a case, so a request is never sent again on its own.
-void TestCrashReport::answerForms_data() {
-    QTest::addColumn<QByteArrayList>("answers");
-    QTest::addColumn<QString>("result");
-    QTest::addColumn<QString>("failure");
-    QTest::addColumn<int>("requests");
-    QTest::newRow("dropped") << QByteArrayList{""} << QString()
-                             << "The server closed the connection without answering." << 1;
-    QTest::newRow("cut short") << QByteArrayList{"HTTP/1.1 200 OK\r\nContent-Length: 100\r\n\r\n<Success>"}
-                               << QString()
-                               << "The server closed the connection before its answer was complete." << 1;
-    QTest::newRow("chunked")
-        << QByteArrayList{"HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n"
-                          "9\r\n<Success>\r\n6;x=y\r\nCase 7\r\na\r\n</Success>\r\n0\r\n\r\n"}
-        << "Case 7" << QString() << 1;
-    QTest::newRow("until closed") << QByteArrayList{"HTTP/1.0 200 OK\r\n\r\n<Success>Case 8</Success>"}
-                                  << "Case 8" << QString() << 1;
-    QTest::newRow("interim answer first")
-        << QByteArrayList{"HTTP/1.1 100 Continue\r\n\r\nHTTP/1.1 200 OK\r\ncontent-length: 25\r\n\r\n"
-                          "<Success>Case 9</Success>"}
-        << "Case 9" << QString() << 1;
-    QTest::newRow("not HTTP") << QByteArrayList{"<Success>x</Success>\r\n\r\n"} << QString()
-                              << "The server's answer is not HTTP." << 1;
-    QTest::newRow("redirect") << QByteArrayList{"HTTP/1.1 302 Found\r\nLocation: /moved?a=1\r\n\r\n"}
-                              << "Case 10" << QString() << 2;
-}
-
-void TestCrashReport::answerForms() {
-    QFETCH(QByteArrayList, answers);
-    QFETCH(QString, result);
-    QFETCH(QString, failure);
-    QFETCH(int, requests);
-    LoopbackHttp server;
-    server.rawAnswers = answers;
-    server.body = "<Success>Case 10</Success>";
-    BugzScoutReport r = report(error("Exception", ""));
-    r.Url = server.url();
-    try {
-        QCOMPARE(r.Submit(), result);
-        QVERIFY(failure.isNull());
-    } catch (const LodrexError& e) {
-        QCOMPARE(e.message(), failure);
-    }
-    QCOMPARE(server.targets.size(), requests);
-    if (requests == 2)
-        QCOMPARE(server.targets.value(1), "/moved?a=1");
 }
 
 QTEST_GUILESS_MAIN(TestCrashReport)
