@@ -312,6 +312,16 @@ QString BugzScoutReport::Report() const {
     return description.value_or(QString()) + NL + ExtraInformation.value_or(QString());
 }
 
+QString BugzScoutReport::passOnText() const {
+    QString text = description.value_or(QString()) + NL;
+    if (Email && !Email->isEmpty())
+        text += QStringLiteral("Email: ") + *Email + NL;
+    if (UserInformation)
+        text += NL + *UserInformation + NL;
+    text += ExtraInformation.value_or(QString());
+    return text.replace(NL, QStringLiteral("\n"));
+}
+
 QString BugzScoutReport::Encode(const QString& text) {
     static const QString kept = QStringLiteral("-_.!*'()");
     QString out;

@@ -60,6 +60,9 @@ public:
     const std::optional<QString>& Description() const { return description; }
     // The report as the user may view it: the description line, then the long text.
     QString Report() const;
+    // The report as a text to pass on when it cannot be sent: the description, the e-mail address
+    // and what the user wrote when there are, then the long text; lines end in LF.
+    QString passOnText() const;
 
     // Sends the report and returns the message for the user. Raises an error whose message the
     // dialog shows instead: missing fields, a transport failure, the server's Error element, or
