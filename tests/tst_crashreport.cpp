@@ -4,6 +4,7 @@
 #include "crash/bugzscoutreport.h"
 #include "loopbackhttp.h"
 
+#include <QSslSocket>
 #include <QtTest>
 
 using namespace Lodrex;
@@ -33,6 +34,19 @@ QString attributeBlocks(const BugzScoutReport& r) {
     const QString text = *r.ExtraInformation;
     const qsizetype start = text.indexOf(NL + NL, text.indexOf(QStringLiteral("Stacktrace"))) + 4;
     return text.mid(start, text.indexOf(NL + QStringLiteral("Assemblies") + NL) - start);
+}
+
+// What Submit returned, or the message of the error it raised.
+struct Outcome {
+    QString result;
+    QString failure;
+};
+Outcome submitted(BugzScoutReport& r) {
+    try {
+        return {r.Submit(), QString()};
+    } catch (const LodrexError& e) {
+        return {QString(), e.message()};
+    }
 }
 
 // Raised from a named function, so that its frame leads the captured stack.
@@ -66,6 +80,8 @@ private Q_SLOTS:
     void missingField();
     void noServer();
     void silentServer();
+    void overTls_data();
+    void overTls();
 };
 
 void TestCrashReport::description_data() {
@@ -382,12 +398,9 @@ void TestCrashReport::submit() {
     server.body = body;
     BugzScoutReport r = report(error("ApplicationException", "at Lodrex.Form1.OnKeyUp(QKeyEvent*)"));
     r.Url = server.url();
-    try {
-        QCOMPARE(r.Submit(), result);
-        QVERIFY(failure.isNull());
-    } catch (const LodrexError& e) {
-        QCOMPARE(e.message(), failure);
-    }
+    const Outcome outcome = submitted(r);
+    QCOMPARE(outcome.result, result);
+    QCOMPARE(outcome.failure, failure);
     QCOMPARE(server.targets.size(), requests);
     if (requests == 2)
         QCOMPARE(server.targets.value(1), "/moved?a=1");
@@ -474,6 +487,35 @@ void TestCrashReport::silentServer() {
         QCOMPARE(e.message(), "The server did not answer within 0.2 seconds.");
     }
     QCOMPARE(server.targets.size(), 1);
+}
+
+// Over TLS the server's close ends an answer without a length, and a certificate the machine does not
+// trust is refused with the reason.
+void TestCrashReport::overTls_data() {
+    QTest::addColumn<bool>("trusted");
+    QTest::addColumn<QString>("result");
+    QTest::addColumn<QString>("failure");
+    QTest::newRow("trusted") << true << "Case 11" << QString();
+    QTest::newRow("untrusted") << false << QString() << "The certificate is self-signed, and untrusted";
+}
+
+void TestCrashReport::overTls() {
+    QFETCH(bool, trusted);
+    QFETCH(QString, result);
+    QFETCH(QString, failure);
+    if (!QSslSocket::supportsSsl())
+        QSKIP("no TLS library");
+    const QSslConfiguration before =
+        trusted ? LoopbackHttp::trustLoopbackCertificate() : QSslConfiguration::defaultConfiguration();
+    LoopbackHttp server(true);
+    server.rawAnswers = {"HTTP/1.0 200 OK\r\n\r\n<Success>Case 11</Success>"};
+    BugzScoutReport r = report(error("Exception", ""));
+    r.Url = server.url();
+    const Outcome outcome = submitted(r);
+    QCOMPARE(outcome.result, result);
+    QCOMPARE(outcome.failure, failure);
+    QSslConfiguration::setDefaultConfiguration(before);
+    QCOMPARE(server.targets.size(), trusted ? 1 : 0);
 }
 
 QTEST_GUILESS_MAIN(TestCrashReport)

@@ -167,8 +167,10 @@ Answer exchange(const QUrl& url, int idleTimeoutMs) {
         });
     };
     const QByteArray request = requestFor(url);
+    bool sent = false;
     auto send = [&] {
         idle.start();
+        sent = true;
         socket->write(request);
     };
     QObject::connect(&idle, &QTimer::timeout, &loop, [&] {
@@ -178,14 +180,27 @@ Answer exchange(const QUrl& url, int idleTimeoutMs) {
     });
     QObject::connect(socket.get(), &QTcpSocket::bytesWritten, &loop, [&] { idle.start(); });
     QObject::connect(socket.get(), &QTcpSocket::readyRead, &loop, readSome);
-    QObject::connect(socket.get(), &QTcpSocket::disconnected, &loop, [&] {
+    // The server closing the connection ends an answer that has no length. A TLS connection says so
+    // by an error of its own, and may not report the disconnection at all.
+    auto onClosed = [&] {
         closed = true;
-        readSome();
-    });
+        if (sent) {
+            readSome();
+            return;
+        }
+        // Closed while connecting: a refused TLS handshake is told before the error is.
+        const QString message = socket->error() == QAbstractSocket::UnknownSocketError
+                                    ? QStringLiteral("The server closed the connection without answering.")
+                                    : socket->errorString();
+        settle([&] { fail(message); });
+    };
+    QObject::connect(socket.get(), &QTcpSocket::disconnected, &loop, onClosed);
     QObject::connect(socket.get(), &QTcpSocket::errorOccurred, &loop,
                      [&](QAbstractSocket::SocketError error) {
-                         if (error == QAbstractSocket::RemoteHostClosedError)
-                             return; // disconnected() tells what the answer was
+                         if (error == QAbstractSocket::RemoteHostClosedError) {
+                             onClosed();
+                             return;
+                         }
                          const QString message = socket->errorString();
                          settle([&] { fail(message); });
                      });
@@ -194,6 +209,12 @@ Answer exchange(const QUrl& url, int idleTimeoutMs) {
     if (tls) {
         auto* ssl = static_cast<QSslSocket*>(socket.get());
         QObject::connect(ssl, &QSslSocket::encrypted, &loop, send);
+        QObject::connect(ssl, &QSslSocket::sslErrors, &loop, [&](const QList<QSslError>& errors) {
+            QStringList reasons;
+            for (const QSslError& e : errors)
+                reasons << e.errorString();
+            settle([&] { fail(reasons.join(QLatin1Char('\n'))); });
+        });
         ssl->connectToHostEncrypted(url.host(), quint16(url.port(443)));
     } else {
         QObject::connect(socket.get(), &QTcpSocket::connected, &loop, send);
