@@ -366,7 +366,7 @@ void TestCrashDialogs::unsentReport() {
     QVERIFY(dialog.isVisible());
     QVERIFY(dialog.btnSaveReport->isVisible() && dialog.btnSaveReport->isEnabled());
     QVERIFY(dialog.btnCopyReport->isVisible() && dialog.btnCopyReport->isEnabled());
-    QVERIFY(!dialog.btnSend->isEnabled()); // no second attempt
+    QVERIFY(!dialog.btnSend->isVisible() && !dialog.btnSend->isEnabled()); // no second attempt
     QCOMPARE(dialog.btnDontSend->text(), "Close");
     QCOMPARE(dialog.statusBar1->currentMessage(),
              "The report was not sent. Save it or copy it to pass it on.");
@@ -408,7 +408,7 @@ void TestCrashDialogs::unsentReport() {
     QTest::mouseClick(dialog.btnCopyReport, Qt::LeftButton);
     verifyText(QGuiApplication::clipboard()->text());
     QCOMPARE(dialog.statusBar1->currentMessage(),
-             "The report is on the clipboard: paste it before you close this window.");
+             "The report was copied: paste it before closing this window.");
 
     QVERIFY(dialog.isVisible());
     QTest::mouseClick(dialog.btnDontSend, Qt::LeftButton);

@@ -158,8 +158,10 @@ void BugReport::OnBtnSendClick() {
 }
 
 void BugReport::OfferUnsentReport() {
-    // There is no second attempt: the server may have filed the report before the failure.
+    // There is no second attempt: the server may have filed the report before the failure. The
+    // buttons that pass the report on take Send's place.
     btnSend->setEnabled(false);
+    btnSend->hide();
     btnDontSend->setText(QStringLiteral("Close"));
     btnDontSend->setAccessibleName(btnDontSend->text());
     btnSaveReport->show();
@@ -198,8 +200,7 @@ void BugReport::OnBtnCopyReportClick() {
     QGuiApplication::clipboard()->setText(bug.passOnText());
     // The program ends when this dialog closes, and on X11 the clipboard's text goes with it unless a
     // clipboard manager has taken it.
-    statusBar1->showMessage(
-        QStringLiteral("The report is on the clipboard: paste it before you close this window."));
+    statusBar1->showMessage(QStringLiteral("The report was copied: paste it before closing this window."));
 }
 
 void BugReport::OnBtnDontSendClick() {
