@@ -22,15 +22,8 @@ constexpr int MaxRedirects = 5;
     throw LodrexError(message, QStringLiteral("WebException"));
 }
 
-struct Answer {
-    int status = 0;
-    QByteArray reason;
-    QByteArray location;
-    QByteArray body;
-};
-
 // What has arrived so far is not a whole answer: wait for more, unless the server has closed.
-std::optional<Answer> incomplete(const QByteArray& data, bool closed) {
+std::optional<HttpAnswer> incomplete(const QByteArray& data, bool closed) {
     if (!closed)
         return std::nullopt;
     if (data.isEmpty())
@@ -58,61 +51,11 @@ std::optional<QByteArray> unchunk(const QByteArray& data, qsizetype start) {
         if (size == 0) // the last chunk, then trailing fields up to an empty line
             return data.mid(pos, 2) == "\r\n" || data.indexOf("\r\n\r\n", pos) >= 0 ? std::optional(body)
                                                                                     : std::nullopt;
-        if (data.size() < pos + size + 2)
+        if (size > data.size() - pos - 2) // written so that no size overflows
             return std::nullopt;
         body += data.mid(pos, size);
         pos += size + 2;
     }
-}
-
-// The answer in data once it is whole; closed: the server has closed the connection.
-std::optional<Answer> parseAnswer(const QByteArray& data, bool closed) {
-    Answer answer;
-    qsizetype start = 0;
-    std::optional<qlonglong> contentLength;
-    bool chunked = false;
-    do { // interim 1xx answers come before the real one
-        const qsizetype headerEnd = data.indexOf("\r\n\r\n", start);
-        if (headerEnd < 0)
-            return incomplete(data, closed);
-        const QList<QByteArray> lines = data.mid(start, headerEnd - start).split('\n');
-        const QList<QByteArray> statusLine = lines.value(0).trimmed().split(' ');
-        bool ok = false;
-        answer.status = statusLine.value(1).toInt(&ok);
-        if (!statusLine.value(0).startsWith("HTTP/") || !ok)
-            notHttp();
-        answer.reason = statusLine.mid(2).join(' ');
-        for (const QByteArray& line : lines.mid(1)) {
-            const qsizetype colon = line.indexOf(':');
-            const QByteArray name = line.left(colon).trimmed().toLower();
-            const QByteArray value = line.mid(colon + 1).trimmed();
-            if (name == "content-length")
-                contentLength = value.toLongLong();
-            else if (name == "transfer-encoding")
-                chunked = value.toLower().contains("chunked");
-            else if (name == "location")
-                answer.location = value;
-        }
-        start = headerEnd + 4;
-    } while (answer.status >= 100 && answer.status < 200);
-
-    if (answer.status == 204 || answer.status == 304)
-        return answer;
-    if (chunked) {
-        const std::optional<QByteArray> body = unchunk(data, start);
-        if (!body)
-            return incomplete(data, closed);
-        answer.body = *body;
-    } else if (contentLength) {
-        if (data.size() - start < *contentLength)
-            return incomplete(data, closed);
-        answer.body = data.mid(start, *contentLength);
-    } else {
-        if (!closed) // the body ends where the connection does
-            return std::nullopt;
-        answer.body = data.mid(start);
-    }
-    return answer;
 }
 
 QByteArray requestFor(const QUrl& url) {
@@ -135,7 +78,7 @@ QByteArray requestFor(const QUrl& url) {
 }
 
 // One request on one connection, and what came back.
-Answer exchange(const QUrl& url, int idleTimeoutMs) {
+HttpAnswer exchange(const QUrl& url, int idleTimeoutMs) {
     const bool tls = url.scheme() == QLatin1String("https");
     if (!tls && url.scheme() != QLatin1String("http"))
         fail(QStringLiteral("Protocol \"%1\" is unknown").arg(url.scheme()));
@@ -147,7 +90,7 @@ Answer exchange(const QUrl& url, int idleTimeoutMs) {
 
     QByteArray received;
     bool closed = false;
-    std::optional<Answer> answer;
+    std::optional<HttpAnswer> answer;
     std::exception_ptr failure;
     // Raised in a slot, an error would cross Qt's event loop: it is kept and raised after it.
     auto settle = [&](auto step) {
@@ -163,7 +106,7 @@ Answer exchange(const QUrl& url, int idleTimeoutMs) {
         settle([&] {
             idle.start();
             received += socket->readAll();
-            answer = parseAnswer(received, closed);
+            answer = parseHttpAnswer(received, closed);
         });
     };
     const QByteArray request = requestFor(url);
@@ -232,10 +175,61 @@ Answer exchange(const QUrl& url, int idleTimeoutMs) {
 
 } // namespace
 
+std::optional<HttpAnswer> parseHttpAnswer(const QByteArray& data, bool closed) {
+    HttpAnswer answer;
+    qsizetype start = 0;
+    std::optional<qlonglong> contentLength;
+    bool chunked = false;
+    do { // interim 1xx answers come before the real one
+        const qsizetype headerEnd = data.indexOf("\r\n\r\n", start);
+        if (headerEnd < 0)
+            return incomplete(data, closed);
+        const QList<QByteArray> lines = data.mid(start, headerEnd - start).split('\n');
+        const QList<QByteArray> statusLine = lines.value(0).trimmed().split(' ');
+        bool ok = false;
+        answer.status = statusLine.value(1).toInt(&ok);
+        if (!statusLine.value(0).startsWith("HTTP/") || !ok)
+            notHttp();
+        answer.reason = statusLine.mid(2).join(' ');
+        for (const QByteArray& line : lines.mid(1)) {
+            const qsizetype colon = line.indexOf(':');
+            const QByteArray name = line.left(colon).trimmed().toLower();
+            const QByteArray value = line.mid(colon + 1).trimmed();
+            if (name == "content-length") {
+                contentLength = value.toLongLong(&ok);
+                if (!ok || *contentLength < 0)
+                    notHttp();
+            } else if (name == "transfer-encoding")
+                chunked = value.toLower().contains("chunked");
+            else if (name == "location")
+                answer.location = value;
+        }
+        start = headerEnd + 4;
+    } while (answer.status >= 100 && answer.status < 200);
+
+    if (answer.status == 204 || answer.status == 304)
+        return answer;
+    if (chunked) {
+        const std::optional<QByteArray> body = unchunk(data, start);
+        if (!body)
+            return incomplete(data, closed);
+        answer.body = *body;
+    } else if (contentLength) {
+        if (data.size() - start < *contentLength)
+            return incomplete(data, closed);
+        answer.body = data.mid(start, *contentLength);
+    } else {
+        if (!closed) // the body ends where the connection does
+            return std::nullopt;
+        answer.body = data.mid(start);
+    }
+    return answer;
+}
+
 QString singleGet(const QUrl& url, int idleTimeoutMs) {
     QUrl current = url;
     for (int redirects = 0;; ++redirects) {
-        const Answer answer = exchange(current, idleTimeoutMs);
+        const HttpAnswer answer = exchange(current, idleTimeoutMs);
         const bool redirect = answer.status >= 300 && answer.status < 400 && !answer.location.isEmpty();
         if (redirect && redirects < MaxRedirects) {
             const QUrl next = current.resolved(QUrl::fromEncoded(answer.location));
