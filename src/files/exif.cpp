@@ -40,13 +40,13 @@ ExifTags tagsOf(const Exiv2::ExifData& data) {
     // Each tag in a guard of its own: a damaged one is skipped, the other still counts.
     try {
         tags.dateTimeOriginal = rawBytes(data, "Exif.Photo.DateTimeOriginal");
-    } catch (const Exiv2::AnyError&) {
+    } catch (const std::exception&) {
     }
     try {
         const auto it = data.findKey(Exiv2::ExifKey("Exif.Image.Orientation"));
         if (it != data.end() && it->count() > 0)
             tags.orientation = static_cast<quint16>(it->toLong(0) & 0xFFFF);
-    } catch (const Exiv2::AnyError&) {
+    } catch (const std::exception&) {
     }
     return tags;
 }
@@ -74,7 +74,11 @@ ExifTags readExifTags(const QString& path) {
         auto image = Exiv2::ImageFactory::open(std::string(QFile::encodeName(path).constData()));
         image->readMetadata();
         return tagsOf(image->exifData());
-    } catch (const Exiv2::AnyError& e) {
+    } catch (const LodrexError&) {
+        throw;
+    } catch (const std::exception& e) {
+        // Besides its own errors, exiv2 lets the standard library's through (out_of_range, length_error)
+        // when a damaged file sends it past its data.
         throw LodrexError(QStringLiteral("Cannot read the picture details of %1: %2")
                               .arg(path, QString::fromLocal8Bit(e.what())),
                           QStringLiteral("IOException"));

@@ -24,7 +24,10 @@ RawPreviews::RawPreviews(const QString& path)
         d->image->readMetadata();
         d->manager = std::make_unique<Exiv2::PreviewManager>(*d->image);
         d->previews = d->manager->getPreviewProperties();
-    } catch (const Exiv2::AnyError& e) {
+    } catch (const LodrexError&) {
+        throw;
+    } catch (const std::exception& e) {
+        // exiv2's own errors, and the standard library's it lets through on a damaged file.
         throw LodrexError(QStringLiteral("Cannot load the picture %1: %2")
                               .arg(QFileInfo(path).fileName(), QString::fromLocal8Bit(e.what())),
                           QFileInfo::exists(path) ? QStringLiteral("ImageFormatException")
@@ -78,7 +81,7 @@ QByteArray RawPreviews::data(int index) const {
                 return jpeg;
         }
         return QByteArray(reinterpret_cast<const char*>(preview.pData()), qsizetype(preview.size()));
-    } catch (const Exiv2::AnyError&) {
+    } catch (const std::exception&) {
         return {};
     }
 }
@@ -94,7 +97,7 @@ std::optional<QSize> RawPreviews::sensorSize() const {
         const auto y = exif.findKey(Exiv2::ExifKey("Exif.Photo.PixelYDimension"));
         if (sensor.isEmpty() && x != exif.end() && y != exif.end() && x->count() > 0 && y->count() > 0)
             sensor = QSize(int(x->toLong(0)), int(y->toLong(0)));
-    } catch (const Exiv2::AnyError&) {
+    } catch (const std::exception&) {
         return std::nullopt;
     }
     // A size smaller than what the camera rendered from it is not the sensor's.
