@@ -2,8 +2,10 @@
 #include "fuzzsupport.h"
 
 #include "core/error.h"
+#include "files/embeddedthumbnail.h"
 #include "files/exif.h"
 #include "files/lodrexfileset.h"
+#include "files/picturedecoder.h"
 
 #include <QFile>
 
@@ -36,6 +38,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         LodrexFileset fileset(path);
         if (!fileset.EXIFDateTime().isValid())
             Fuzz::fail("the file set's date is invalid instead of the empty date");
+        // The EXIF thumbnail (and any larger preview) a JPEG embeds, as the thumbnail list reads it;
+        // whatever it gives is a part of a trusted copy, no larger than the picture.
+        const QSize stored = declaredPictureSize(path);
+        for (const int degrees : {0, 90}) {
+            const QImage thumbnail = embeddedThumbnail(path, stored, degrees, QSize(64, 64));
+            const QSize upright = degrees ? stored.transposed() : stored;
+            if (!thumbnail.isNull() &&
+                (thumbnail.width() > upright.width() || thumbnail.height() > upright.height()))
+                Fuzz::fail("an embedded thumbnail larger than its picture was taken");
+        }
     }
     return 0;
 }
