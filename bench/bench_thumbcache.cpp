@@ -159,11 +159,15 @@ int main(int argc, char** argv) {
         storing.push_back(Bench::timeMs([&] { ThumbnailCache::store(original, normal); }));
     }
 
-    // The camera-style pictures, each opening the first (a fresh cache); the median of three.
-    auto firstOpenings = [&](const QDir& folder, int* entriesWritten) {
+    // The camera-style pictures, each opening the first: with an empty cache before each, or with
+    // none at all; the median of three.
+    auto firstOpenings = [&](const QDir& folder, bool withCache, int* entriesWritten) {
         std::vector<double> runs;
         for (int run = 0; run < 3; ++run) {
-            cache = freshCache();
+            if (withCache)
+                cache = freshCache();
+            else
+                Bench::thumbnailCacheOff(config.path());
             runs.push_back(chain(answers, folder.path()));
             if (entriesWritten)
                 *entriesWritten = entriesInCache();
@@ -171,11 +175,11 @@ int main(int argc, char** argv) {
         return median(runs);
     };
     int cameraEntries = 0;
-    const double cameraFirst = firstOpenings(withThumbnails, &cameraEntries);
+    const double cameraFirst = firstOpenings(withThumbnails, true, &cameraEntries);
     const double cameraSecond = chain(answers, withThumbnails.path());
-    const double plainFirst = firstOpenings(withoutThumbnails, nullptr);
+    const double cameraNoCache = firstOpenings(withThumbnails, false, nullptr);
+    const double plainFirst = firstOpenings(withoutThumbnails, true, nullptr);
     Bench::thumbnailCacheOff(config.path());
-    const double cameraNoCache = chain(answers, withThumbnails.path());
     const std::vector<double> embeddedEach = eachThumbnail(withThumbnails);
     const double vipsCamera = Bench::vipsThumbnailMs(photosIn(withThumbnails));
     const double vipsPlain = Bench::vipsThumbnailMs(photosIn(withoutThumbnails));
