@@ -7,7 +7,6 @@
 #include "sandbox.h"
 
 #include <QFile>
-#include <QImageReader>
 #include <QPainter>
 #include <QtEndian>
 #include <QtTest>
