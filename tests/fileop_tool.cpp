@@ -2,16 +2,21 @@
 // Tests run it under strace to make one system call fail at a chosen step.
 //   lodrex-fileop move FROM TO | copy FROM TO | set-move PICTURE TO | set-copy PICTURE TO
 //                 | set-rename PICTURE NEWNAME | set-text PICTURE TEXT | set-delete PICTURE
-//                 | set-trash PICTURE | equal FILE1 FILE2
-// Questions are answered Yes; messages that only inform are printed. After a file set's move or copy,
-// the path the file set refers to is printed; "equal" prints "equal" or "different".
+//                 | set-trash PICTURE | equal FILE1 FILE2 | run-copy FOLDER PICTURE...
+// Questions are answered Yes; messages that only inform, and the files a move or copy kept aside, are
+// printed. After a file set's move or copy,
+// the path the file set refers to is printed; "equal" prints "equal" or "different"; "run-copy" copies
+// the pictures into the folder as Copy Checked does, one flush at the end, and prints how many it
+// copied and what could not be written to disk.
 // Everything is printed with writev, which the fault sweeps never fail, so that the report gets out
 // even while every write() fails.
 #include "core/error.h"
 #include "core/fileops.h"
 #include "core/questions.h"
 #include "files/filehelpers.h"
+#include "files/filesetrunner.h"
 #include "files/lodrexfileset.h"
+#include "files/runfolders.h"
 
 #include <QCoreApplication>
 #include <QStringList>
@@ -40,6 +45,11 @@ public:
     Answer ask(const MessageQuestion& q) override {
         if (q.buttons == Buttons::Ok)
             say(q.text);
+        // A run's retry question ends the run: retrying a lasting failure would never end.
+        if (q.buttons == Buttons::YesNoCancel) {
+            say(q.text);
+            return Answer::Cancel;
+        }
         return Answer::Yes;
     }
     QString choosePath(const FileQuestion&) override { return {}; }
@@ -64,14 +74,15 @@ int main(int argc, char** argv) {
             say(Lodrex::FilesEqual(a.at(1), a.at(2)) ? QStringLiteral("equal") : QStringLiteral("different"));
         else if (op == QLatin1String("set-move") || op == QLatin1String("set-copy")) {
             LodrexFileset set(a.at(1));
-            if (op == QLatin1String("set-move"))
-                set.Move(a.at(2), yes);
-            else
-                set.Copy(a.at(2), yes);
+            const TransferOutcome done =
+                op == QLatin1String("set-move") ? set.Move(a.at(2), yes) : set.Copy(a.at(2), yes);
+            if (!done.kept.isEmpty())
+                say(done.keptText());
             say(QStringLiteral("file set: ") + set.FullName());
         } else if (op == QLatin1String("set-rename")) {
             LodrexFileset set(a.at(1));
-            set.SetName(a.at(2), yes);
+            if (const TransferOutcome done = set.SetName(a.at(2), yes); !done.kept.isEmpty())
+                say(done.keptText());
             say(QStringLiteral("file set: ") + set.FullName());
         } else if (op == QLatin1String("set-text"))
             LodrexFileset(a.at(1)).SetText(a.at(2));
@@ -79,7 +90,20 @@ int main(int argc, char** argv) {
             LodrexFileset(a.at(1)).Delete();
         else if (op == QLatin1String("set-trash"))
             LodrexFileset(a.at(1)).MoveToTrash();
-        else
+        else if (op == QLatin1String("run-copy")) {
+            FilesetRun run;
+            run.folders = std::make_shared<RunFolders>();
+            for (const QString& picture : a.mid(2))
+                run.items.push_back(
+                    {quintptr(run.items.size()), std::make_shared<LodrexFileset>(picture), picture});
+            run.step = [&a, folders = run.folders](LodrexFileset& set, Questions& questions) {
+                set.Copy(a.at(1) + QLatin1Char('/') + set.Name(), questions, folders.get());
+            };
+            const FilesetRunResult result = processFilesets(run, yes);
+            say(QStringLiteral("done: %1").arg(result.done.size()));
+            if (!result.flushError.isEmpty())
+                say(result.flushError);
+        } else
             return 2;
     } catch (const LodrexError& e) {
         say(e.userText());

@@ -312,8 +312,9 @@ void TestFaults::unfinishedCopyNamed() {
     const QString picture = box.makePicture("IMG_1.jpg");
     const QByteArray pictureBytes = box.readFile("IMG_1.jpg");
     const QString to = target.file("Beach.jpg");
-    const ToolRun run =
-        runFileOp({"set-copy", picture, to}, "write:error=ENOSPC:when=1;unlink:error=EIO:when=1", {to});
+    const ToolRun run = runFileOp(
+        {"set-copy", picture, to},
+        "write:error=ENOSPC:when=1;copy_file_range:error=ENOSPC:when=1;unlink:error=EIO:when=1", {to});
     QVERIFY(run.started);
     QCOMPARE(run.output,
              QString("Cannot copy %1 to %2: the disk is full. The unfinished copy could not be deleted "

@@ -11,6 +11,7 @@
 #include "files/lodrexfileset.h"
 #include "files/objectlock.h"
 #include "files/renameundo.h"
+#include "files/runfolders.h"
 #include "rename/bulkrename.h"
 
 #include <QAction>
@@ -203,21 +204,27 @@ void CheckedFiles::Run(OperationType operation, const std::vector<PictureItemPtr
     FilesetRun run;
     run.items = workList(todo);
     auto recorder = std::make_shared<UndoRecorder>();
-    run.step = [operation, destination, recorder](LodrexFileset& file, Questions& questions) {
+    run.folders = std::make_shared<RunFolders>();
+    run.step = [operation, destination, recorder, folders = run.folders](LodrexFileset& file,
+                                                                         Questions& questions) {
+        TransferOutcome done;
         switch (operation) {
         case OperationType::Move:
-            recorder->record(file, [&] { file.Move(QDir(destination).filePath(file.Name()), questions); });
+            done = file.Move(QDir(destination).filePath(file.Name()), questions, folders.get());
+            recorder->record(file, done);
             break;
         case OperationType::Copy:
-            file.Copy(QDir(destination).filePath(file.Name()), questions);
+            done = file.Copy(QDir(destination).filePath(file.Name()), questions, folders.get());
             break;
         case OperationType::Delete:
-            file.Delete();
+            file.Delete(folders.get());
             break;
         case OperationType::Trash:
-            file.MoveToTrash();
+            file.MoveToTrash(folders.get());
             break;
         }
+        if (!done.kept.isEmpty())
+            questions.inform(done.keptText(), TransferOutcome::keptCaption(), MessageIcon::Warning);
     };
     // The dialog closes only at the hand-back, after the worker's last report.
     run.progress = [dialog = &progress](int cDone) { dialog->UpdateProgress(cDone); };
@@ -235,6 +242,8 @@ void CheckedFiles::Run(OperationType operation, const std::vector<PictureItemPtr
     progress.exec();
     if (!ran)
         return;
+    if (!ran->flushError.isEmpty())
+        questions().showError(ran->flushError, failures[int(operation)]);
 
     if (hooks.undo)
         RecordForUndo(operation, todo, *ran, *recorder);

@@ -66,6 +66,9 @@ void Form1::UndoRename() {
             return row >= 0 ? c.lbxPictures->item(row)->file : nullptr;
         });
     }
+    if (!outcome.kept.isEmpty())
+        questions.inform(outcome.kept.join(QStringLiteral("\n\n")), TransferOutcome::keptCaption(),
+                         MessageIcon::Warning);
     if (!outcome.undone) {
         ShowError(outcome.message, UndoFailed);
         // Files that could not be put back where they were: the list shows them as they are now.

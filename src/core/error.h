@@ -62,6 +62,17 @@ public:
 class FileSystemError : public LodrexError {
 public:
     FileSystemError(QString message, int errnoValue);
+
+    // A move or copy that failed left a file it made at its target, which was free (its message
+    // says so).
+    bool leftAtTarget() const { return leftAtTarget_; }
+    FileSystemError& markLeftAtTarget() {
+        leftAtTarget_ = true;
+        return *this;
+    }
+
+private:
+    bool leftAtTarget_ = false;
 };
 
 // Anything else caught where a LodrexError is expected (std::bad_alloc and the like).

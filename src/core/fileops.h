@@ -4,6 +4,7 @@
 #include <QDateTime>
 #include <QString>
 #include <QStringList>
+#include <functional>
 
 // File-system primitives that never lose data. Each either does all it says or leaves the files as
 // they were and raises a FileSystemError that names the files and the reason.
@@ -13,9 +14,19 @@ namespace Lodrex::Fs {
 // flushed to disk and checked, and only then the source deleted.
 void moveFile(const QString& from, const QString& to);
 
+// When a copy reaches the disk: before copyFile returns, or with the caller's flushFileSystem of the
+// target's file system (one flush for many copies costs far less than one each).
+enum class Flush { Now, Later };
+
 // Copies a file to a target that must not exist, keeping the source's last-write time. A failed
-// copy leaves no partial target behind.
-void copyFile(const QString& from, const QString& to);
+// copy leaves no partial target behind. On one file system the copy shares the source's blocks
+// where the file system can (a reflink), or is made by the kernel without passing through here.
+void copyFile(const QString& from, const QString& to, Flush flush = Flush::Now);
+
+// Writes every change of the file system that holds the folder to disk (syncfs).
+void flushFileSystem(const QString& folder);
+// Writes one file to disk (fsync); raises the writing error the kernel kept for it, if any.
+void flushFile(const QString& path);
 
 // Deletes a file. A missing file is an error unless missingOk.
 void removeFile(const QString& path, bool missingOk = false);
@@ -37,6 +48,9 @@ Kind kind(const QString& path);
 bool isDirectory(const QString& path);
 // The names of a folder's entries. A folder that cannot be read fully raises a FileSystemError.
 QStringList listFolder(const QString& folder);
+// The folder's entries one by one until wanted(name) is true: that name, or an empty text when no
+// entry is wanted. Fails as listFolder does.
+QString findInFolder(const QString& folder, const std::function<bool(const QString& name)>& wanted);
 // Both paths name one file: the same device and inode, as a case-insensitive file system reports
 // for two spellings of one name; or, where FUSE gives each spelling an inode of its own, two
 // spellings of one name in one folder whose listing holds only the first.

@@ -1,6 +1,7 @@
 #include "fileops.h"
 
 #include "core/error.h"
+#include "core/fileops_posix_p.h"
 #include "core/posixerror.h"
 #include "core/posixfs.h"
 
@@ -16,123 +17,19 @@
 #include <unistd.h>
 
 namespace Lodrex::Fs {
+
+using namespace Detail;
+
 namespace {
 
 using Posix::native;
 using Posix::writeAll;
-
-// Names alone read best when both files share a folder; otherwise the full paths.
-QString describePair(const QString& from, const QString& to) {
-    const QFileInfo f(from), t(to);
-    if (f.absolutePath() == t.absolutePath())
-        return f.fileName() + QStringLiteral(" to ") + t.fileName();
-    return QDir::toNativeSeparators(from) + QStringLiteral(" to ") + QDir::toNativeSeparators(to);
-}
-
-[[noreturn]] void fail(const QString& what, int err) {
-    throw FileSystemError(what + QStringLiteral(": ") + Posix::errorText(err), err);
-}
-[[noreturn]] void failPair(const char* verb, const QString& from, const QString& to, int err) {
-    fail(QStringLiteral("Cannot %1 %2").arg(QLatin1String(verb), describePair(from, to)), err);
-}
-// A copy that could not be taken back after a failure is no failure to stay silent about: the message
-// says where it is.
-[[noreturn]] void failLeavingCopy(const char* verb, const QString& from, const QString& to, int err,
-                                  const QString& copy) {
-    throw FileSystemError(QStringLiteral("Cannot %1 %2: %3. The %4 could not be deleted and was left as %5")
-                              .arg(QLatin1String(verb), describePair(from, to), Posix::errorText(err), copy,
-                                   QDir::toNativeSeparators(to)),
-                          err);
-}
-[[noreturn]] void failOne(const char* verb, const QString& path, int err) {
-    fail(QStringLiteral("Cannot %1 %2").arg(QLatin1String(verb), QDir::toNativeSeparators(path)), err);
-}
-
-class Fd {
-public:
-    explicit Fd(int fd = -1)
-        : fd_(fd) {}
-    Fd(const Fd&) = delete;
-    Fd& operator=(const Fd&) = delete;
-    ~Fd() {
-        if (fd_ >= 0)
-            ::close(fd_);
-    }
-    int get() const { return fd_; }
-    void reset(int fd) {
-        if (fd_ >= 0)
-            ::close(fd_);
-        fd_ = fd;
-    }
-    // Closes and reports the close's own error, which can be the first sign of a failed write.
-    int close() {
-        const int r = ::close(fd_);
-        fd_ = -1;
-        return r == 0 ? 0 : errno;
-    }
-
-private:
-    int fd_;
-};
 
 // Flushes a folder's entries to disk; file systems that cannot do this are taken at their word.
 void syncDirectory(const QString& dir) {
     Fd fd(::open(native(dir).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     if (fd.get() >= 0)
         ::fsync(fd.get());
-}
-
-// Copies into `to`, created exclusively; returns 0 or the errno of the first failure, having
-// removed the partial target, or set leftBehind when even that failed.
-int copyContent(const QString& from, const QString& to, bool& leftBehind) {
-    Fd src(::open(native(from).constData(), O_RDONLY | O_CLOEXEC));
-    if (src.get() < 0)
-        return errno;
-    struct stat st {};
-    if (::fstat(src.get(), &st) != 0)
-        return errno;
-    if (S_ISDIR(st.st_mode))
-        return EISDIR;
-
-    const QByteArray target = native(to);
-    Fd dst(::open(target.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, st.st_mode & 07777));
-    if (dst.get() < 0)
-        return errno;
-
-    auto copyAndFlush = [&]() -> int {
-        static constexpr qint64 blockSize = 1 << 20;
-        QByteArray buffer(blockSize, Qt::Uninitialized);
-        qint64 copied = 0;
-        for (;;) {
-            const ssize_t n = ::read(src.get(), buffer.data(), blockSize);
-            if (n < 0) {
-                if (errno == EINTR)
-                    continue;
-                return errno;
-            }
-            if (n == 0)
-                break;
-            if (const int err = writeAll(dst.get(), buffer.constData(), n))
-                return err;
-            copied += n;
-        }
-        if (::fsync(dst.get()) != 0)
-            return errno;
-        const struct timespec times[2] = {st.st_atim, st.st_mtim};
-        if (::futimens(dst.get(), times) != 0)
-            return errno;
-        struct stat written {};
-        if (::fstat(dst.get(), &written) != 0)
-            return errno;
-        if (written.st_size != copied || copied != st.st_size)
-            return EIO;
-        return dst.close();
-    };
-    if (const int err = copyAndFlush()) {
-        leftBehind = ::unlink(target.constData()) != 0;
-        return err;
-    }
-    return 0;
 }
 
 // A move by a second name: returns 0 or the errno. When the old name cannot go and the new one
@@ -146,11 +43,6 @@ int linkThenUnlink(const QByteArray& f, const QByteArray& t, bool& bothNames) {
         return err;
     }
     return 0;
-}
-
-// "No such file": a missing file, or a part of its path that is not a folder.
-bool absent(int err) {
-    return err == ENOENT || err == ENOTDIR;
 }
 
 // A free-looking hidden name beside the file, for a step that must not be seen under the real name.
@@ -276,7 +168,8 @@ void moveFile(const QString& from, const QString& to) {
                 QStringLiteral("Cannot move %1: %2. The file now has both names: the new "
                                "one could not be deleted and was left as %3")
                     .arg(describePair(from, to), Posix::errorText(err), QDir::toNativeSeparators(to)),
-                err);
+                err)
+                .markLeftAtTarget();
         if (err == EPERM || err == EOPNOTSUPP || err == EMLINK) {
             // No hard links either (FAT and the like): check first, then rename.
             if (exists(to) && !sameFile(from, to))
@@ -311,15 +204,6 @@ void moveFile(const QString& from, const QString& to) {
         if (::unlink(t.constData()) != 0)
             failLeavingCopy("move", from, to, err, QStringLiteral("copy"));
         failPair("move", from, to, err);
-    }
-}
-
-void copyFile(const QString& from, const QString& to) {
-    bool leftBehind = false;
-    if (const int err = copyContent(from, to, leftBehind)) {
-        if (leftBehind)
-            failLeavingCopy("copy", from, to, err, QStringLiteral("unfinished copy"));
-        failPair("copy", from, to, err);
     }
 }
 
@@ -401,13 +285,20 @@ bool exists(const QString& path) {
 }
 
 Kind kind(const QString& path) {
+    const QByteArray name = native(path);
     struct stat st {};
-    if (::stat(native(path).constData(), &st) == 0)
-        return S_ISDIR(st.st_mode) ? Kind::Folder : Kind::File;
-    const int err = errno;
-    if (!absent(err))
-        failOne("read the details of", path, err);
-    return exists(path) ? Kind::File : Kind::Absent;
+    // The name itself first: most names asked about are free, and that takes one look.
+    if (::lstat(name.constData(), &st) != 0) {
+        if (!absent(errno))
+            failOne("read the details of", path, errno);
+        return Kind::Absent;
+    }
+    if (S_ISLNK(st.st_mode) && ::stat(name.constData(), &st) != 0) {
+        if (!absent(errno))
+            failOne("read the details of", path, errno);
+        return Kind::File;
+    }
+    return S_ISDIR(st.st_mode) ? Kind::Folder : Kind::File;
 }
 
 bool isDirectory(const QString& path) {
@@ -415,15 +306,29 @@ bool isDirectory(const QString& path) {
     return ::stat(native(path).constData(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
+namespace {
+QString folderFailure(const QString& path, int err) {
+    return QStringLiteral("Cannot read the folder %1: %2")
+        .arg(QDir::toNativeSeparators(path), Posix::errorText(err));
+}
+} // namespace
+
 QStringList listFolder(const QString& folder) {
-    Posix::FolderReader reader(folder, [](const QString& path, int err) {
-        return QStringLiteral("Cannot read the folder %1: %2")
-            .arg(QDir::toNativeSeparators(path), Posix::errorText(err));
-    });
+    Posix::FolderReader reader(folder, folderFailure);
     QStringList names;
     while (const dirent* entry = reader.next())
         names.append(QFile::decodeName(entry->d_name));
     return names;
+}
+
+QString findInFolder(const QString& folder, const std::function<bool(const QString& name)>& wanted) {
+    Posix::FolderReader reader(folder, folderFailure);
+    while (const dirent* entry = reader.next()) {
+        QString name = QFile::decodeName(entry->d_name);
+        if (wanted(name))
+            return name;
+    }
+    return {};
 }
 
 bool sameFile(const QString& a, const QString& b) {

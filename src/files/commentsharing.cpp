@@ -3,6 +3,7 @@
 #include "core/fileops.h"
 #include "filehelpers.h"
 #include "lodrexfileset.h"
+#include "runfolders.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -26,6 +27,12 @@ void FolderIndex::erase(const QString& path) {
 
 bool FolderIndex::contains(const QString& path) const {
     return entries_.count({path.toCaseFolded(), path}) > 0;
+}
+
+bool FolderIndex::containsAnySpelling(const QString& path) const {
+    const QString folded = path.toCaseFolded();
+    const auto it = entries_.lower_bound({folded, QString()});
+    return it != entries_.end() && it->first == folded;
 }
 
 QStringList FolderIndex::namesStartingWith(const QString& folder, const QString& prefix) const {
@@ -62,8 +69,9 @@ struct Picture {
                QStringView(other).first(base.size()).compare(base, Qt::CaseInsensitive) == 0;
     }
 
-    // Whether the candidate `other` uses the picture's comment file.
-    bool sharedWith(const QString& other) const {
+    // Whether the candidate `other` uses the picture's comment file. A name that is not on the disk
+    // counts (a preview's index holds the names its run is about to give) unless absentCounts is false.
+    bool sharedWith(const QString& other, bool absentCounts = true) const {
         if (other == name || other == commentName)
             return false;
         const QString otherPath = QDir(folder).filePath(other);
@@ -72,7 +80,8 @@ struct Picture {
         if ((other.compare(name, Qt::CaseInsensitive) == 0 && Fs::sameFile(otherPath, path)) ||
             (other.compare(commentName, Qt::CaseInsensitive) == 0 && Fs::sameFile(otherPath, comment)))
             return false;
-        if (Fs::kind(otherPath) == Fs::Kind::Folder)
+        const Fs::Kind kind = Fs::kind(otherPath);
+        if (kind == Fs::Kind::Folder || (kind == Fs::Kind::Absent && !absentCounts))
             return false;
         if (other.startsWith(base))
             return true;
@@ -82,10 +91,11 @@ struct Picture {
     }
 };
 
-QStringList sharers(const Picture& picture, const QStringList& names, Sharers wanted) {
+QStringList sharers(const Picture& picture, const QStringList& names, Sharers wanted,
+                    bool absentCounts = true) {
     QStringList found;
     for (const QString& other : names) {
-        if (!picture.candidate(other) || !picture.sharedWith(other))
+        if (!picture.candidate(other) || !picture.sharedWith(other, absentCounts))
             continue;
         found << other;
         if (wanted == Sharers::First)
@@ -94,11 +104,32 @@ QStringList sharers(const Picture& picture, const QStringList& names, Sharers wa
     return found;
 }
 
+QStringList readSharers(const Picture& picture, Sharers wanted) {
+    QStringList found;
+    // The reading stops at the first sharer when one is enough.
+    Fs::findInFolder(picture.folder, [&](const QString& other) {
+        if (!picture.candidate(other) || !picture.sharedWith(other))
+            return false;
+        found << other;
+        return wanted == Sharers::First;
+    });
+    return found;
+}
+
 } // namespace
 
 QStringList commentSharers(const QString& picturePath, Sharers wanted) {
+    return readSharers(Picture(picturePath), wanted);
+}
+
+QStringList commentSharers(const QString& picturePath, RunFolders* run, Sharers wanted) {
     const Picture picture(picturePath);
-    return sharers(picture, Fs::listFolder(picture.folder), wanted);
+    // The run's index follows the disk; a name in it that is no longer there (deleted under another
+    // spelling, where the file system ignores case) shares nothing.
+    if (const FolderIndex* index = run ? run->index(picture.folder) : nullptr)
+        return sharers(picture, index->namesStartingWith(picture.folder, picture.base + QLatin1Char('.')),
+                       wanted, false);
+    return readSharers(picture, wanted);
 }
 
 QStringList commentSharers(const QString& picturePath, const FolderIndex& index, Sharers wanted) {

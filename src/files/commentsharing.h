@@ -19,12 +19,16 @@ public:
     void erase(const QString& path);
     // Spelled exactly so.
     bool contains(const QString& path) const;
+    // Spelled so, or otherwise in letter case only.
+    bool containsAnySpelling(const QString& path) const;
     // The names of the entries of `folder` whose name starts with `prefix`, letter case ignored.
     QStringList namesStartingWith(const QString& folder, const QString& prefix) const;
 
 private:
     std::set<std::pair<QString, QString>> entries_; // (case-folded path, path)
 };
+
+class RunFolders;
 
 enum class Sharers { First, All };
 
@@ -42,5 +46,7 @@ QStringList commentSharers(const QString& picturePath, Sharers wanted);
 // The same from the caller's index of the picture's folder instead of a reading of it (the index may
 // hold names a run is about to give).
 QStringList commentSharers(const QString& picturePath, const FolderIndex& index, Sharers wanted);
+// The same from the run's index of the folder where it has one, else from a reading (run may be null).
+QStringList commentSharers(const QString& picturePath, RunFolders* run, Sharers wanted);
 
 } // namespace Lodrex

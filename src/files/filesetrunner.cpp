@@ -3,15 +3,53 @@
 #include "core/error.h"
 #include "core/questions.h"
 #include "lodrexfileset.h"
+#include "runfolders.h"
 #include "workerpool.h"
 
+#include <QHash>
 #include <QObject>
+#include <QSet>
 #include <QThreadPool>
 #include <algorithm>
 #include <mutex>
 #include <thread>
 
 namespace Lodrex {
+
+namespace {
+
+// Writes the run's unflushed copies to disk; an entry whose copies could not be written is not done
+// after all.
+void flushCopies(const std::vector<std::pair<QString, quintptr>>& copies, std::vector<bool>& doneAt,
+                 const std::vector<FilesetWork>& items, FilesetRunResult& result) {
+    if (copies.empty())
+        return;
+    QStringList paths;
+    for (const auto& copy : copies)
+        paths << copy.first;
+    const QHash<QString, QString> failed = RunFolders::flushCopies(paths);
+    if (failed.isEmpty())
+        return;
+    QSet<quintptr> failedIds;
+    QStringList why;
+    for (const auto& [path, id] : copies) {
+        if (failed.contains(path)) {
+            failedIds.insert(id);
+            why << failed.value(path);
+        }
+    }
+    for (std::size_t i = 0; i < items.size(); ++i) {
+        if (failedIds.contains(items[i].id))
+            doneAt[i] = false;
+    }
+    std::erase_if(result.done, [&](quintptr id) { return failedIds.contains(id); });
+    result.flushError =
+        QStringLiteral("These copies could not be written to disk and may be incomplete; their "
+                       "pictures stay checked:\n") +
+        why.join(QLatin1Char('\n'));
+}
+
+} // namespace
 
 FilesetRunResult processFilesets(const FilesetRun& run, Questions& questions) {
     using Clock = std::chrono::steady_clock;
@@ -29,6 +67,8 @@ FilesetRunResult processFilesets(const FilesetRun& run, Questions& questions) {
 
     // The number of entries the loop has finished with, done or given up.
     int reached = 0;
+    // The copies left for the run's flush, and the entry of each.
+    std::vector<std::pair<QString, quintptr>> copies;
     try {
         auto lastReport = Clock::now();
         for (int i = 0; i < count; ++i) {
@@ -38,7 +78,14 @@ FilesetRunResult processFilesets(const FilesetRun& run, Questions& questions) {
                 run.step(*work.fileset, questions);
                 doneAt[std::size_t(i)] = true;
                 result.done.push_back(work.id);
+                if (run.folders) {
+                    for (const QString& copy : run.folders->takeUnflushed())
+                        copies.emplace_back(copy, work.id);
+                }
             } catch (const LodrexError& e) {
+                // A failed step took back its copies.
+                if (run.folders)
+                    run.folders->takeUnflushed();
                 report(i + 1);
                 const QString caption = run.retryCaption ? run.retryCaption(work) : QString();
                 const std::optional<QString> inner =
@@ -65,13 +112,19 @@ FilesetRunResult processFilesets(const FilesetRun& run, Questions& questions) {
             if (retry)
                 --i;
         }
+        // Only copies on disk count as done.
+        flushCopies(copies, doneAt, run.items, result);
         // The entries finished with, so that a run ended by the cancel flag shows the one it
         // finished as processed.
         report(reached);
     } catch (...) {
         // Not one of the program's own errors: the run ends here and the error goes to the caller's
-        // thread, where the escaped-error handler sees it.
+        // thread, where the escaped-error handler sees it. The copies made still go to disk.
         result.error = std::current_exception();
+        try {
+            flushCopies(copies, doneAt, run.items, result);
+        } catch (...) {
+        }
     }
 
     for (std::size_t i = 0; i < run.items.size(); ++i) {

@@ -15,6 +15,7 @@ namespace Lodrex {
 
 class LodrexFileset;
 class Questions;
+class RunFolders;
 
 // One entry of a run: the caller's own id for it (a list entry as an index or a pointer value), its
 // file set, and the text that names it in questions.
@@ -29,6 +30,9 @@ struct FilesetRunResult {
     std::vector<quintptr> done;    // succeeded, in the order of processing
     std::vector<quintptr> notDone; // failed and skipped, or never reached; in list order
     bool cancelled = false;        // ended by the cancel flag or by Cancel in a retry question
+    // Copies that could not be written to disk at the run's end, for the user; their entries are
+    // among notDone. Empty when all went.
+    QString flushError;
     // An error that is not one of the program's own ended the run; rethrown on the caller's thread
     // after the finished handler has run, so that it reaches the escaped-error handler.
     std::exception_ptr error;
@@ -40,6 +44,9 @@ struct FilesetRun {
     // The work on one file set (a move, a copy, a delete, a rename). The program's own errors
     // (LodrexError) lead to the retry question; any other error ends the run.
     std::function<void(LodrexFileset&, Questions&)> step;
+    // What the steps carry from picture to picture (they capture it too): the run writes the copies
+    // they left unflushed to disk before it reports its end. May be null.
+    std::shared_ptr<RunFolders> folders;
     // Called on the worker with the number of entries processed so far; it must post the report
     // and return at once. May be empty.
     std::function<void(int cDone)> progress;

@@ -9,9 +9,10 @@
 
 namespace Lodrex {
 
-FileTransaction::FileTransaction(QString fromFilename, QString toFilename)
+FileTransaction::FileTransaction(QString fromFilename, QString toFilename, Fs::Flush flush)
     : fromFilename_(std::move(fromFilename))
-    , toFilename_(std::move(toFilename)) {}
+    , toFilename_(std::move(toFilename))
+    , flush_(flush) {}
 
 void FileTransaction::Perform(TransactionType type) {
     switch (type) {
@@ -27,20 +28,12 @@ void FileTransaction::Perform(TransactionType type) {
 }
 
 template <typename Operation> void FileTransaction::Apply(Operation operation) {
-    bool targetFree = false;
-    try {
-        targetFree = Fs::kind(toFilename_) == Fs::Kind::Absent;
-    } catch (const LodrexError&) {
-        // The operation itself will fail on it and say why.
-    }
     try {
         operation();
         applied_ = true;
-    } catch (const LodrexError&) {
-        try {
-            leftAtTarget_ = targetFree && Fs::kind(toFilename_) != Fs::Kind::Absent;
-        } catch (const LodrexError&) {
-        }
+    } catch (const FileSystemError& e) {
+        // Only the file operation itself knows whether the file it left there is one it made.
+        leftAtTarget_ = e.leftAtTarget();
         throw;
     }
 }
@@ -52,7 +45,7 @@ void FileTransaction::Move() {
 
 void FileTransaction::Copy() {
     StartTransaction(TransactionType::Copy);
-    Apply([this] { Fs::copyFile(fromFilename_, toFilename_); });
+    Apply([this] { Fs::copyFile(fromFilename_, toFilename_, flush_); });
 }
 
 void FileTransaction::MoveReplace() {
@@ -70,7 +63,7 @@ void FileTransaction::CopyReplace() {
     StartTransaction(TransactionType::CopyReplace);
     SaveTemporary();
     try {
-        Apply([this] { Fs::copyFile(fromFilename_, toFilename_); });
+        Apply([this] { Fs::copyFile(fromFilename_, toFilename_, flush_); });
     } catch (...) {
         RestoreTemporary();
         throw;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/fileops.h"
+
 #include <QString>
 #include <QStringList>
 #include <cstdint>
@@ -14,7 +16,8 @@ class FileTransaction {
 public:
     enum class TransactionType : std::int32_t { Move = 0, Copy = 1, MoveReplace = 2, CopyReplace = 3 };
 
-    FileTransaction(QString fromFilename, QString toFilename);
+    // A copy with Fs::Flush::Later reaches the disk with the caller's flush of its file system.
+    FileTransaction(QString fromFilename, QString toFilename, Fs::Flush flush = Fs::Flush::Now);
 
     void Move();
     void Copy();
@@ -62,6 +65,7 @@ private:
     // Setting the target aside failed but left it under the set-aside name as well.
     QString leftAside_;
     TransactionType transactionType_ = TransactionType::Move;
+    Fs::Flush flush_ = Fs::Flush::Now;
 };
 
 } // namespace Lodrex

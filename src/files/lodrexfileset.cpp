@@ -8,6 +8,7 @@
 #include "filehelpers.h"
 #include "filetransaction.h"
 #include "lodrexdirectory.h"
+#include "runfolders.h"
 #include "transactiongroup.h"
 
 #include <QDir>
@@ -93,10 +94,10 @@ std::optional<QString> LodrexFileset::NameRefusal(const QString& NewName) {
     return std::nullopt;
 }
 
-void LodrexFileset::SetName(const QString& NewName, Questions& questions) {
+TransferOutcome LodrexFileset::SetName(const QString& NewName, Questions& questions, RunFolders* run) {
     if (const std::optional<QString> refusal = NameRefusal(NewName))
         throw ApplicationException(*refusal);
-    Move(NewName, questions);
+    return Move(NewName, questions, run);
 }
 
 QStringList LodrexFileset::GetRelatedFiles() const {
@@ -107,18 +108,18 @@ QStringList LodrexFileset::GetRelatedFiles() const {
 }
 
 // A set without a comment file has nothing to share.
-bool LodrexFileset::CheckForOtherFiles(const QStringList& RelatedFiles) const {
-    return !RelatedFiles.isEmpty() && !commentSharers(FullName(), Sharers::First).isEmpty();
+bool LodrexFileset::CheckForOtherFiles(const QStringList& RelatedFiles, RunFolders* run) const {
+    return !RelatedFiles.isEmpty() && !commentSharers(FullName(), run, Sharers::First).isEmpty();
 }
 
-void LodrexFileset::Move(QString ToFile, Questions& questions) {
+TransferOutcome LodrexFileset::Move(QString ToFile, Questions& questions, RunFolders* run) {
     if (QDir::isRelativePath(ToFile))
         ToFile = QFileInfo(FullName()).absoluteDir().filePath(ToFile);
-    MoveOrCopy(true, ToFile, questions);
+    return MoveOrCopy(true, ToFile, questions, run);
 }
 
-void LodrexFileset::Copy(const QString& ToFile, Questions& questions) {
-    MoveOrCopy(false, ToFile, questions);
+TransferOutcome LodrexFileset::Copy(const QString& ToFile, Questions& questions, RunFolders* run) {
+    return MoveOrCopy(false, ToFile, questions, run);
 }
 
 namespace {
@@ -171,37 +172,42 @@ QStringList picturesSharing(const QString& toFile) {
 
 } // namespace
 
-void LodrexFileset::MoveOrCopy(bool move, const QString& toFile, Questions& questions) {
+TransferOutcome LodrexFileset::MoveOrCopy(bool move, const QString& toFile, Questions& questions,
+                                          RunFolders* run) {
     using Fs::Kind;
     const QString from = FullName();
+    TransferOutcome outcome{from, from, {}, {}, !move, {}};
     if (toFile == from)
-        return;
+        return outcome;
     const QStringList related = GetRelatedFiles();
-    const bool shared = move && CheckForOtherFiles(related);
+    const bool shared = move && CheckForOtherFiles(related, run);
+    // A copy in a run reaches the disk with the run's one flush at its end.
+    const Fs::Flush flush = run && !move ? Fs::Flush::Later : Fs::Flush::Now;
     auto targetFor = [&toFile](const QString& relatedFile) {
         return withExtension(toFile, Extension(QFileInfo(relatedFile).fileName()));
     };
     // A folder is never replaced or set aside: one where a comment file would go stops the
-    // operation before anything moves.
+    // operation before anything moves. What is there decides below too: should another program put
+    // something there meanwhile, the move or copy that never replaces fails and everything goes back.
+    QList<Kind> there;
     for (const QString& relatedFile : related) {
-        if (Fs::kind(targetFor(relatedFile)) == Kind::Folder)
+        there << Fs::kind(targetFor(relatedFile));
+        if (there.last() == Kind::Folder)
             refuseFolder(relatedFile, targetFor(relatedFile), move);
     }
 
     using Type = FileTransaction::TransactionType;
     // Reversed on any way out before complete(), errors from elsewhere included.
     TransactionGroup done;
-    done.perform(FileTransaction(from, toFile), move ? Type::Move : Type::Copy);
+    done.perform(FileTransaction(from, toFile, flush), move ? Type::Move : Type::Copy);
 
-    for (const QString& relatedFile : related) {
+    for (qsizetype i = 0; i < related.size(); ++i) {
+        const QString& relatedFile = related[i];
         const QString target = targetFor(relatedFile);
-        FileTransaction transaction(relatedFile, target);
+        FileTransaction transaction(relatedFile, target, flush);
         try {
             const bool keepSource = shared || !move;
-            const Kind there = Fs::kind(target);
-            if (there == Kind::Folder) {
-                refuseFolder(relatedFile, target, move);
-            } else if (there == Kind::Absent) {
+            if (there[i] == Kind::Absent) {
                 transaction.Perform(keepSource ? Type::Copy : Type::Move);
             } else if (Fs::sameFile(relatedFile, target)) {
                 // Another spelling of the same file (a case-only rename on a file system that ignores
@@ -223,26 +229,37 @@ void LodrexFileset::MoveOrCopy(bool move, const QString& toFile, Questions& ques
     }
 
     // Every file is in its new place: the operation has succeeded even if a replaced file cannot
-    // be deleted, which then stays under its set-aside name and the user is told.
-    QStringList kept;
-    done.complete([&kept](const FileTransaction& transaction, const LodrexError& e) {
-        kept.append(QStringLiteral("%1 was replaced, but the file it replaced could not be deleted and was "
-                                   "kept as %2.\n%3")
-                        .arg(QFileInfo(transaction.toFilename()).fileName(),
-                             QDir::toNativeSeparators(transaction.tempFileName()), e.message()));
+    // be deleted, which then stays under its set-aside name and the outcome says so.
+    done.complete([&outcome](const FileTransaction& transaction, const LodrexError& e) {
+        outcome.kept.append(
+            QStringLiteral("%1 was replaced, but the file it replaced could not be deleted and "
+                           "was kept as %2.\n%3")
+                .arg(QFileInfo(transaction.toFilename()).fileName(),
+                     QDir::toNativeSeparators(transaction.tempFileName()), e.message()));
     });
+    if (run && flush == Fs::Flush::Later) {
+        for (const FileTransaction& transaction : done.transactions()) {
+            const Type type = transaction.transactionType();
+            if (transaction.completed() && (type == Type::Copy || type == Type::CopyReplace))
+                run->addUnflushed(transaction.toFilename());
+        }
+    }
     if (move) {
         std::lock_guard guard(infoMutex_);
         fileInfo = QFileInfo(toFile);
     }
-    if (!kept.isEmpty())
-        questions.inform(kept.join(QStringLiteral("\n\n")), QStringLiteral("Replaced file kept"),
-                         MessageIcon::Warning);
+    outcome.newPicture = toFile;
+    if (!related.isEmpty()) {
+        outcome.oldComment = related.front();
+        outcome.newComment = targetFor(related.front());
+        outcome.commentCopied = !move || shared;
+    }
+    return outcome;
 }
 
-void LodrexFileset::Delete() {
+void LodrexFileset::Delete(RunFolders* run) {
     const QStringList related = GetRelatedFiles();
-    const bool shared = CheckForOtherFiles(related);
+    const bool shared = CheckForOtherFiles(related, run);
     Fs::removeFile(FullName(), true);
     if (shared)
         return;
@@ -259,9 +276,9 @@ void LodrexFileset::Delete() {
 // picture comes back by a rename within its own file system, which needs no space; should even that
 // fail, the picture is still whole in the Trash, where the file manager restores it, and the message
 // says so.
-void LodrexFileset::MoveToTrash() {
+void LodrexFileset::MoveToTrash(RunFolders* run) {
     const QStringList related = GetRelatedFiles();
-    const bool shared = CheckForOtherFiles(related);
+    const bool shared = CheckForOtherFiles(related, run);
     std::vector<Trash::TrashedFile> trashed{Trash::moveToTrash(FullName())};
     if (shared)
         return;

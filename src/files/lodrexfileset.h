@@ -15,6 +15,23 @@ namespace Lodrex {
 
 class PictureBufferPool;
 class Questions;
+class RunFolders;
+
+// What a move or copy of a file set did, as the undo records it and the caller tells the user.
+struct TransferOutcome {
+    QString oldPicture, newPicture; // equal when there was nothing to do
+    // The comment file that went along and where it went; both empty when none did.
+    QString oldComment, newComment;
+    // Other pictures use the comment file: it stayed, and a copy went (always so for a copy).
+    bool commentCopied = false;
+    // Replaced files that could not be deleted and were kept under their set-aside names, one
+    // paragraph each for the user.
+    QStringList kept;
+
+    // The warning about the kept files, for the caller to show; empty when none was kept.
+    QString keptText() const { return kept.join(QStringLiteral("\n\n")); }
+    static QString keptCaption() { return QStringLiteral("Replaced file kept"); }
+};
 
 // One picture in a folder and its comment file (same base name, extension .txt). Renames, moves and
 // copies both together, all or nothing; caches the decoded picture for the display; reads the date
@@ -27,8 +44,9 @@ public:
 
     QString FullName() const;
     QString Name() const;
-    // Renames the picture (and its comment file) within its folder.
-    void SetName(const QString& NewName, Questions& questions);
+    // Renames the picture (and its comment file) within its folder. A run passes what it carries from
+    // picture to picture; see RunFolders.
+    TransferOutcome SetName(const QString& NewName, Questions& questions, RunFolders* run = nullptr);
 
     // The comment, or none when there is no comment file. Writing none or an empty text deletes it.
     std::optional<QString> Text() const;
@@ -69,15 +87,16 @@ public:
     void ReleasePicture(PictureBufferPool* pool = nullptr);
     bool hasCachedPicture();
 
-    void Move(QString ToFile, Questions& questions);
-    void Copy(const QString& ToFile, Questions& questions);
-    void Delete();
+    TransferOutcome Move(QString ToFile, Questions& questions, RunFolders* run = nullptr);
+    // In a run, the copies are written to disk at the run's end (RunFolders::flushCopies).
+    TransferOutcome Copy(const QString& ToFile, Questions& questions, RunFolders* run = nullptr);
+    void Delete(RunFolders* run = nullptr);
     // Moves the picture and its comment file (unless other pictures share it) into the desktop's
     // Trash, both or neither.
-    void MoveToTrash();
+    void MoveToTrash(RunFolders* run = nullptr);
 
     QStringList GetRelatedFiles() const;
-    bool CheckForOtherFiles(const QStringList& RelatedFiles) const;
+    bool CheckForOtherFiles(const QStringList& RelatedFiles, RunFolders* run = nullptr) const;
     static bool ValidNewname(const QString& newName);
     // Why SetName refuses a new name before touching any file, or none when it takes it.
     static std::optional<QString> NameRefusal(const QString& NewName);
@@ -90,7 +109,7 @@ public:
     static QRect ThumbnailGeometry(QSize upright);
 
 private:
-    void MoveOrCopy(bool move, const QString& toFile, Questions& questions);
+    TransferOutcome MoveOrCopy(bool move, const QString& toFile, Questions& questions, RunFolders* run);
 
     // What the EXIF data say about the picture.
     struct PropertyItems {

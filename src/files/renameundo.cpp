@@ -4,8 +4,10 @@
 #include "core/fileops.h"
 #include "core/posixfs.h"
 #include "lodrexfileset.h"
+#include "runfolders.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QSet>
 
 namespace Lodrex {
@@ -46,25 +48,34 @@ std::optional<FileIdentity> FileIdentity::of(const QString& path) {
 
 // ---- UndoRecorder ----
 
-void UndoRecorder::record(LodrexFileset& file, const std::function<void()>& operation) {
-    // The same look at the comment file the move itself takes first: whether one goes along, and
-    // whether other pictures share it so that only a copy goes.
-    const QString oldPicture = file.FullName();
-    const QStringList related = file.GetRelatedFiles();
-    const bool shared = !related.isEmpty() && file.CheckForOtherFiles(related);
-    operation();
-    const QString newPicture = file.FullName();
-    if (newPicture == oldPicture)
+void UndoRecorder::record(LodrexFileset& file, const TransferOutcome& outcome) {
+    if (outcome.newPicture == outcome.oldPicture)
         return;
-    UndoStep step{oldPicture, newPicture, FileIdentity::of(newPicture), {}, {}, {}, false};
-    if (!related.isEmpty()) {
-        step.oldComment = related.front();
-        step.newComment = LodrexFileset::CommentFileFor(newPicture);
+    UndoStep step{
+        outcome.oldPicture, outcome.newPicture, FileIdentity::of(outcome.newPicture), {}, {}, {}, false};
+    if (!outcome.newComment.isEmpty()) {
+        step.oldComment = outcome.oldComment;
+        step.newComment = outcome.newComment;
         step.comment = FileIdentity::of(step.newComment);
-        step.commentCopied = shared;
+        step.commentCopied = outcome.commentCopied;
     }
     std::lock_guard guard(mutex_);
     steps_.insert(&file, step);
+}
+
+void UndoRecorder::record(LodrexFileset& file, const std::function<void()>& operation) {
+    TransferOutcome outcome;
+    outcome.oldPicture = file.FullName();
+    const QStringList related = file.GetRelatedFiles();
+    operation();
+    outcome.newPicture = file.FullName();
+    if (!related.isEmpty() && outcome.newPicture != outcome.oldPicture) {
+        outcome.oldComment = related.front();
+        outcome.newComment = LodrexFileset::CommentFileFor(outcome.newPicture);
+        outcome.commentCopied =
+            Fs::exists(outcome.oldComment) && !Fs::sameFile(outcome.oldComment, outcome.newComment);
+    }
+    record(file, outcome);
 }
 
 std::optional<UndoStep> UndoRecorder::stepFor(const LodrexFileset& file) const {
@@ -102,8 +113,13 @@ void RenameUndo::forgetIfTouches(const QStringList& paths) {
     }
 }
 
-QString RenameUndo::check() const {
+QString RenameUndo::check(RunFolders* run) const {
     const QString action = actionName(kind_);
+    // Free by the index: not there in any spelling as the folder stood when first looked at.
+    auto freeByIndex = [run](const QString& name) {
+        const FolderIndex* index = run ? run->index(QFileInfo(name).absolutePath(), false) : nullptr;
+        return index && !index->containsAnySpelling(name);
+    };
     const QString nothing = QStringLiteral("\nNothing was undone.");
     // The steps go back last first: a name one of them gives up is free for the steps after it, a
     // name one of them takes is not.
@@ -125,7 +141,8 @@ QString RenameUndo::check() const {
                 return {};
             };
             auto takenAgain = [&](const QString& name, const QString& file) {
-                return taken.contains(name) || (!freed.contains(name) && takenByAnother(name, file));
+                return taken.contains(name) ||
+                       (!freed.contains(name) && !freeByIndex(name) && takenByAnother(name, file));
             };
             if (const QString why = unchanged(step.newPicture, step.picture); !why.isEmpty())
                 return why + nothing;
@@ -136,7 +153,8 @@ QString RenameUndo::check() const {
             if (step.newComment.isEmpty()) {
                 // The file set's move takes the comment file beside the picture with it.
                 if (taken.contains(commentHere) ||
-                    (!freed.contains(commentHere) && Fs::kind(commentHere) == Fs::Kind::File))
+                    (!freed.contains(commentHere) && !freeByIndex(commentHere) &&
+                     Fs::kind(commentHere) == Fs::Kind::File))
                     return QStringLiteral("The comment file ") + shown(commentHere) +
                            QStringLiteral(" is new since the ") + action +
                            QStringLiteral(" and would go along with ") + shown(step.newPicture) +
@@ -179,7 +197,8 @@ RenameUndo::Outcome RenameUndo::undo(Questions& questions, const Resolve& resolv
     Outcome outcome;
     if (steps_.empty())
         return outcome;
-    if (const QString why = check(); !why.isEmpty()) {
+    RunFolders run;
+    if (const QString why = check(&run); !why.isEmpty()) {
         outcome.message = why;
         return outcome;
     }
@@ -188,12 +207,13 @@ RenameUndo::Outcome RenameUndo::undo(Questions& questions, const Resolve& resolv
         std::shared_ptr<LodrexFileset> file;
     };
     std::vector<Done> done;
+    const auto note = [&outcome](const TransferOutcome& moved) { outcome.kept += moved.kept; };
     for (auto it = steps_.rbegin(); it != steps_.rend(); ++it) {
         std::shared_ptr<LodrexFileset> file = resolve ? resolve(it->newPicture) : nullptr;
         if (!file)
             file = std::make_shared<LodrexFileset>(it->newPicture);
         try {
-            file->Move(it->oldPicture, questions);
+            note(file->Move(it->oldPicture, questions, &run));
             done.push_back({&*it, std::move(file)});
         } catch (const LodrexError& e) {
             outcome.message = QStringLiteral("Could not put back ") + shown(it->oldPicture) +
@@ -203,7 +223,7 @@ RenameUndo::Outcome RenameUndo::undo(Questions& questions, const Resolve& resolv
             QStringList stuck;
             for (auto back = done.rbegin(); back != done.rend(); ++back) {
                 try {
-                    back->file->Move(back->step->newPicture, questions);
+                    note(back->file->Move(back->step->newPicture, questions, &run));
                 } catch (const LodrexError& again) {
                     stuck += again.userText();
                 }

@@ -13,6 +13,8 @@ namespace Lodrex {
 
 class LodrexFileset;
 class Questions;
+class RunFolders;
+struct TransferOutcome;
 
 // What identifies a file as an action left it: another size, time, inode or device means the file
 // was changed or replaced since.
@@ -45,8 +47,12 @@ enum class UndoKind { Rename, BulkRename, Move };
 // the notes are read on another once the run has ended.
 class UndoRecorder {
 public:
-    // Runs the operation on the file set and, when it succeeds and the picture has a new path, notes
-    // the step. Errors of the operation pass through; nothing is noted then.
+    // Notes the step when the move or rename gave the picture a new path.
+    void record(LodrexFileset& file, const TransferOutcome& outcome);
+    // Runs an operation that does not say what it did on the file set and, when it succeeds and the
+    // picture has a new path, notes the step as the files show it: the comment file still at its old
+    // place was shared, and only a copy went. Errors of the operation pass through; nothing is noted
+    // then.
     void record(LodrexFileset& file, const std::function<void()>& operation);
     // The step noted for the file set, if it moved.
     std::optional<UndoStep> stepFor(const LodrexFileset& file) const;
@@ -73,7 +79,10 @@ public:
     int generation() const { return generation_; }
 
     // Why the action cannot be undone now (the first file that changed, and how); empty when it can.
-    QString check() const;
+    // With a run, a name its index of the folder does not hold in any spelling is free without a
+    // look at the disk: should another program take it meanwhile, the move that never replaces
+    // refuses, and the undo puts everything back.
+    QString check(RunFolders* run = nullptr) const;
 
     struct Outcome {
         bool undone = false;
@@ -81,12 +90,16 @@ public:
         bool unchanged = true;
         QString message;             // for the user when not undone
         std::vector<UndoStep> steps; // the steps put back, in the action's order
+        // Replaced files that could not be deleted and were kept under their set-aside names (one
+        // paragraph each), for the caller to tell.
+        QStringList kept;
     };
     // The file set to work on for a picture path: the caller's own (a list entry) or a new one.
     using Resolve = std::function<std::shared_ptr<LodrexFileset>(const QString& path)>;
-    // Puts every file back through the file sets' own moves, the last step first. Refuses when
-    // check() finds a change. When a step fails, the steps already put back are moved forward
-    // again, so the files are as before the undo. The record is cleared once the undo succeeded.
+    // Puts every file back through the file sets' own moves, the last step first, as one run (each
+    // folder read once). Refuses when check() finds a change. When a step fails, the steps already
+    // put back are moved forward again, so the files are as before the undo. The record is cleared
+    // once the undo succeeded.
     Outcome undo(Questions& questions, const Resolve& resolve = {});
 
 private:

@@ -1,9 +1,11 @@
 #include "bulkrenameworker.h"
 
 #include "core/error.h"
+#include "core/questions.h"
 #include "files/exif.h"
 #include "files/filehelpers.h"
 #include "files/lodrexfileset.h"
+#include "files/runfolders.h"
 #include "rename/bulkrenamerules.h"
 
 #include <QHash>
@@ -31,6 +33,8 @@ struct BulkRenameWork::State {
     QHash<const LodrexFileset*, std::optional<QString>> planned;
     // What each rename did, for an undo of the run.
     UndoRecorder recorder;
+    // The pictures' folders, each read once for the run.
+    RunFolders folders;
 };
 
 BulkRenameWork::BulkRenameWork(BulkRenameJob job)
@@ -53,8 +57,12 @@ FilesetRun BulkRenameWork::run(std::function<void(int)> progress,
             s->planned.insert(&file, s->planner.next(file.Name(), date).newName);
         }
         // A name without a number in brackets, or with one too large for 32 bits, is done as it is.
-        if (const std::optional<QString> name = s->target(file))
-            s->recorder.record(file, [&] { file.SetName(*name, questions); });
+        if (const std::optional<QString> name = s->target(file)) {
+            const TransferOutcome renamed = file.SetName(*name, questions, &s->folders);
+            s->recorder.record(file, renamed);
+            if (!renamed.kept.isEmpty())
+                questions.inform(renamed.keptText(), TransferOutcome::keptCaption(), MessageIcon::Warning);
+        }
     };
     run.retryCaption = [s = state](const FilesetWork& work) {
         QString caption = QStringLiteral("Error renaming ") + work.fileset->Name();

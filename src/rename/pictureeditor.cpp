@@ -117,7 +117,10 @@ bool PictureEditor::Rename() {
         WaitCursor wait;
         ObjectLock lock(fileOperationLock, true, fileLockTimeout.value_or(ObjectLock::DefaultTimeout));
         UndoRecorder recorder;
-        recorder.record(*file, [&] { file->SetName(typed + Extension(name), questions); });
+        const TransferOutcome renamed = file->SetName(typed + Extension(name), questions);
+        recorder.record(*file, renamed);
+        if (!renamed.kept.isEmpty())
+            questions.inform(renamed.keptText(), TransferOutcome::keptCaption(), MessageIcon::Warning);
         if (hooks.undo) {
             if (std::optional<UndoStep> step = recorder.stepFor(*file))
                 hooks.undo->record(UndoKind::Rename, {std::move(*step)});
