@@ -3,6 +3,7 @@
 // pictures, and the thumbnail chain against vipsthumbnail, ImageMagick and libjpeg-turbo's own
 // 1/8-scale decode. A timed harness: it prints a table.
 #include "app/form1.h"
+#include "app/pictureloader.h"
 #include "benchsupport.h"
 #include "core/questions.h"
 #include "files/lodrexdirectory.h"
@@ -76,7 +77,7 @@ std::unique_ptr<Lodrex::Form1> openWindow(Answers& answers, const QString& folde
 void settle(Lodrex::Form1& w) {
     while (w.controls().pnlPic->HasPreview())
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
-    w.waitForLookAhead();
+    w.loader().wait();
 }
 
 void resetPeakMemory() {

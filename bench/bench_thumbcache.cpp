@@ -3,6 +3,7 @@
 // cache) and the second opening (reading it). Also what one thumbnail costs each way, and what
 // storing one costs. A timed harness: it prints a table.
 #include "app/form1.h"
+#include "app/pictureloader.h"
 #include "benchsupport.h"
 #include "core/questions.h"
 #include "files/lodrexdirectory.h"
@@ -52,7 +53,7 @@ double chain(Answers& answers, const QString& folder) {
         w.LoadDirectory(std::make_shared<LodrexDirectory>(folder));
         w.waitForThumbnails();
     });
-    w.waitForLookAhead();
+    w.loader().wait();
     w.close();
     return ms;
 }

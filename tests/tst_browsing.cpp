@@ -2,8 +2,9 @@
 // stepping between pictures and folders, the comment tool tip, sorting, and reloading an edited
 // picture.
 #include "app/listsorting.h"
-#include "files/filehelpers.h"
 #include "faults.h"
+#include "fileopens.h"
+#include "files/filehelpers.h"
 #include "files/lodrexdirectory.h"
 #include "files/lodrexfileset.h"
 #include "files/objectlock.h"
@@ -68,6 +69,7 @@ private Q_SLOTS:
     void lateFullPictureDropped();
     void commandsUseFullPixels_data();
     void commandsUseFullPixels();
+    void newWindowsDecodeNothingAgain();
 };
 
 namespace {
@@ -161,7 +163,7 @@ void TestBrowsing::onePicture() {
     QCOMPARE(w->controls().statusBarDisplayPercent->text(),
              QString::number(w->controls().pnlPic->PictureScale()) + " %");
     QVERIFY(w->controls().btnOK->isEnabled() && w->controls().tbxInfo->isEnabled());
-    QVERIFY(!w->nextImage()); // nothing after the last picture
+    QVERIFY(!w->loader().NextImage()); // nothing after the last picture
 }
 
 void TestBrowsing::steppingUsesLookAhead() {
@@ -169,15 +171,15 @@ void TestBrowsing::steppingUsesLookAhead() {
     Form1* w = f.startOn({"a.jpg", "b.jpg", "c.jpg"});
     QVERIFY(w);
     auto file = [&](int row) { return w->controls().lbxPictures->item(row)->file; };
-    w->waitForLookAhead();
-    QCOMPARE(w->nextImage(), file(1));
+    w->loader().wait();
+    QCOMPARE(w->loader().NextImage(), file(1));
     QVERIFY(file(1)->hasCachedPicture());
 
     QTest::keyClick(listView(w), Qt::Key_Down, Qt::AltModifier);
     QCOMPARE(w->currentFile(), file(1));
     QVERIFY(!file(1)->hasCachedPicture()); // handed to the panel, not decoded again
-    w->waitForLookAhead();
-    QCOMPARE(w->nextImage(), file(2));
+    w->loader().wait();
+    QCOMPARE(w->loader().NextImage(), file(2));
     QVERIFY(file(2)->hasCachedPicture());
 
     QTest::keyClick(listView(w), Qt::Key_Up, Qt::AltModifier);
@@ -207,7 +209,7 @@ void TestBrowsing::lookAheadPixelLimit() {
     Form1* w = f.start(box.path());
     QVERIFY(w);
     QCOMPARE(w->controls().pnlPic->ImageSize(), size);
-    QCOMPARE(w->nextImage() != nullptr, lookAhead);
+    QCOMPARE(w->loader().NextImage() != nullptr, lookAhead);
 }
 
 void TestBrowsing::damagedThenGood() {
@@ -821,9 +823,9 @@ void TestBrowsing::lateFullPictureDropped() {
     Lodrex1::PicturePanel* panel = w->controls().pnlPic;
     auto file = [&](int row) { return w->controls().lbxPictures->item(row)->file; };
     QVERIFY(panel->HasPreview());
-    w->waitForLookAhead(); // a's full picture is decoded; no event has delivered it
+    w->loader().wait(); // a's full picture is decoded; no event has delivered it
     QVERIFY(file(0)->hasCachedPicture());
-    QVERIFY(!w->nextImage()); // the look-ahead waits for the full picture
+    QVERIFY(!w->loader().NextImage()); // the look-ahead waits for the full picture
 
     QTest::keyClick(listView(w), Qt::Key_Down, Qt::AltModifier);
     QCOMPARE(w->currentFile(), file(1));
@@ -831,7 +833,7 @@ void TestBrowsing::lateFullPictureDropped() {
     QTRY_VERIFY(!panel->HasPreview());
     QVERIFY(!file(0)->hasCachedPicture());
     QCOMPARE(panel->Image(), LodrexFileset(file(1)->FullName()).Picture());
-    QCOMPARE(w->nextImage(), file(2)); // started once b's full picture was in
+    QCOMPARE(w->loader().NextImage(), file(2)); // started once b's full picture was in
 }
 
 void TestBrowsing::commandsUseFullPixels_data() {
@@ -875,6 +877,48 @@ void TestBrowsing::commandsUseFullPixels() {
         QCOMPARE(panel->Image(), full);
     }
     QVERIFY(!panel->HasPreview());
+}
+
+// A picture already decoded opens in a window of its own without being decoded again: the one shown,
+// by either command, and the one decoded ahead, which stays there for the step forward.
+void TestBrowsing::newWindowsDecodeNothingAgain() {
+    SandboxDir box;
+    for (const char* name : {"a.jpg", "b.jpg", "c.jpg"})
+        box.makePicture(name, {.size = QSize(64, 48)});
+    FileOpens opens(box.path());
+    QVERIFY(opens.ok());
+    const QImage b = LodrexFileset(box.file("b.jpg")).Picture();
+    WindowFixture f;
+    Form1* w = f.startActive(box.path());
+    QVERIFY(w);
+    PictureList* list = w->controls().lbxPictures;
+    auto* items = static_cast<QAbstractItemView*>(list->currentView());
+    QTest::mouseClick(items->viewport(), Qt::RightButton, {},
+                      items->visualRect(list->model()->index(1, 0)).center());
+    QCOMPARE(w->currentFile(), list->item(1)->file);
+    w->waitForThumbnails();
+    w->loader().wait();
+    QCOMPARE(w->loader().NextImage(), list->item(2)->file);
+    opens.reset();
+
+    w->menus().mOpenNewWindow->trigger();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_N, Qt::ControlModifier);
+    QList<QImage> shown;
+    for (QWidget* top : QApplication::topLevelWidgets())
+        if (auto* form = qobject_cast<PictureForm*>(top))
+            shown << form->PPanel->Image();
+    QCOMPARE(shown, (QList<QImage>{b, b}));
+    QCOMPARE(opens.take("b.jpg"), 0);
+
+    const std::shared_ptr<LodrexFileset> ahead = list->item(2)->file;
+    QVERIFY(!w->loader().picture(ahead).isNull());
+    QCOMPARE(w->loader().NextImage(), ahead);
+    QVERIFY(ahead->hasCachedPicture());
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down, Qt::AltModifier);
+    QCOMPARE(w->currentFile(), ahead);
+    QCOMPARE(opens.take("c.jpg"), 0);
+    QCOMPARE(f.questions.asked.size(), 0);
+    PictureForm::CloseAll();
 }
 
 QTEST_MAIN(TestBrowsing)

@@ -910,7 +910,7 @@ void TestRename::roadOfOneRename() {
         QVERIFY(w->controls().pnlPic->HaveImage());
         if (i < 10) {
             // The next photo is decoded while this one is looked at.
-            w->waitForLookAhead();
+            w->loader().wait();
             QVERIFY(w->controls().lbxPictures->item(i)->file->hasCachedPicture());
         }
         if (i == 3)

@@ -2,6 +2,7 @@
 
 #include "app/form1.h"
 #include "app/mainmenus.h"
+#include "app/pictureloader.h"
 #include "sandbox.h"
 #include "scriptedquestions.h"
 #include "settings/settingsstore.h"

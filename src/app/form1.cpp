@@ -9,10 +9,9 @@
 #include "files/lodrexdirectory.h"
 #include "files/lodrexfileset.h"
 #include "files/objectlock.h"
-#include "files/picturebufferpool.h"
 #include "files/renameundo.h"
-#include "lookahead.h"
 #include "mainmenus.h"
+#include "pictureloader.h"
 #include "rename/commentbox.h"
 #include "rename/pictureeditor.h"
 #include "thumbnailchain.h"
@@ -49,12 +48,12 @@ Form1::Form1(Questions& questions, QString commandLine, QWidget* parent)
     , questions(questions)
     , commandLine(std::move(commandLine))
     , fileOperationLock(std::make_shared<LockObject>())
-    , undoRecord(std::make_unique<RenameUndo>())
-    , lookAhead(std::make_unique<LookAhead>()) {
+    , undoRecord(std::make_unique<RenameUndo>()) {
     setWindowTitle(QStringLiteral("Lodrex"));
     setWindowIcon(QIcon(QStringLiteral(":/lodrex.png")));
     BuildControls();
     BuildStatusBar();
+    pictures = std::make_unique<PictureLoader>(*c.pnlPic);
     thumbnails = std::make_unique<ThumbnailChain>(*c.lbxPictures, fileOperationLock,
                                                   [this] { return currentdirectory; });
     editor = std::make_unique<PictureEditor>(
@@ -116,7 +115,7 @@ void Form1::OpenCurrentInNewWindow() {
 
 void Form1::OpenSelectedInNewWindow() {
     if (const PictureItemPtr item = c.lbxPictures->selectedItem())
-        OpenNewWindow(*item->file, questions);
+        OpenNewWindow(*item->file, questions, [this, &item] { return pictures->picture(item->file); });
 }
 
 void Form1::EditCurrentImage() {
@@ -357,14 +356,6 @@ void Form1::waitForThumbnails() {
 
 bool Form1::thumbnailsRunning() const {
     return thumbnails->running();
-}
-
-void Form1::waitForLookAhead() {
-    lookAhead->wait();
-}
-
-const std::shared_ptr<LodrexFileset>& Form1::nextImage() const {
-    return lookAhead->nextImage();
 }
 
 bool Form1::CheckAndSave(bool AllowCancel) {

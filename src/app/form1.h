@@ -26,9 +26,9 @@ class FileWatch;
 class LockObject;
 class LodrexDirectory;
 class LodrexFileset;
-class LookAhead;
 class MainMenus;
 class PictureEditor;
+class PictureLoader;
 class Questions;
 class RenameUndo;
 class ThumbnailChain;
@@ -108,7 +108,6 @@ public:
     PictureItemPtr FindFirstItem() const;
     void waitForThumbnails(); // processes events until the thumbnail chain has ended
     bool thumbnailsRunning() const;
-    void waitForLookAhead(); // blocks until no look-ahead decode runs
     bool CheckAndSave(bool AllowCancel = true);
     void btnCancelClick();
     int commentLimit() const;
@@ -124,7 +123,6 @@ public:
     const PictureItemPtr& currentItem() const { return CurrentItem; }
     std::shared_ptr<LockObject> fileLock() const { return fileOperationLock; }
     RenameUndo& renameUndo() const { return *undoRecord; }
-    const std::shared_ptr<LodrexFileset>& nextImage() const;
     QString openFolderStart() const;
     QRect windowBounds() const;
     int commentSplit() const;
@@ -156,6 +154,7 @@ public:
     const Controls& controls() const { return c; }
     const MainMenus& menus() const { return *menu; }
     CheckedFiles& checkedFiles() const { return *checked; }
+    PictureLoader& loader() const { return *pictures; }
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -172,14 +171,6 @@ private:
     bool OnKeyUp(QKeyEvent* event, QObject* source);
     void RememberKeyDown(const QKeyEvent* event);
     void FileSelected();
-    // The preview of a picture not decoded ahead, its full decode started; false when the plain
-    // full decode is to be used.
-    bool ShowPreview(const std::shared_ptr<LodrexFileset>& file);
-    void FullPictureLanded(const std::shared_ptr<LodrexFileset>& file, quint64 generation);
-    // Swaps the full picture in for the shown preview at once, waiting for its decode.
-    void BringFullPicture();
-    // With the look-ahead's hand-over lock held: decodes the picture after the shown one ahead.
-    void StartLookAhead();
     void OnLbxPicturesMouseMove(const QPoint& pos);
     void ShowError(const QString& text, const QString& caption);
 
@@ -205,7 +196,7 @@ private:
     SortOrder order = SortOrder::Ascending;
 
     // The collaborators; they go before the controls they work on.
-    std::unique_ptr<LookAhead> lookAhead;
+    std::unique_ptr<PictureLoader> pictures; // the picture on screen
     std::unique_ptr<ThumbnailChain> thumbnails;
     std::unique_ptr<PictureEditor> editor;
     std::unique_ptr<WindowSettings> settings;

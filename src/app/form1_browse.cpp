@@ -11,7 +11,7 @@
 #include "files/lodrexfileset.h"
 #include "files/objectlock.h"
 #include "listsorting.h"
-#include "lookahead.h"
+#include "pictureloader.h"
 #include "rename/pictureeditor.h"
 #include "thumbnailchain.h"
 #include "view/picturepanel.h"
@@ -29,12 +29,6 @@
 #include <cstdio>
 
 namespace Lodrex {
-
-namespace {
-
-constexpr qint64 LookAheadPixelLimit = 25000000;
-
-} // namespace
 
 void Form1::LoadDirectory(std::shared_ptr<LodrexDirectory> directory) {
     SetDirectoryControlsEnabled(false);
@@ -107,32 +101,11 @@ void Form1::FileSelected() {
 bool Form1::LoadPicture(const std::shared_ptr<LodrexFileset>& file, const PictureItemPtr& item,
                         TypedText typed) {
     ClearStatusBar();
-    std::optional<ObjectLock> lock;
-    auto failed = [&] {
-        c.pnlPic->ClearImage();
-        CurrentItem = item;
-        CurrentFile = file;
-        SetPictureControlsEnabled(false);
-        questions.ask({QStringLiteral("An error occurred loading image ") + file->Name(),
-                       QStringLiteral("Error loading image"), Buttons::Ok, MessageIcon::Error, Answer::None});
-        c.statusBarCurrentStatus->setText(QStringLiteral("Could not load image"));
-        return false;
-    };
     try {
-        lock.emplace(lookAhead->handOverLock(), ObjectLock::DefaultTimeout);
         const QString name = file->Name();
         c.statusBarSize->setText(SizeText(file->Length()));
         c.statusBarCurrentStatus->setText(QStringLiteral("Loading ") + name + QStringLiteral("..."));
-        // A picture decoded ahead for nothing gives its buffer to this decode.
-        lookAhead->releaseUnless(file);
-        // A full decode still under way is for the picture shown before.
-        lookAhead->dropFull();
-        if (!ShowPreview(file)) {
-            // If the look-ahead is still decoding this very file, this waits for it through the file
-            // set's own lock and takes its result.
-            file->LoadPicture(lookAhead->buffers().get());
-            c.pnlPic->setImage(file->Picture());
-        }
+        pictures->show(file);
         CurrentItem = item;
         CurrentFile = file;
         if (typed == TypedText::Replace)
@@ -149,94 +122,24 @@ bool Form1::LoadPicture(const std::shared_ptr<LodrexFileset>& file, const Pictur
             editor->ReloadCommentText();
     } catch (const LodrexError&) {
         // A lock not had in time counts as a picture not loaded, like a damaged file.
-        return failed();
+        pictures->clear();
+        CurrentItem = item;
+        CurrentFile = file;
+        SetPictureControlsEnabled(false);
+        questions.ask({QStringLiteral("An error occurred loading image ") + file->Name(),
+                       QStringLiteral("Error loading image"), Buttons::Ok, MessageIcon::Error, Answer::None});
+        c.statusBarCurrentStatus->setText(QStringLiteral("Could not load image"));
+        return false;
     }
-
-    lookAhead->releaseUnless(nullptr);
-    // Behind a preview the next picture waits for the full one: two decodes at once would halve the
-    // speed of each and the second would fault in a fresh buffer.
-    if (!c.pnlPic->HasPreview())
-        StartLookAhead();
-    return true;
-}
-
-void Form1::StartLookAhead() {
     const int selected = c.lbxPictures->selectedIndex();
-    const QSize size = c.pnlPic->ImageSize();
-    if (c.pnlPic->HaveImage() && qint64(size.width()) * size.height() < LookAheadPixelLimit &&
-        selected >= 0 && selected < c.lbxPictures->count() - 1)
-        lookAhead->start(c.lbxPictures->item(selected + 1)->file);
-}
-
-// A JPEG not decoded ahead (a jump, a step back, a new folder) is shown first from a decode at 1/2,
-// 1/4 or 1/8 of its size that still covers its fitted size, far cheaper than a full one; the full
-// picture follows from a worker and takes the preview's place without moving anything. The plain
-// full decode is taken instead for:
-// - a picture the look-ahead has decoded or is decoding (it waits for that);
-// - formats other than JPEG;
-// - a picture no reduction covers: smaller than about twice its fitted size, or shown at 100 %;
-// - stored sides that do not divide by the reduction (the decoder would rescale its result);
-// - a picture the reduced decode cannot read (the full decode then reports the error).
-// EXIF orientation is no exception: the preview is turned like the full picture.
-bool Form1::ShowPreview(const std::shared_ptr<LodrexFileset>& file) {
-    // Waits, through the file set's lock, for a look-ahead still decoding this very file.
-    if (file->hasCachedPicture())
-        return false;
-    // The full decode starts first, so that it runs on a worker beside the preview's decode: the full
-    // picture then comes about as soon as it would have without a preview. The preview's decode does
-    // not take the file set's lock.
-    lookAhead->startFull(file, this,
-                         [this, file](quint64 generation) { FullPictureLanded(file, generation); });
-    LodrexFileset::Preview preview =
-        file->PicturePreview([this](QSize upright) { return c.pnlPic->FittedDeviceSize(upright); });
-    if (preview.picture.isNull()) {
-        // The plain decode follows; a worker that has not begun skips its decode, one that has is
-        // waited for through the file set's lock.
-        lookAhead->dropFull();
-        return false;
-    }
-    c.pnlPic->setPreviewImage(std::move(preview.picture), preview.size, preview.denominator);
+    pictures->lookAheadTo(selected >= 0 && selected < c.lbxPictures->count() - 1
+                              ? c.lbxPictures->item(selected + 1)->file
+                              : nullptr);
     return true;
-}
-
-void Form1::FullPictureLanded(const std::shared_ptr<LodrexFileset>& file, quint64 generation) {
-    try {
-        ObjectLock handOver(lookAhead->handOverLock(), ObjectLock::DefaultTimeout);
-        if (file == CurrentFile) {
-            // A stale generation of the picture still shown: the window took the picture itself,
-            // or a newer display of it owns what the cache holds.
-            if (lookAhead->fullWanted(generation) && c.pnlPic->HasPreview()) {
-                if (file->hasCachedPicture())
-                    c.pnlPic->setFullImage(file->Picture());
-                StartLookAhead();
-            }
-        } else if (file != lookAhead->nextImage()) {
-            // Too late for a picture no longer shown: its memory goes back at once, unless the
-            // look-ahead wants this very picture.
-            file->ReleasePicture(lookAhead->buffers().get());
-        }
-    } catch (const LodrexError&) {
-        // A lock not had in time: the preview stays until its full picture is needed.
-    }
-}
-
-void Form1::BringFullPicture() {
-    if (!CurrentFile)
-        return;
-    try {
-        lookAhead->dropFull();
-        // Waits through the file set's lock for the worker decoding it, or decodes it now.
-        CurrentFile->LoadPicture(lookAhead->buffers().get());
-        c.pnlPic->setFullImage(CurrentFile->Picture());
-        ObjectLock handOver(lookAhead->handOverLock(), ObjectLock::DefaultTimeout);
-        StartLookAhead();
-    } catch (const LodrexError&) {
-        // The preview stays; it is all there is of this picture.
-    }
 }
 
 void Form1::ClearPicture() {
-    c.pnlPic->ClearImage();
+    pictures->clear();
     SetPictureControlsEnabled(false);
     c.tbxNewname->setEditText(QString());
     c.extension->clear();

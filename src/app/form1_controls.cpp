@@ -2,8 +2,6 @@
 #include "form1.h"
 
 #include "core/valuelabel.h"
-#include "files/picturebufferpool.h"
-#include "lookahead.h"
 #include "rename/commentbox.h"
 #include "statuspanels.h"
 #include "view/picturepanel.h"
@@ -201,10 +199,6 @@ void Form1::BuildControls() {
     connect(c.lbxPictures, &PictureList::mouseMoved, this, &Form1::OnLbxPicturesMouseMove);
     connect(c.lbxPictures, &PictureList::columnClicked, this, &Form1::LbxColumnClick);
     connect(c.pnlPic, &Lodrex1::PicturePanel::OnSizePicture, this, &Form1::OnPictureSizeChanged);
-    // Pictures the panel lets go of give their buffers to the next decode.
-    c.pnlPic->setPictureReleaser(
-        [pool = lookAhead->buffers()](QImage&& picture) { pool->give(std::move(picture)); });
-    c.pnlPic->setFullImageSource([this] { BringFullPicture(); });
     connect(c.pnlPicInfo, &QSplitter::splitterMoved, this, [this] { settings->OnSplitter2Move(); });
     connect(c.pnlMain, &QSplitter::splitterMoved, this, [this] { settings->EndLayoutSettling(); });
 

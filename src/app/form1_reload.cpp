@@ -7,7 +7,7 @@
 #include "files/filehelpers.h"
 #include "files/filewatch.h"
 #include "files/lodrexfileset.h"
-#include "lookahead.h"
+#include "pictureloader.h"
 
 #include <QTimer>
 
@@ -55,8 +55,7 @@ void Form1::ReloadWatchedPicture() {
     // Nothing read from the file before it was rewritten holds: not a decode under way or cached,
     // nor its orientation and date taken.
     try {
-        lookAhead->dropFull();
-        file->ReleasePicture(lookAhead->buffers().get());
+        pictures->forget(file);
     } catch (const LodrexError&) {
         // A lock not had in time: the load below reports it.
     }
