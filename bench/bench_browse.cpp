@@ -3,6 +3,7 @@
 // pictures, and the thumbnail chain against vipsthumbnail, ImageMagick and libjpeg-turbo's own
 // 1/8-scale decode. A timed harness: it prints a table.
 #include "app/form1.h"
+#include "app/picturelist.h"
 #include "app/pictureloader.h"
 #include "benchsupport.h"
 #include "core/questions.h"
@@ -38,6 +39,14 @@ public:
     QString choosePath(const FileQuestion&) override { return folder; }
 };
 
+// The window's controls by their names.
+template <class Control> Control* control(const Lodrex::Form1& w, const char* name) {
+    return w.findChild<Control*>(QLatin1String(name));
+}
+Lodrex1::PicturePanel* panelOf(const Lodrex::Form1& w) {
+    return control<Lodrex1::PicturePanel>(w, "pnlPic");
+}
+
 double median(std::vector<double> v) {
     std::sort(v.begin(), v.end());
     return v.empty() ? 0 : v[v.size() / 2];
@@ -51,9 +60,10 @@ void row(const char* what, double ms, const char* note = "") {
 double step(Lodrex::Form1& w, Qt::Key key) {
     double a = 0, b = 0;
     const double all = Bench::timeMs([&] {
-        a = Bench::timeMs(
-            [&] { QTest::keyClick(w.controls().lbxPictures->currentView(), key, Qt::AltModifier); });
-        b = Bench::timeMs([&] { w.controls().pnlPic->viewport()->repaint(); });
+        a = Bench::timeMs([&] {
+            QTest::keyClick(control<PictureList>(w, "lbxPictures")->currentView(), key, Qt::AltModifier);
+        });
+        b = Bench::timeMs([&] { panelOf(w)->viewport()->repaint(); });
     });
     if (qEnvironmentVariableIsSet("LODREX_PROBE"))
         std::fprintf(stderr, "key %.1f paint %.1f\n", a, b);
@@ -75,7 +85,7 @@ std::unique_ptr<Lodrex::Form1> openWindow(Answers& answers, const QString& folde
 // The user looks at the picture meanwhile: its full picture (after a preview) and the look-ahead's
 // decode are in.
 void settle(Lodrex::Form1& w) {
-    while (w.controls().pnlPic->HasPreview())
+    while (panelOf(w)->HasPreview())
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
     w.loader().wait();
 }
@@ -128,7 +138,7 @@ int main(int argc, char** argv) {
         }
         const double peak = Bench::peakResidentMB();
         // A cold step shows a reduced decode first; the full picture follows from a worker.
-        Lodrex1::PicturePanel* panel = w->controls().pnlPic;
+        Lodrex1::PicturePanel* panel = panelOf(*w);
         std::vector<double> coldFull;
         int previews = 0;
         resetPeakMemory();
@@ -248,18 +258,19 @@ int main(int argc, char** argv) {
         for (int i = 0; i < 2 * rounds + 1; ++i)
             QFile::copy(first, rhythm.filePath(QStringLiteral("IMG_%1.jpg").arg(i, 4, 10, QLatin1Char('0'))));
         auto w = openWindow(answers, rhythm.path(), false);
-        QComboBox* name = w->controls().tbxNewname;
+        QComboBox* name = control<QComboBox>(*w, "tbxNewname");
         std::vector<double> enter, paint, plain;
         for (int i = 0; i < rounds; ++i) {
             settle(*w);
             name->setFocus();
             name->lineEdit()->selectAll();
             QTest::keyClicks(name->lineEdit(), QStringLiteral("Renamed %1").arg(i));
-            QTest::keyClicks(w->controls().tbxInfo, QStringLiteral("A comment on picture %1").arg(i));
+            QTest::keyClicks(control<QPlainTextEdit>(*w, "tbxInfo"),
+                             QStringLiteral("A comment on picture %1").arg(i));
             double painted = 0;
             enter.push_back(Bench::timeMs([&] {
                 QTest::keyClick(name, Qt::Key_Return);
-                painted = Bench::timeMs([&] { w->controls().pnlPic->viewport()->repaint(); });
+                painted = Bench::timeMs([&] { panelOf(*w)->viewport()->repaint(); });
             }));
             paint.push_back(painted);
         }
@@ -295,7 +306,7 @@ int main(int argc, char** argv) {
         auto w = openWindow(answers, QString(), false);
         const double open = Bench::timeMs([&] {
             w->LoadDirectory(std::make_shared<LodrexDirectory>(many.path()));
-            w->controls().pnlPic->viewport()->repaint();
+            panelOf(*w)->viewport()->repaint();
         });
         row("list and sort 20,000 pictures", listing);
         char note[128];

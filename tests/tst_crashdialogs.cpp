@@ -324,7 +324,7 @@ void TestCrashDialogs::testKeyInMainWindow() {
         if (d->isVisible())
             d->reject();
     });
-    QTest::keyClick(w->controls().btnOpenFolder, Qt::Key_1,
+    QTest::keyClick(ui(w).btnOpenFolder, Qt::Key_1,
                     Qt::ControlModifier | Qt::ShiftModifier | Qt::AltModifier);
 
     QCOMPARE(terminated, 1);

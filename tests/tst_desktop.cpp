@@ -45,11 +45,11 @@ void TestDesktop::maximizedLayout() {
     Form1* w = f.start();
     QVERIFY(w);
     QTRY_VERIFY2(w->width() > 1000, "the window manager did not maximize the window");
-    QTRY_COMPARE(w->controls().pnlDir->width(), 800);
+    QTRY_COMPARE(ui(w).pnlDir->width(), 800);
     QTRY_COMPARE(w->commentSplit(), 300);
-    QTRY_COMPARE(w->controls().lbxPictures->columnWidth(0), 1024);
+    QTRY_COMPARE(ui(w).lbxPictures->columnWidth(0), 1024);
     QTRY_VERIFY(!w->layoutIsSettling());
-    QCOMPARE(w->controls().pnlDir->width(), 800);
+    QCOMPARE(ui(w).pnlDir->width(), 800);
     QVERIFY(w->close());
 
     Lodrex::SettingsStore s;

@@ -7,6 +7,7 @@
 #include "scriptedquestions.h"
 #include "settings/settingsstore.h"
 #include "settingssandbox.h"
+#include "windowcontrols.h"
 
 #include <QTest>
 #include <memory>

@@ -39,7 +39,7 @@ inline void check() {
         f.folder.makePicture(name, {.size = QSize(1200, 900)});
     Lodrex::Form1* w = f.startActive(f.folder.path());
     QVERIFY(w);
-    const Lodrex::Form1::Controls& c = w->controls();
+    const WindowControls c = ui(w);
     Lodrex::PictureListModel* model = c.lbxPictures->model();
     if (keys == "Ctrl+U")
         for (int row = 0; row < model->rowCount(); ++row)

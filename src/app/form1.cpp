@@ -11,6 +11,7 @@
 #include "files/objectlock.h"
 #include "files/renameundo.h"
 #include "mainmenus.h"
+#include "mainwindowui.h"
 #include "pictureloader.h"
 #include "rename/commentbox.h"
 #include "rename/pictureeditor.h"
@@ -47,18 +48,18 @@ Form1::Form1(Questions& questions, QString commandLine, QWidget* parent)
     : QMainWindow(parent)
     , questions(questions)
     , commandLine(std::move(commandLine))
+    , ui(std::make_unique<MainWindowUi>(MainWindowUi::build(*this, questions)))
+    , c(*ui)
     , fileOperationLock(std::make_shared<LockObject>())
     , undoRecord(std::make_unique<RenameUndo>()) {
     setWindowTitle(QStringLiteral("Lodrex"));
     setWindowIcon(QIcon(QStringLiteral(":/lodrex.png")));
-    BuildControls();
-    BuildStatusBar();
     pictures = std::make_unique<PictureLoader>(*c.pnlPic);
+    ConnectControls();
     thumbnails = std::make_unique<ThumbnailChain>(*c.lbxPictures, fileOperationLock,
                                                   [this] { return currentdirectory; });
     editor = std::make_unique<PictureEditor>(
-        PictureEditor::Widgets{c.tbxNewname, c.extension, static_cast<CommentBox*>(c.tbxInfo), c.pnlText,
-                               c.pnlPicInfo, menuBar()},
+        PictureEditor::Widgets{c.tbxNewname, c.extension, c.tbxInfo, c.pnlText, c.pnlPicInfo, menuBar()},
         questions, fileOperationLock,
         PictureEditor::Hooks{[this] { return CurrentFile; },
                              [this] { UpdateList(CurrentIndex(), *CurrentFile); },
@@ -98,7 +99,11 @@ Form1::Form1(Questions& questions, QString commandLine, QWidget* parent)
     connect(reloadTimer, &QTimer::timeout, this, &Form1::ReloadWatchedPicture);
     setMinimumSize(592, 337);
     resize(640, 333 + menuBar()->sizeHint().height() + c.statusBar1->sizeHint().height());
-    settings = std::make_unique<WindowSettings>(*this, *editor, questions);
+    settings = std::make_unique<WindowSettings>(
+        *this,
+        WindowSettings::Widgets{c.pnlMain, c.pnlDir, c.lbxPictures, c.tbxNewname, c.pnlPicInfo, c.pnlPic,
+                                c.pnlText, c.tbxInfo},
+        *editor, folderBrowserStart, [this] { return CheckAndSave(); }, questions);
 }
 
 Form1::~Form1() {
@@ -106,6 +111,31 @@ Form1::~Form1() {
     // half gone. The reload of an edited picture is called off and the watch stopped first.
     reloadTimer->stop();
     DisableFSWatch();
+}
+
+void Form1::ConnectControls() {
+    connect(c.btnOpenFolder, &QPushButton::clicked, this, &Form1::OpenDirectory);
+    connect(c.btnPrev, &QPushButton::clicked, this, &Form1::OnClickPrev);
+    connect(c.btnNext, &QPushButton::clicked, this, &Form1::OnClickNext);
+    connect(c.btnRefresh, &QPushButton::clicked, this, &Form1::ReloadList);
+    connect(c.PrevPic, &QPushButton::clicked, this, [this] { ClickChangePic(false); });
+    connect(c.NextPic, &QPushButton::clicked, this, [this] { ClickChangePic(true); });
+    connect(c.btnOK, &QPushButton::clicked, this, &Form1::OnRenameClick);
+    connect(c.btnCancel, &QPushButton::clicked, this, &Form1::btnCancelClick);
+    connect(c.lbxPictures, &PictureList::selectionChanged, this, &Form1::FileSelected);
+    connect(c.lbxPictures, &PictureList::mouseMoved, this, &Form1::OnLbxPicturesMouseMove);
+    connect(c.lbxPictures, &PictureList::columnClicked, this, &Form1::LbxColumnClick);
+    connect(c.pnlPic, &Lodrex1::PicturePanel::OnSizePicture, this, &Form1::OnPictureSizeChanged);
+    connect(c.pnlPicInfo, &QSplitter::splitterMoved, this, [this] { settings->OnSplitter2Move(); });
+    connect(c.pnlMain, &QSplitter::splitterMoved, this, [this] { settings->EndLayoutSettling(); });
+
+    // Keys the window acts on when they are released, whichever control has the focus; the picture
+    // too, which would scroll on Alt+Down's press.
+    for (QObject* control : std::initializer_list<QObject*>{
+             c.tbxNewname, c.tbxNewname->lineEdit(), c.btnOK, c.btnCancel, c.PrevPic, c.NextPic, c.btnRefresh,
+             c.btnOpenFolder, c.btnPrev, c.btnNext, c.lbxPictures->detailsView(), c.lbxPictures->iconView(),
+             c.pnlPic, c.tbxInfo})
+        control->installEventFilter(this);
 }
 
 void Form1::OpenCurrentInNewWindow() {
@@ -395,7 +425,7 @@ bool Form1::layoutIsSettling() const {
 }
 
 QString Form1::openFolderStart() const {
-    return settings->folderBrowserStart;
+    return folderBrowserStart;
 }
 
 QRect Form1::windowBounds() const {

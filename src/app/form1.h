@@ -27,6 +27,7 @@ class LockObject;
 class LodrexDirectory;
 class LodrexFileset;
 class MainMenus;
+struct MainWindowUi;
 class PictureEditor;
 class PictureLoader;
 class Questions;
@@ -127,31 +128,6 @@ public:
     QRect windowBounds() const;
     int commentSplit() const;
 
-    // The controls; a name's prefix tells the kind (btn button, tbx text box, lbx list, lb label,
-    // pnl panel).
-    struct Controls {
-        QStatusBar* statusBar1;
-        QLabel *statusBarCurrentStatus, *statusBarDate, *statusBarSizeLabel, *statusBarSize,
-            *statusBarImageLabel, *statusBarImageWidth, *statusBarImageHeight, *statusBarDisplayLabel,
-            *statusBarDisplayWidth, *statusBarDisplayHeight, *statusBarSpacer1, *statusBarDisplayPercent,
-            *statusBarSpacer2;
-        QSplitter* pnlMain; // the list beside the rename and picture side
-        QFrame* pnlDir;
-        QPushButton *btnOpenFolder, *btnPrev, *btnNext, *btnRefresh;
-        PictureList* lbxPictures;
-        QLabel* ItemCount;
-        QFrame* pnlRename;
-        QLabel* lbNewName;
-        QComboBox* tbxNewname;
-        QLabel* extension;
-        QPushButton *btnOK, *btnCancel, *PrevPic, *NextPic;
-        QSplitter* pnlPicInfo; // the picture above the comment
-        Lodrex1::PicturePanel* pnlPic;
-        QFrame* pnlText;
-        QLabel* label1;
-        QPlainTextEdit* tbxInfo;
-    };
-    const Controls& controls() const { return c; }
     const MainMenus& menus() const { return *menu; }
     CheckedFiles& checkedFiles() const { return *checked; }
     PictureLoader& loader() const { return *pictures; }
@@ -166,8 +142,7 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    void BuildControls();
-    void BuildStatusBar();
+    void ConnectControls();
     bool OnKeyUp(QKeyEvent* event, QObject* source);
     void RememberKeyDown(const QKeyEvent* event);
     void FileSelected();
@@ -177,7 +152,9 @@ private:
     Questions& questions;
     QString commandLine;
     bool loaded = false;
-    Controls c;
+    std::unique_ptr<MainWindowUi> ui;
+    MainWindowUi& c;            // the controls, built with the window
+    QString folderBrowserStart; // the Open Folder dialog's starting folder
     std::shared_ptr<LodrexDirectory> currentdirectory;
     std::shared_ptr<LodrexFileset> CurrentFile;
     PictureItemPtr CurrentItem;

@@ -2,6 +2,7 @@
 // ahead, sorting the list, and the commands that step between folders and pictures.
 #include "core/waitcursor.h"
 #include "form1.h"
+#include "mainwindowui.h"
 
 #include "core/error.h"
 #include "core/questions.h"
@@ -12,6 +13,7 @@
 #include "files/objectlock.h"
 #include "listsorting.h"
 #include "pictureloader.h"
+#include "rename/commentbox.h"
 #include "rename/pictureeditor.h"
 #include "thumbnailchain.h"
 #include "view/picturepanel.h"
@@ -212,14 +214,12 @@ void Form1::OnRenameClick() {
 void Form1::OpenDirectory() {
     if (!CheckAndSave())
         return;
-    settings->folderBrowserStart = VerifyDirectory(settings->folderBrowserStart);
-    const QString chosen = questions.choosePath({FileDialogKind::Folder,
-                                                 QStringLiteral("Select a folder to open:"),
-                                                 settings->folderBrowserStart,
-                                                 {}});
+    folderBrowserStart = VerifyDirectory(folderBrowserStart);
+    const QString chosen = questions.choosePath(
+        {FileDialogKind::Folder, QStringLiteral("Select a folder to open:"), folderBrowserStart, {}});
     if (chosen.isEmpty())
         return;
-    settings->folderBrowserStart = chosen;
+    folderBrowserStart = chosen;
     LoadDirectory(std::make_shared<LodrexDirectory>(chosen));
 }
 
@@ -238,7 +238,7 @@ void Form1::OnClickNext() {
             questions.inform(QStringLiteral("This is the last folder"), QStringLiteral("Last Folder"));
             return;
         }
-        settings->folderBrowserStart = next->FullName();
+        folderBrowserStart = next->FullName();
         LoadDirectory(std::move(next));
         // Enter or the space bar then walk on through folders without pictures.
         if (!c.btnOK->isEnabled())
@@ -257,7 +257,7 @@ void Form1::OnClickPrev() {
             questions.inform(QStringLiteral("This is the first folder"), QStringLiteral("First Folder"));
             return;
         }
-        settings->folderBrowserStart = previous->FullName();
+        folderBrowserStart = previous->FullName();
         LoadDirectory(std::move(previous));
     } catch (const LodrexError& e) {
         ShowError(e.userText(), QStringLiteral("Error"));

@@ -1,6 +1,7 @@
 // Showing the current picture again when an external editor saves it: the watch on its file, and
 // the reload that waits for the editor to finish writing.
 #include "form1.h"
+#include "mainwindowui.h"
 
 #include "core/error.h"
 #include "files/exif.h"

@@ -1,6 +1,7 @@
 // Undo Rename: putting back the files of the last rename, bulk rename or move, and the list, the
 // name box and the picture following.
 #include "form1.h"
+#include "mainwindowui.h"
 
 #include "checkedfiles.h"
 #include "core/error.h"
