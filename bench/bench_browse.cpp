@@ -129,7 +129,7 @@ int main(int argc, char** argv) {
         const double before = Bench::residentMB();
         resetPeakMemory();
         auto w = openWindow(answers, photos.path(), false);
-        w->waitForThumbnails();
+        w->thumbnails().waitForThumbnails();
         std::vector<double> ahead, cold;
         const int steps = std::min(50, count - 1);
         for (int i = 0; i < steps; ++i) {
@@ -177,12 +177,12 @@ int main(int argc, char** argv) {
         // Stepping while the thumbnail chain runs.
         auto w = openWindow(answers, photos.path(), true);
         std::vector<double> busy;
-        for (int i = 0; i < 10 && w->thumbnailsRunning(); ++i) {
+        for (int i = 0; i < 10 && w->thumbnails().running(); ++i) {
             settle(*w);
             busy.push_back(step(*w, Qt::Key_Down));
         }
         row("step forward while thumbnails load (median)", median(busy));
-        w->waitForThumbnails();
+        w->thumbnails().waitForThumbnails();
         std::vector<double> idle;
         for (int i = 0; i < 10; ++i) {
             settle(*w);
@@ -198,7 +198,7 @@ int main(int argc, char** argv) {
             std::unique_ptr<Lodrex::Form1> w;
             loaderMs.push_back(Bench::timeMs([&] {
                 w = openWindow(answers, photos.path(), true);
-                w->waitForThumbnails();
+                w->thumbnails().waitForThumbnails();
             }));
             w->close();
         }

@@ -51,7 +51,7 @@ double chain(Answers& answers, const QString& folder) {
     w.OnLoad();
     const double ms = Bench::timeMs([&] {
         w.LoadDirectory(std::make_shared<LodrexDirectory>(folder));
-        w.waitForThumbnails();
+        w.thumbnails().waitForThumbnails();
     });
     w.loader().wait();
     w.close();

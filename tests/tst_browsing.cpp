@@ -172,14 +172,14 @@ void TestBrowsing::steppingUsesLookAhead() {
     QVERIFY(file(1)->hasCachedPicture());
 
     QTest::keyClick(listView(w), Qt::Key_Down, Qt::AltModifier);
-    QCOMPARE(w->currentFile(), file(1));
+    QCOMPARE(w->browsing().currentFile(), file(1));
     QVERIFY(!file(1)->hasCachedPicture()); // handed to the panel, not decoded again
     w->loader().wait();
     QCOMPARE(w->loader().NextImage(), file(2));
     QVERIFY(file(2)->hasCachedPicture());
 
     QTest::keyClick(listView(w), Qt::Key_Up, Qt::AltModifier);
-    QCOMPARE(w->currentFile(), file(0));
+    QCOMPARE(w->browsing().currentFile(), file(0));
     QVERIFY(ui(w).pnlPic->HaveImage());
     QVERIFY(!file(2)->hasCachedPicture()); // the unused picture ahead is dropped
     QVERIFY(listView(w)->hasFocus());      // a key from the list leaves the focus there
@@ -220,12 +220,12 @@ void TestBrowsing::damagedThenGood() {
     QCOMPARE(f.questions.asked.first().text, QString("An error occurred loading image a.jpg"));
     QCOMPARE(f.questions.asked.first().caption, QString("Error loading image"));
     QCOMPARE(ui(w).statusBarCurrentStatus->text(), QString("Could not load image"));
-    QCOMPARE(w->currentItem()->text, QString("a.jpg"));
+    QCOMPARE(w->browsing().currentItem()->text, QString("a.jpg"));
     QVERIFY(!ui(w).pnlPic->HaveImage());
     QVERIFY(!ui(w).btnOK->isEnabled() && !ui(w).tbxNewname->isEnabled());
 
     QTest::keyClick(listView(w), Qt::Key_Down, Qt::AltModifier);
-    QCOMPARE(w->currentItem()->text, QString("b.jpg"));
+    QCOMPARE(w->browsing().currentItem()->text, QString("b.jpg"));
     QVERIFY(ui(w).pnlPic->HaveImage());
     QVERIFY(ui(w).btnOK->isEnabled());
     QCOMPARE(f.questions.unexpected, 0);
@@ -246,10 +246,10 @@ void TestBrowsing::keysThatDoNothing() {
     WindowFixture f;
     Form1* w = f.startOn({"a.jpg", "b.jpg"});
     QVERIFY(w);
-    const auto folder = w->currentDirectory();
+    const auto folder = w->browsing().folder();
     QTest::keyClick(ui(w).tbxNewname->lineEdit(), Qt::Key(key), Qt::KeyboardModifiers(modifiers));
     QCOMPARE(ui(w).lbxPictures->selectedIndex(), 0);
-    QCOMPARE(w->currentDirectory(), folder);
+    QCOMPARE(w->browsing().folder(), folder);
     QCOMPARE(f.questions.asked.size(), 0);
 }
 
@@ -263,11 +263,11 @@ void TestBrowsing::changePicButtonsFocusNewName() {
     QVERIFY(ui(w).tbxNewname->lineEdit()->hasFocus());
     QCOMPARE(ui(w).tbxNewname->lineEdit()->selectedText(), QString("a"));
     QTest::mouseClick(ui(w).NextPic, Qt::LeftButton);
-    QCOMPARE(w->currentItem()->text, QString("b.jpg"));
+    QCOMPARE(w->browsing().currentItem()->text, QString("b.jpg"));
     QCOMPARE(ui(w).tbxNewname->lineEdit()->selectedText(), QString("b"));
     // Alt+Up from the new-name box moves back and keeps the name selected for typing.
     QTest::keyClick(ui(w).tbxNewname->lineEdit(), Qt::Key_Up, Qt::AltModifier);
-    QCOMPARE(w->currentItem()->text, QString("a.jpg"));
+    QCOMPARE(w->browsing().currentItem()->text, QString("a.jpg"));
     QCOMPARE(ui(w).tbxNewname->lineEdit()->selectedText(), QString("a"));
 }
 
@@ -282,10 +282,10 @@ void TestBrowsing::altLetGoBeforeArrow() {
     // Alt goes up first: the arrow's release carries no Alt, the combination was Alt+Down all the same.
     QTest::keyPress(listView(w), Qt::Key_Down, Qt::AltModifier);
     QTest::keyRelease(listView(w), Qt::Key_Down, Qt::NoModifier);
-    QCOMPARE(w->currentItem()->text, QString("b.jpg"));
+    QCOMPARE(w->browsing().currentItem()->text, QString("b.jpg"));
     // A plain arrow moves the list's own selection once, not twice.
     QTest::keyClick(listView(w), Qt::Key_Up);
-    QCOMPARE(w->currentItem()->text, QString("a.jpg"));
+    QCOMPARE(w->browsing().currentItem()->text, QString("a.jpg"));
 }
 
 // Whatever the view, the picture a user picks is the one the commands on the selected picture act on:
@@ -307,7 +307,7 @@ void TestBrowsing::selectedPictureInBothViews() {
     QCOMPARE(list->isDetails(), view == "Details");
     auto* items = static_cast<QAbstractItemView*>(list->currentView());
     auto itemCentre = [&](int row) { return items->visualRect(list->model()->index(row, 0)).center(); };
-    auto shown = [&] { return w->currentItem() ? w->currentItem()->text : QString(); };
+    auto shown = [&] { return w->browsing().currentItem() ? w->browsing().currentItem()->text : QString(); };
     auto windowTitles = [] {
         QStringList titles;
         for (QWidget* top : QApplication::topLevelWidgets())
@@ -379,27 +379,27 @@ void TestBrowsing::folderWalk() {
     QCOMPARE(f.questions.asked.last().caption, QString("First Folder"));
 
     QTest::keyClick(ui(w).btnNext, Qt::Key_Right, Qt::AltModifier);
-    QCOMPARE(w->currentDirectory()->FullName(), root.filePath("A"));
-    QCOMPARE(w->openFolderStart(), root.filePath("A"));
-    QCOMPARE(w->currentItem()->text, QString("a.jpg"));
+    QCOMPARE(w->browsing().folder()->FullName(), root.filePath("A"));
+    QCOMPARE(w->folders().folderBrowserStart, root.filePath("A"));
+    QCOMPARE(w->browsing().currentItem()->text, QString("a.jpg"));
 
     QTest::mouseClick(ui(w).btnNext, Qt::LeftButton);
-    QCOMPARE(w->currentDirectory()->FullName(), root.filePath("B"));
+    QCOMPARE(w->browsing().folder()->FullName(), root.filePath("B"));
     QVERIFY(ui(w).btnNext->hasFocus()); // no pictures: Enter walks on
     QTest::keyClick(ui(w).btnNext, Qt::Key_Return);
-    QCOMPARE(w->currentDirectory()->FullName(), root.filePath("C"));
+    QCOMPARE(w->browsing().folder()->FullName(), root.filePath("C"));
     QTest::keyClick(ui(w).btnNext, Qt::Key_Return);
-    QCOMPARE(w->currentDirectory()->FullName(), root.filePath("D"));
-    QCOMPARE(w->currentItem()->text, QString("d.jpg"));
+    QCOMPARE(w->browsing().folder()->FullName(), root.filePath("D"));
+    QCOMPARE(w->browsing().currentItem()->text, QString("d.jpg"));
 
     f.questions.expect(Answer::Ok);
     QTest::mouseClick(ui(w).btnNext, Qt::LeftButton);
     QCOMPARE(f.questions.asked.last().text, QString("This is the last folder"));
     QCOMPARE(f.questions.asked.last().caption, QString("Last Folder"));
-    QCOMPARE(w->currentDirectory()->FullName(), root.filePath("D"));
+    QCOMPARE(w->browsing().folder()->FullName(), root.filePath("D"));
 
     QTest::mouseClick(ui(w).btnPrev, Qt::LeftButton);
-    QCOMPARE(w->currentDirectory()->FullName(), root.filePath("C"));
+    QCOMPARE(w->browsing().folder()->FullName(), root.filePath("C"));
     QCOMPARE(f.questions.unexpected, 0);
 }
 
@@ -492,7 +492,7 @@ void TestBrowsing::sorting() {
     f.store("View", QString("Details"));
     Form1* w = f.start(box.path());
     QVERIFY(w);
-    w->waitForThumbnails(); // the dates taken are known once the thumbnails are in
+    w->thumbnails().waitForThumbnails(); // the dates taken are known once the thumbnails are in
     QCOMPARE(listedNames(w), (QStringList{"a.jpg", "b.jpg", "c.jpg"}));
     ui(w).lbxPictures->select(1);
     QHeaderView* header = ui(w).lbxPictures->header();
@@ -512,7 +512,7 @@ void TestBrowsing::sorting() {
     QCOMPARE(headers(), (QStringList{"Filename", "Size  \u25B2", "Modified", "Date"}));
     QCOMPARE(ui(w).lbxPictures->selectedItem()->text,
              QString("b.jpg")); // the selection follows its item
-    QCOMPARE(w->currentItem()->text, QString("b.jpg"));
+    QCOMPARE(w->browsing().currentItem()->text, QString("b.jpg"));
     click(1);
     QCOMPARE(listedNames(w), (QStringList{"b.jpg", "c.jpg", "a.jpg"}));
     QCOMPARE(headers().at(1), QString("Size  \u25BC"));
@@ -616,7 +616,7 @@ void TestBrowsing::pictureNamesNotValidUtf8() {
     QCOMPARE(listedNames(w), QStringList{"ok.jpg"});
     QCOMPARE(ui(w).statusBarCurrentStatus->text(),
              QString("1 picture left out: its name is not valid UTF-8"));
-    QCOMPARE(w->currentItem()->text, QString("ok.jpg"));
+    QCOMPARE(w->browsing().currentItem()->text, QString("ok.jpg"));
 }
 
 void TestBrowsing::reloadAfterEdit_data() {
@@ -643,9 +643,9 @@ void TestBrowsing::reloadAfterEdit() {
             QVERIFY(edited.save(path, "JPEG"));
         }
         QTRY_COMPARE_WITH_TIMEOUT(ui(w).pnlPic->ImageSize(), QSize(width, 30), 10000);
-        QTRY_COMPARE_WITH_TIMEOUT(qAlpha(w->currentItem()->thumbnail.pixel(48, 80)), 255, 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(qAlpha(w->browsing().currentItem()->thumbnail.pixel(48, 80)), 255, 10000);
     }
-    QCOMPARE(w->currentItem()->text, QString("a.jpg"));
+    QCOMPARE(w->browsing().currentItem()->text, QString("a.jpg"));
 }
 
 // A reload of an edited picture that is still pending when the window goes never runs, though the
@@ -657,7 +657,7 @@ void TestBrowsing::noReloadWhileClosing() {
     WindowFixture f;
     Form1* w = f.start(box.path());
     QVERIFY(w);
-    w->waitForThumbnails();
+    w->thumbnails().waitForThumbnails();
     // Another thread holds the file-operation lock, so the thumbnail worker of a reloaded list waits.
     QSemaphore held, release;
     // The lock comes free only after the reload would have run.
@@ -668,7 +668,7 @@ void TestBrowsing::noReloadWhileClosing() {
     });
     held.acquire();
     w->ReloadList();
-    QVERIFY(w->thumbnailsRunning());
+    QVERIFY(w->thumbnails().running());
     w->OnWatchedFileChanged();                 // an editor saved the picture: the reload is due in a second
     QVERIFY(QFile::remove(box.file("a.jpg"))); // a reload now would fail and say so
     f.window.reset();
@@ -709,7 +709,7 @@ void TestBrowsing::reloadKeepsTypedText() {
     QCOMPARE(f.questions.asked[1].caption, QString("Rename File?"));
     QCOMPARE(box.readFile("a Beach.txt"), QByteArray("Sunset sky"));
     QCOMPARE(QImage(box.file("a Beach.jpg")).size(), QSize(50, 30));
-    QCOMPARE(w->currentItem()->text, QString("b.jpg"));
+    QCOMPARE(w->browsing().currentItem()->text, QString("b.jpg"));
 }
 
 // An editor's save just before the user moves on: its reload belongs to the picture left, and never
@@ -725,14 +725,14 @@ void TestBrowsing::pendingReloadStaysWithItsPicture() {
     QCOMPARE(ui(w).pnlPic->ImageSize(), QSize(30, 40));
     w->WatchCurrentFile();
     QVERIFY(editorSaves(path, QSize(50, 30), std::nullopt, 1));
-    QTRY_VERIFY_WITH_TIMEOUT(w->reloadPending(), 10000); // the watch has seen the save
+    QTRY_VERIFY_WITH_TIMEOUT(w->watch().reloadPending(), 10000); // the watch has seen the save
     QTest::mouseClick(ui(w).NextPic, Qt::LeftButton);
-    QCOMPARE(w->currentItem()->text, QString("b.jpg"));
+    QCOMPARE(w->browsing().currentItem()->text, QString("b.jpg"));
     QTest::keyClicks(QApplication::focusWidget(), "Other"); // over the selected name
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
     QTest::keyClicks(QApplication::focusWidget(), "note");
 
-    QTRY_VERIFY(!w->reloadPending());
+    QTRY_VERIFY(!w->watch().reloadPending());
     QCOMPARE(ui(w).pnlPic->ImageSize(), QSize(40, 20));
     QCOMPARE(ui(w).tbxNewname->currentText(), QString("Other"));
     QCOMPARE(ui(w).tbxInfo->toPlainText(), QString("note"));
@@ -741,7 +741,7 @@ void TestBrowsing::pendingReloadStaysWithItsPicture() {
     f.questions.expect(Answer::No);
     f.questions.expect(Answer::No);
     QTest::mouseClick(ui(w).PrevPic, Qt::LeftButton);
-    QCOMPARE(w->currentItem()->text, QString("a.jpg"));
+    QCOMPARE(w->browsing().currentItem()->text, QString("a.jpg"));
     QCOMPARE(ui(w).pnlPic->ImageSize(), QSize(50, 30));
 }
 
@@ -755,13 +755,13 @@ void TestBrowsing::reloadReadsExifAgain() {
     Form1* w = f.start(box.path());
     QVERIFY(w);
     QCOMPARE(ui(w).pnlPic->ImageSize(), QSize(36, 48));
-    w->waitForThumbnails();
+    w->thumbnails().waitForThumbnails();
     w->WatchCurrentFile();
     QVERIFY(editorSaves(path, QSize(30, 45), QString("2010:07:01 09:15:00"), 1));
     QTRY_COMPARE_WITH_TIMEOUT(ui(w).pnlPic->ImageSize(), QSize(30, 45), 10000);
     const QDateTime taken(QDate(2010, 7, 1), QTime(9, 15));
     QCOMPARE(ui(w).statusBarDate->text(), QLocale::system().toString(taken, QLocale::ShortFormat));
-    QCOMPARE(w->currentItem()->dateText, FormatDateTime(taken));
+    QCOMPARE(w->browsing().currentItem()->dateText, FormatDateTime(taken));
 }
 
 void TestBrowsing::coldDisplayPreviewThenFull_data() {
@@ -803,7 +803,7 @@ void TestBrowsing::coldDisplayPreviewThenFull() {
     QCOMPARE(panel->PictureScale(), percent);
     QCOMPARE(ui(w).statusBarImageWidth->text(), QString::number(full.width()));
     QCOMPARE(panel->Image(), full);
-    QVERIFY(!w->currentFile()->hasCachedPicture()); // handed over, not kept twice
+    QVERIFY(!w->browsing().currentFile()->hasCachedPicture()); // handed over, not kept twice
 }
 
 // A full decode that lands after the user stepped on is never shown and gives its memory back.
@@ -821,7 +821,7 @@ void TestBrowsing::lateFullPictureDropped() {
     QVERIFY(!w->loader().NextImage()); // the look-ahead waits for the full picture
 
     QTest::keyClick(listView(w), Qt::Key_Down, Qt::AltModifier);
-    QCOMPARE(w->currentFile(), file(1));
+    QCOMPARE(w->browsing().currentFile(), file(1));
     QVERIFY(panel->HasPreview());
     QTRY_VERIFY(!panel->HasPreview());
     QVERIFY(!file(0)->hasCachedPicture());
@@ -848,7 +848,7 @@ void TestBrowsing::commandsUseFullPixels() {
     Lodrex1::PicturePanel* panel = ui(w).pnlPic;
     QVERIFY(panel->HasPreview());
     if (command == "window") {
-        w->OpenCurrentInNewWindow();
+        w->OnViewInNewWindow();
         PictureForm* form = nullptr;
         for (QWidget* top : QApplication::topLevelWidgets())
             if (auto* found = qobject_cast<PictureForm*>(top))
@@ -888,8 +888,8 @@ void TestBrowsing::newWindowsDecodeNothingAgain() {
     auto* items = static_cast<QAbstractItemView*>(list->currentView());
     QTest::mouseClick(items->viewport(), Qt::RightButton, {},
                       items->visualRect(list->model()->index(1, 0)).center());
-    QCOMPARE(w->currentFile(), list->item(1)->file);
-    w->waitForThumbnails();
+    QCOMPARE(w->browsing().currentFile(), list->item(1)->file);
+    w->thumbnails().waitForThumbnails();
     w->loader().wait();
     QCOMPARE(w->loader().NextImage(), list->item(2)->file);
     opens.reset();
@@ -908,7 +908,7 @@ void TestBrowsing::newWindowsDecodeNothingAgain() {
     QCOMPARE(w->loader().NextImage(), ahead);
     QVERIFY(ahead->hasCachedPicture());
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down, Qt::AltModifier);
-    QCOMPARE(w->currentFile(), ahead);
+    QCOMPARE(w->browsing().currentFile(), ahead);
     QCOMPARE(opens.take("c.jpg"), 0);
     QCOMPARE(f.questions.asked.size(), 0);
     PictureForm::CloseAll();

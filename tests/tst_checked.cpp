@@ -79,7 +79,9 @@ struct Window {
                 texts << item->text;
         return texts;
     }
-    QString current() const { return w->currentFile() ? w->currentFile()->Name() : QString(); }
+    QString current() const {
+        return w->browsing().currentFile() ? w->browsing().currentFile()->Name() : QString();
+    }
     // Runs an item as the menu does: its enable rule first.
     bool run(QAction* item) const {
         Q_EMIT w->menus().menuItem3->aboutToShow();
@@ -384,7 +386,7 @@ void TestChecked::listAfterMove() {
     QCOMPARE(ui(f.w.get()).ItemCount->text(), countText);
     if (listedAfter.isEmpty()) {
         QVERIFY(!ui(f.w.get()).pnlPic->HaveImage());
-        QVERIFY(!f.w->currentItem());
+        QVERIFY(!f.w->browsing().currentItem());
         QCOMPARE(ui(f.w.get()).statusBarCurrentStatus->text(), QString());
         QCOMPARE(ui(f.w.get()).tbxNewname->currentText(), QString());
     } else {

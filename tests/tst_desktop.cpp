@@ -46,9 +46,9 @@ void TestDesktop::maximizedLayout() {
     QVERIFY(w);
     QTRY_VERIFY2(w->width() > 1000, "the window manager did not maximize the window");
     QTRY_COMPARE(ui(w).pnlDir->width(), 800);
-    QTRY_COMPARE(w->commentSplit(), 300);
+    QTRY_COMPARE(w->editor().commentSplit(), 300);
     QTRY_COMPARE(ui(w).lbxPictures->columnWidth(0), 1024);
-    QTRY_VERIFY(!w->layoutIsSettling());
+    QTRY_VERIFY(!w->settings().layoutIsSettling());
     QCOMPARE(ui(w).pnlDir->width(), 800);
     QVERIFY(w->close());
 
@@ -87,7 +87,7 @@ void TestDesktop::frameInWorkArea() {
                                                                          .arg(w->frameGeometry().width())
                                                                          .arg(w->frameGeometry().height())));
     // The bounds closing stores are those the window has now.
-    QTRY_COMPARE(w->windowBounds(), QRect(w->pos(), w->size()));
+    QTRY_COMPARE(w->settings().windowBounds(), QRect(w->pos(), w->size()));
 }
 
 // Ctrl+U and Ctrl+E are text keys of a line edit under X11; in the main window they are the window's.

@@ -80,7 +80,7 @@ void TestMainWindow::firstRun() {
     Form1* w = f.start();
     QVERIFY(w);
     QVERIFY(w->windowState() & Qt::WindowMaximized);
-    QCOMPARE(w->windowBounds(), QRect(66, 66, 600, 380));
+    QCOMPARE(w->settings().windowBounds(), QRect(66, 66, 600, 380));
     QCOMPARE(ui(w).pnlDir->width(), 170);
     QVERIFY(!ui(w).lbxPictures->isDetails());
     QCOMPARE(ui(w).pnlPic->Fit(), FitType::FitWindow);
@@ -89,7 +89,7 @@ void TestMainWindow::firstRun() {
     for (int c = 0; c < 4; ++c)
         QCOMPARE(ui(w).lbxPictures->columnWidth(c), c == 1 ? 60 : 120);
     QCOMPARE(ui(w).tbxNewname->count(), 0);
-    QCOMPARE(w->commentSplit(), 100);
+    QCOMPARE(w->editor().commentSplit(), 100);
     QCOMPARE(f.questions.pathQuestions.size(), 1);
     QCOMPARE(f.questions.pathQuestions.first().title, QString("Select a folder to open:"));
 }
@@ -153,7 +153,7 @@ void TestMainWindow::restoreClamps() {
         QVERIFY(area.contains(w->frameGeometry()));
     }
     QCOMPARE(QRect(w->pos(), w->size()), bounds.isNull() ? designed : bounds);
-    QCOMPARE(w->windowBounds(), bounds.isNull() ? designed : bounds);
+    QCOMPARE(w->settings().windowBounds(), bounds.isNull() ? designed : bounds);
     // At most the window width less 400, less the splitter handle the right-hand pane keeps too.
     if (folderPane < 0)
         QVERIFY(ui(w).pnlDir->width() <= w->width() - 400 && ui(w).pnlDir->width() >= w->width() - 400 - 3);
@@ -312,15 +312,15 @@ void TestMainWindow::commentSplitterIgnoredWhileEmpty() {
     f.questions.expectPath(QString());
     Form1* w = f.start();
     QVERIFY(w);
-    const int before = w->commentSplit();
+    const int before = w->editor().commentSplit();
     QCOMPARE(before, std::min(120, ui(w).pnlPicInfo->height() / 2));
     ui(w).tbxInfo->setPlainText("  \n ");
     ui(w).pnlPicInfo->setSizes({100, 150});
     Q_EMIT ui(w).pnlPicInfo->splitterMoved(100, 1);
-    QCOMPARE(w->commentSplit(), before);
+    QCOMPARE(w->editor().commentSplit(), before);
     ui(w).tbxInfo->setPlainText("a comment");
     Q_EMIT ui(w).pnlPicInfo->splitterMoved(100, 1);
-    QCOMPARE(w->commentSplit(), ui(w).pnlText->height());
+    QCOMPARE(w->editor().commentSplit(), ui(w).pnlText->height());
 }
 
 // The argument on the command line: what is shown and what is asked.
@@ -365,9 +365,9 @@ void TestMainWindow::commandLine() {
     QVERIFY(w);
     QCOMPARE(f.questions.pathQuestions.size(), asksForFolder ? 1 : 0);
     if (selected.isEmpty()) {
-        QVERIFY(!w->currentDirectory());
+        QVERIFY(!w->browsing().folder());
     } else {
-        QCOMPARE(w->currentItem()->text, selected);
+        QCOMPARE(w->browsing().currentItem()->text, selected);
         QCOMPARE(ui(w).lbxPictures->selectedItem()->text, selected);
     }
     if (!message.isEmpty()) {
@@ -397,7 +397,7 @@ void TestMainWindow::noFolderDisablesFolderCommands() {
     QTest::keyClick(ui(w).btnOpenFolder, Qt::Key_Left, Qt::AltModifier);
     QCOMPARE(f.questions.asked.size(), 0);
     QCOMPARE(f.questions.unexpected, 0);
-    QVERIFY(!w->currentDirectory());
+    QVERIFY(!w->browsing().folder());
 }
 
 void TestMainWindow::fileMenuPictureRules() {
@@ -493,7 +493,7 @@ void TestMainWindow::valueLabelsHeardWithTheirValues() {
         QCOMPARE(heardName(label), name);
 
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down, Qt::AltModifier);
-    QCOMPARE(w->currentItem()->text, QString("b.png"));
+    QCOMPARE(w->browsing().currentItem()->text, QString("b.png"));
     const QList<std::pair<QLabel*, QString>> second{
         {c.extension, ".png"},
         {c.statusBarCurrentStatus, "Status: b.png"},

@@ -160,7 +160,7 @@ void TestRename::okNameCases() {
     WindowFixture f;
     Form1* w = f.startActive(box.path());
     QVERIFY(w);
-    QCOMPARE(w->currentItem()->text, QString("IMG_1.JPG"));
+    QCOMPARE(w->browsing().currentItem()->text, QString("IMG_1.JPG"));
 
     typeComment(w, "new comment");
     typeName(w, typed);
@@ -169,12 +169,12 @@ void TestRename::okNameCases() {
     QCOMPARE(box.entries(), files);
     QCOMPARE(readText(box.file(files[1])), QString("new comment"));
     QCOMPARE(ui(w).lbxPictures->item(0)->text, files[0]);
-    QCOMPARE(w->currentItem()->text, QString("z_next.jpg"));
+    QCOMPARE(w->browsing().currentItem()->text, QString("z_next.jpg"));
     QCOMPARE(ui(w).lbxPictures->selectedIndex(), 1);
     QVERIFY(ui(w).tbxNewname->hasFocus());
     QCOMPARE(ui(w).tbxNewname->lineEdit()->selectedText(), QString("z_next"));
     QCOMPARE(historyOf(w), history);
-    QCOMPARE(w->previousNewName(), history.value(0));
+    QCOMPARE(w->editor().previousNewName(), history.value(0));
     QCOMPARE(f.questions.asked.size(), 0);
     QCOMPARE(f.questions.unexpected, 0);
 }
@@ -206,11 +206,11 @@ void TestRename::okOnLastPicture() {
     QCOMPARE(q.caption, QString("Last File"));
     QCOMPARE(q.buttons, Buttons::YesNo);
     if (answer == Answer::Yes) {
-        QCOMPARE(w->currentDirectory()->FullName(), root.file("f2"));
-        QCOMPARE(w->currentItem()->text, QString("b.jpg"));
+        QCOMPARE(w->browsing().folder()->FullName(), root.file("f2"));
+        QCOMPARE(w->browsing().currentItem()->text, QString("b.jpg"));
     } else {
-        QCOMPARE(w->currentDirectory()->FullName(), root.file("f1"));
-        QCOMPARE(w->currentItem()->text, QString("renamed.jpg"));
+        QCOMPARE(w->browsing().folder()->FullName(), root.file("f1"));
+        QCOMPARE(w->browsing().currentItem()->text, QString("renamed.jpg"));
         QCOMPARE(ui(w).statusBarCurrentStatus->text(), QString("renamed.jpg"));
         QCOMPARE(ui(w).tbxNewname->currentText(), QString("renamed"));
     }
@@ -276,15 +276,15 @@ void TestRename::saveCheck() {
         typeName(w, "renamed");
     for (Answer a : answers)
         f.questions.expect(a);
-    const PictureItemPtr before = w->currentItem();
+    const PictureItemPtr before = w->browsing().currentItem();
 
     bool done = false;
     if (action == "select") {
         ui(w).lbxPictures->select(1);
-        done = w->currentItem()->text == "b.jpg";
+        done = w->browsing().currentItem()->text == "b.jpg";
     } else if (action == "refresh") {
         QTest::keyClick(w, Qt::Key_F5);
-        done = w->currentItem() != before;
+        done = w->browsing().currentItem() != before;
     } else {
         done = w->close();
     }
@@ -304,7 +304,7 @@ void TestRename::saveCheck() {
     QCOMPARE(readText(box.file(base + ".txt")), commentSaved ? QString("typed comment") : QString("old"));
     if (!proceeds) {
         // Nothing typed is lost: both boxes keep it, the comment still marked as changed.
-        QCOMPARE(w->currentItem(), before);
+        QCOMPARE(w->browsing().currentItem(), before);
         if (changeComment)
             QCOMPARE(ui(w).tbxInfo->toPlainText(), QString("typed comment"));
         QCOMPARE(ui(w).tbxInfo->document()->isModified(), changeComment && !commentSaved);
@@ -335,7 +335,7 @@ void TestRename::blankCommentDeletesFile() {
     // Enter in the comment box starts a new line; OK is clicked.
     QTest::mouseClick(ui(w).btnOK, Qt::LeftButton);
     QCOMPARE(box.entries(), (QStringList{"a.jpg", "b.jpg"}));
-    QCOMPARE(w->currentItem()->text, QString("b.jpg"));
+    QCOMPARE(w->browsing().currentItem()->text, QString("b.jpg"));
     QCOMPARE(f.questions.asked.size(), 0);
 }
 
@@ -414,7 +414,7 @@ void TestRename::failedCommentSave() {
     QCOMPARE(first.icon, MessageIcon::Warning);
     if (asked.contains("Error saving file"))
         QVERIFY(f.questions.asked[1].text.startsWith("An error occurred trying to save the file.\n\n"));
-    QCOMPARE(w->currentItem()->text, QString("a.jpg"));
+    QCOMPARE(w->browsing().currentItem()->text, QString("a.jpg"));
     QCOMPARE(ui(w).tbxInfo->toPlainText(), typed);
     QCOMPARE(ui(w).tbxInfo->document()->isModified(), stillModified);
     QCOMPARE(readText(box.file("elsewhere.txt")), savedElsewhere ? typed : QString());
@@ -566,7 +566,7 @@ void TestRename::renameFailureKeepsName() {
     QVERIFY2(shown.text.startsWith(message), qPrintable(shown.text));
     QCOMPARE(box.entries(), before);
     QCOMPARE(readText(box.file("c.txt")), QString("someone else's"));
-    QCOMPARE(w->currentItem()->text, QString("a.jpg"));
+    QCOMPARE(w->browsing().currentItem()->text, QString("a.jpg"));
     QCOMPARE(ui(w).tbxNewname->currentText(), typed);
     QCOMPARE(ui(w).tbxNewname->count(), 0);
     QCOMPARE(f.questions.unexpected, 0);
@@ -577,7 +577,7 @@ void TestRename::lockNotFree() {
     WindowFixture f;
     Form1* w = f.startOn({"a.jpg", "b.jpg"}, WindowFixture::Active);
     QVERIFY(w);
-    w->setFileLockTimeout(50);
+    w->editor().setFileLockTimeout(50);
     QSemaphore held, release;
     std::thread holder([lock = w->fileLock(), &held, &release] {
         ObjectLock hold(lock);
@@ -594,7 +594,7 @@ void TestRename::lockNotFree() {
     QCOMPARE(f.questions.asked.first().text, QString("Failed to obtain lock within specified time"));
     QCOMPARE(f.questions.asked.first().caption, QString("Could not rename file"));
     QCOMPARE(f.folder.entries(), (QStringList{"a.jpg", "b.jpg"}));
-    QCOMPARE(w->currentItem()->text, QString("a.jpg"));
+    QCOMPARE(w->browsing().currentItem()->text, QString("a.jpg"));
     QCOMPARE(ui(w).tbxNewname->currentText(), QString("renamed"));
 }
 
@@ -824,10 +824,10 @@ void TestRename::commentLimit() {
     const QList<int> limits{1648576, 1648576, 2248576, 1048586, 1048586};
     for (int i = 0; i < lengths.size(); ++i) {
         ui(w).lbxPictures->select(i);
-        QCOMPARE(w->currentItem()->text, QString("p%1.jpg").arg(i));
+        QCOMPARE(w->browsing().currentItem()->text, QString("p%1.jpg").arg(i));
         if (lengths[i] >= 0)
             QCOMPARE(ui(w).tbxInfo->toPlainText(), QString::fromLatin1(longComment(lengths[i])));
-        QCOMPARE(w->commentLimit(), limits[i]);
+        QCOMPARE(w->editor().commentLimit(), limits[i]);
     }
 
     // The last picture has no comment: the limit stays 1,048,586. A paste fills the box to it and no
@@ -857,21 +857,21 @@ void TestRename::commentPaneAndFont() {
     Form1* w = f.startActive(box.path());
     QVERIFY(w);
     const int closed = ui(w).pnlText->minimumHeight();
-    QVERIFY(closed > 25 && closed < w->commentSplit());
+    QVERIFY(closed > 25 && closed < w->editor().commentSplit());
     QCOMPARE(ui(w).pnlText->height(), closed);
     QTest::mouseClick(ui(w).tbxInfo->viewport(), Qt::LeftButton);
-    QCOMPARE(ui(w).pnlText->height(), w->commentSplit());
+    QCOMPARE(ui(w).pnlText->height(), w->editor().commentSplit());
     QTest::mouseClick(ui(w).tbxNewname->lineEdit(), Qt::LeftButton);
     QCOMPARE(ui(w).pnlText->height(), closed);
 
     ui(w).lbxPictures->select(1);
-    QCOMPARE(ui(w).pnlText->height(), w->commentSplit());
+    QCOMPARE(ui(w).pnlText->height(), w->editor().commentSplit());
     ui(w).tbxInfo->selectAll();
     ui(w).tbxInfo->setFocus(Qt::TabFocusReason);
     QCOMPARE(ui(w).tbxInfo->textCursor().position(), 0);
     QVERIFY(!ui(w).tbxInfo->textCursor().hasSelection());
     ui(w).tbxNewname->setFocus(Qt::TabFocusReason);
-    QCOMPARE(ui(w).pnlText->height(), w->commentSplit()); // it holds a comment
+    QCOMPARE(ui(w).pnlText->height(), w->editor().commentSplit()); // it holds a comment
 
     const QFont before = ui(w).tbxInfo->font();
     f.questions.expectFont(std::nullopt);

@@ -67,10 +67,10 @@ void TestThumbnails::everyItemThenStop() {
     WindowFixture f;
     Form1* w = f.start(box->path());
     QVERIFY(w);
-    w->waitForThumbnails();
+    w->thumbnails().waitForThumbnails();
     const auto& items = ui(w).lbxPictures->model()->items();
     QCOMPARE(thumbnailed(items), 5);
-    QVERIFY(!w->thumbnailsRunning());
+    QVERIFY(!w->thumbnails().running());
     QCOMPARE(items.front()->thumbnail.size(), QSize(96, 96));
     const QRgb bottom = items.front()->thumbnail.pixel(48, 95); // the picture sits on the bottom edge
     QVERIFY(qAlpha(bottom) == 255 && qRed(bottom) > 240 && qGreen(bottom) < 16);
@@ -87,9 +87,9 @@ void TestThumbnails::heldLockPausesChain() {
     w->LoadDirectory(std::make_shared<LodrexDirectory>(box->path()));
     QTest::qWait(300); // nothing arrives meanwhile; there is nothing to poll for but time
     QCOMPARE(thumbnailed(ui(w).lbxPictures->model()->items()), 0);
-    QVERIFY(w->thumbnailsRunning());
+    QVERIFY(w->thumbnails().running());
     hold.reset();
-    w->waitForThumbnails();
+    w->thumbnails().waitForThumbnails();
     QCOMPARE(thumbnailed(ui(w).lbxPictures->model()->items()), 3);
 }
 
@@ -104,7 +104,7 @@ void TestThumbnails::otherFolderEndsOldChain() {
     const std::vector<PictureItemPtr> oldItems = ui(w).lbxPictures->model()->items();
     w->LoadDirectory(std::make_shared<LodrexDirectory>(second->path()));
     hold.reset();
-    w->waitForThumbnails();
+    w->thumbnails().waitForThumbnails();
     QCOMPARE(thumbnailed(oldItems), 1); // the one in progress, shown nowhere
     QCOMPARE(thumbnailed(ui(w).lbxPictures->model()->items()), 3);
 }
@@ -120,7 +120,7 @@ void TestThumbnails::refreshKeepsChainGoing() {
     box->makePicture("P99.jpg");
     w->ReloadList(); // the same folder object: the running chain goes on over the new list
     hold.reset();
-    w->waitForThumbnails();
+    w->thumbnails().waitForThumbnails();
     QCOMPARE(ui(w).lbxPictures->count(), 5);
     QCOMPARE(thumbnailed(ui(w).lbxPictures->model()->items()), 5);
 }
@@ -133,7 +133,7 @@ void TestThumbnails::dateColumn() {
     f.store("View", QString("Details"));
     Form1* w = f.start(box.path());
     QVERIFY(w);
-    w->waitForThumbnails();
+    w->thumbnails().waitForThumbnails();
     auto date = [&](int row) {
         return ui(w)
             .lbxPictures->model()
@@ -159,7 +159,7 @@ void TestThumbnails::failedReadNotKept() {
     const PictureItemPtr c = ui(w).lbxPictures->item(2); // neither shown nor decoded ahead
     QVERIFY(QFile::rename(box.file("c.jpg"), box.file("elsewhere.jpg")));
     hold.reset();
-    w->waitForThumbnails();
+    w->thumbnails().waitForThumbnails();
     QCOMPARE(c->dateText, QString());
     QVERIFY(QFile::rename(box.file("elsewhere.jpg"), box.file("c.jpg")));
     QCOMPARE(c->file->EXIFDateTime(), QDateTime(QDate(2005, 12, 24), QTime(18, 30, 5)));
@@ -186,10 +186,10 @@ void TestThumbnails::visibleFirst() {
     QAbstractItemView* view = details ? static_cast<QAbstractItemView*>(ui(w).lbxPictures->detailsView())
                                       : static_cast<QAbstractItemView*>(ui(w).lbxPictures->iconView());
     view->scrollTo(ui(w).lbxPictures->model()->index(59, 0), QAbstractItemView::PositionAtTop);
-    const int top = ui(w).lbxPictures->model()->rowOf(w->FindFirstItem().get());
+    const int top = ui(w).lbxPictures->model()->rowOf(w->thumbnails().FindFirstItem().get());
     QVERIFY(top > 0);
     hold.reset();
-    w->waitForThumbnails();
+    w->thumbnails().waitForThumbnails();
     QList<int> expected{0}; // the first worker was started with the list's first item
     for (int row = top; row < 60; ++row)
         expected << row;
@@ -206,7 +206,7 @@ void TestThumbnails::damagedPictureGetsTransparentThumbnail() {
     f.questions.expect(Answer::Ok); // the error of showing the damaged picture
     Form1* w = f.start(box.path());
     QVERIFY(w);
-    w->waitForThumbnails();
+    w->thumbnails().waitForThumbnails();
     const QImage bad = ui(w).lbxPictures->item(0)->thumbnail;
     QCOMPARE(bad.size(), QSize(96, 96));
     QCOMPARE(qAlpha(bad.pixel(48, 90)), 0);

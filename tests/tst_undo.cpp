@@ -61,8 +61,8 @@ void pressUndo(Form1* w) {
 
 // The window shows this picture: selected, in the name box and the status bar, and drawn.
 void verifyShown(const Form1* w, const QString& name) {
-    QVERIFY(w->currentItem());
-    QCOMPARE(w->currentItem()->text, name);
+    QVERIFY(w->browsing().currentItem());
+    QCOMPARE(w->browsing().currentItem()->text, name);
     QCOMPARE(ui(w).lbxPictures->selectedIndex(), listed(w).indexOf(name));
     QCOMPARE(ui(w).tbxNewname->currentText(), QFileInfo(name).completeBaseName());
     QCOMPARE(ui(w).statusBarCurrentStatus->text(), name);
@@ -122,7 +122,7 @@ void TestUndo::singleRename() {
 
     renameCurrent(w, "x");
     QCOMPARE(f.folder.entries(), afterRename);
-    QCOMPARE(w->currentItem()->text, before[1]);
+    QCOMPARE(w->browsing().currentItem()->text, before[1]);
     QVERIFY(undoEnabled(w));
 
     pressUndo(w);

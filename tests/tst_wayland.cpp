@@ -108,9 +108,9 @@ void TestWayland::startBrowseAndSave() {
     QCOMPARE(f.questions.asked.size(), 0);
 
     QCOMPARE(ui(w).lbxPictures->count(), 3);
-    QCOMPARE(w->currentFile()->Name(), QString("a.jpg"));
+    QCOMPARE(w->browsing().currentFile()->Name(), QString("a.jpg"));
     QTest::keyClick(ui(w).lbxPictures->currentView(), Qt::Key_Down, Qt::AltModifier);
-    QCOMPARE(w->currentFile()->Name(), QString("b.png"));
+    QCOMPARE(w->browsing().currentFile()->Name(), QString("b.png"));
     QTRY_VERIFY(ui(w).pnlPic->HaveImage());
 
     w->resize(760, 480);

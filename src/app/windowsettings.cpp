@@ -1,7 +1,7 @@
 #include "windowsettings.h"
 
+#include "pictureeditor.h"
 #include "picturelist.h"
-#include "rename/pictureeditor.h"
 
 #include "core/error.h"
 #include "core/questions.h"
