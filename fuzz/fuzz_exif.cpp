@@ -17,22 +17,25 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (!date.isValid())
         Fuzz::fail("parseExifDate gave an invalid date instead of the empty date");
 
-    // The whole road from a file: the metadata reader, then the file set's date.
-    static const QString path = Fuzz::scratchFolder() + QStringLiteral("/picture.jpg");
-    {
-        QFile file(path);
-        if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(input) != input.size())
-            Fuzz::fail("cannot write the scratch picture");
+    // The whole road from a file, read as each kind of file the metadata come from: exiv2 for
+    // JPEG and RAW (its previews listed too), libheif for HEIF.
+    for (const char* name : {"/picture.jpg", "/picture.heic", "/picture.dng"}) {
+        const QString path = Fuzz::scratchFolder() + QLatin1String(name);
+        {
+            QFile file(path);
+            if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(input) != input.size())
+                Fuzz::fail("cannot write the scratch picture");
+        }
+        try {
+            const Lodrex::ExifTags tags = Lodrex::readExifTags(path);
+            if (tags.dateTimeOriginal && !Lodrex::parseExifDate(*tags.dateTimeOriginal).isValid())
+                Fuzz::fail("a read date parsed to an invalid date");
+        } catch (const LodrexError&) {
+            // Unreadable metadata is reported as such.
+        }
+        LodrexFileset fileset(path);
+        if (!fileset.EXIFDateTime().isValid())
+            Fuzz::fail("the file set's date is invalid instead of the empty date");
     }
-    try {
-        const Lodrex::ExifTags tags = Lodrex::readExifTags(path);
-        if (tags.dateTimeOriginal && !Lodrex::parseExifDate(*tags.dateTimeOriginal).isValid())
-            Fuzz::fail("a read date parsed to an invalid date");
-    } catch (const LodrexError&) {
-        // Unreadable metadata is reported as such.
-    }
-    LodrexFileset fileset(path);
-    if (!fileset.EXIFDateTime().isValid())
-        Fuzz::fail("the file set's date is invalid instead of the empty date");
     return 0;
 }

@@ -648,6 +648,9 @@ void TestBulkRename::previewMatchesRun_data() {
                           << "RR";
     QTest::newRow("date, one without") << QStringList{"dated.jpg", "undated.jpg"} << none << "<date>"
                                        << "RX";
+    QTest::newRow("dates of a phone's and a camera's pictures")
+        << QStringList{"dated.heic", "dated2.dng", "dated3.webp"} << none << "<date>"
+        << "RNN";
     QTest::newRow("unchanged") << QStringList{"a.jpg", "b.jpg"} << none << "<name>"
                                << "UU";
     QTest::newRow("brackets") << QStringList{"a (1).jpg", "a (01).jpg", "b (7).jpg", "c.jpg"} << none << "[2]"
@@ -664,8 +667,9 @@ void TestBulkRename::previewMatchesRun() {
     SandboxDir box;
     std::vector<FilesetWork> entries;
     for (const QString& name : files) {
-        box.makePicture(name, {.exifDate = name == "dated.jpg" ? std::optional<QString>("2005:12:24 18:30:05")
-                                                               : std::nullopt});
+        box.makePicture(name,
+                        {.exifDate = name.startsWith("dated") ? std::optional<QString>("2005:12:24 18:30:05")
+                                                              : std::nullopt});
         entries.push_back({quintptr(entries.size()), std::make_shared<LodrexFileset>(box.file(name)), name});
     }
     for (const QString& name : strays)

@@ -4,6 +4,7 @@
 //   tst_reliability --sweep [test function...]
 #include "app/form1.h"
 #include "faults.h"
+#include "picturewriters.h"
 #include "windowfixture.h"
 
 #include <QComboBox>
@@ -445,6 +446,7 @@ PictureFigures openPictures(QStringList files, int perFileMs = 20000) {
                 figures.problems << files.first() + ": no answer within " +
                                         QString::number(perFileMs / 1000) + " s";
                 files.removeFirst();
+                open = false; // the kill that follows is no fault of the next file
                 p.kill();
                 p.waitForFinished();
                 break;
@@ -721,6 +723,10 @@ void TestReliability::corruptedPictures_data() {
     QTest::newRow("GIF") << "a.gif" << false;
     QTest::newRow("BMP") << "a.bmp" << false;
     QTest::newRow("TIFF with EXIF") << "a.tif" << true;
+    QTest::newRow("HEIC with EXIF, turned by its own transform") << "a.heic" << true;
+    QTest::newRow("AVIF") << "a.avif" << false;
+    QTest::newRow("WebP with EXIF") << "a.webp" << true;
+    QTest::newRow("DNG with EXIF and its previews") << "a.dng" << true;
 }
 
 // Each picture mutated many times (zzuf where installed, otherwise flipped bytes at random, both
@@ -732,6 +738,7 @@ void TestReliability::corruptedPictures() {
     if (exif) {
         picture.exifDate = QStringLiteral("2005:12:24 18:30:05");
         picture.orientation = 6;
+        picture.ownOrientation = 6;
     }
     SandboxDir box;
     const QString original =
@@ -832,13 +839,30 @@ void TestReliability::headerBombs() {
         box.writeFile("bomb.tif", tiff);
         bombs << box.file("bomb.tif");
     }
+    // HEIC and AVIF claiming 30000 x 30000, a HEIC grid whose data alone claim 60000 x 60000, an
+    // animated WebP on a 60000 x 60000 canvas, and a DNG whose preview and thumbnail claim 65500 x 65500.
+    {
+        QImage small(16, 16, QImage::Format_RGB32);
+        small.fill(Qt::darkCyan);
+        for (const char* name : {"bomb.heic", "bomb.avif"}) {
+            writeHeif(box.file(name), small);
+            box.writeFile(name, heifClaimingSize(box.readFile(name), 30000, 30000));
+            bombs << box.file(name);
+        }
+        writeHeif(box.file("grid.heic"), small, {.ownOrientation = 6});
+        box.writeFile("grid.heic", heifGridClaimingSize(box.readFile("grid.heic"), 60000, 60000));
+        bombs << box.file("grid.heic");
+        box.writeFile("bomb.webp", webpClaimingCanvas(small, 60000, 60000));
+        box.writeFile("bomb.dng", dngClaimingSize(small, 65500, 65500));
+        bombs << box.file("bomb.webp") << box.file("bomb.dng");
+    }
     const PictureFigures f = openPictures(bombs);
-    figure(
-        QStringLiteral("header bombs (PNG, GIF, JPEG, BMP, TIFF): %1 of %2 without crash or hang, %3 of %2 "
-                       "refused with a message")
-            .arg(f.files - f.problems.size())
-            .arg(f.files)
-            .arg(f.refused));
+    figure(QStringLiteral(
+               "header bombs (PNG, GIF, JPEG, BMP, TIFF, HEIC, AVIF, WebP, DNG): %1 of %2 without crash or "
+               "hang, %3 of %2 refused with a message")
+               .arg(f.files - f.problems.size())
+               .arg(f.files)
+               .arg(f.refused));
     QVERIFY2(f.problems.isEmpty(), qPrintable(f.problems.join('\n')));
     QCOMPARE(f.refusedFiles, bombs);
 }

@@ -7,6 +7,7 @@
 #include "files/exif.h"
 #include "files/filehelpers.h"
 #include "files/lodrexfileset.h"
+#include "files/picturetypes.h"
 #include "pictureeditor.h"
 #include "pictureloader.h"
 #include "view/pictureform.h"
@@ -67,7 +68,9 @@ bool PictureBrowser::LoadPicture(const std::shared_ptr<LodrexFileset>& file, con
             w.tbxNewname->setEditText(BaseName(name));
         w.extension->setText(Extension(name));
         SetPictureControlsEnabled(true);
-        context.showStatus(name);
+        context.showStatus(StatusText(name));
+        // The size panels were filled while the picture was handed over, before it was current.
+        OnPictureSizeChanged();
         const QDateTime taken = file->EXIFDateTime();
         if (!isEmptyDate(taken))
             w.statusBarDate->setText(QLocale::system().toString(taken, QLocale::ShortFormat));
@@ -87,6 +90,12 @@ bool PictureBrowser::LoadPicture(const std::shared_ptr<LodrexFileset>& file, con
     }
     loader.lookAheadTo(context.fileAfterSelected());
     return true;
+}
+
+QString PictureBrowser::StatusText(const QString& name) {
+    // A RAW is never decoded here: what is shown is the picture the camera rendered and stored in it.
+    const PictureType* type = pictureTypeOf(name);
+    return type && type->raw ? name + QStringLiteral(" (embedded preview)") : name;
 }
 
 void PictureBrowser::ClearPicture() {
@@ -112,7 +121,15 @@ void PictureBrowser::SetPictureControlsEnabled(bool value) {
 }
 
 void PictureBrowser::OnPictureSizeChanged() {
-    const QSize image = w.pnlPic->ImageSize(), display = w.pnlPic->DisplaySize();
+    QSize image = w.pnlPic->ImageSize();
+    const QSize display = w.pnlPic->DisplaySize();
+    // A RAW shown from its preview gives the size of what its sensor recorded, turned as the picture
+    // on screen is (by the file's orientation and the user's turns).
+    const std::shared_ptr<LodrexFileset> file = context.currentFile();
+    if (const std::optional<QSize> sensor = file && w.pnlPic->HaveImage() ? file->SensorSize() : std::nullopt)
+        image = (sensor->width() > sensor->height()) == (image.width() > image.height())
+                    ? *sensor
+                    : sensor->transposed();
     w.statusBarImageWidth->setText(QString::number(image.width()));
     w.statusBarImageHeight->setText(QString::number(image.height()));
     w.statusBarDisplayWidth->setText(QString::number(display.width()));

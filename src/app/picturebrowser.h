@@ -67,6 +67,9 @@ public:
     void OpenInNewWindow();
 
 private:
+    // The status bar's text for a picture shown: its name, and for a RAW that its preview is shown.
+    static QString StatusText(const QString& name);
+
     Widgets w;
     BrowseContext& context;
     PictureLoader& loader;

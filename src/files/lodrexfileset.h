@@ -51,6 +51,10 @@ public:
     // A new 96 x 96 thumbnail; fully transparent when the picture cannot be read. Never fails.
     QImage Thumbnail();
 
+    // A camera RAW is shown from the preview it embeds; this is the size of the picture its sensor
+    // records, as stored (not turned). None for other pictures, or when the RAW does not say.
+    std::optional<QSize> SensorSize();
+
     qint64 Length() const;
     QDateTime LastWriteTime() const;
     // The date taken; the empty date when the picture has none, and for now when its file could not
@@ -126,6 +130,10 @@ private:
     int Orientation = 0;   // degrees clockwise
     bool mirrored = false; // a mirrored EXIF orientation, which the program does not apply
     quint64 propertiesGeneration = 0; // counts ForgetPropertyItems
+
+    std::mutex sensorMutex_;
+    bool sensorRead_ = false;
+    std::optional<QSize> sensor_;
 };
 
 } // namespace Lodrex

@@ -8,6 +8,8 @@
 #include "filestamp.h"
 #include "picturebufferpool.h"
 #include "picturedecoder.h"
+#include "picturetypes.h"
+#include "rawpreview.h"
 #include "thumbnailcache.h"
 
 #include <QFile>
@@ -35,7 +37,7 @@ std::optional<LodrexFileset::PropertyItems> LodrexFileset::ReadPropertyItems(con
     PropertyItems items{emptyDate()};
     // A file the decoder cannot read has no date, even if its metadata would parse; reading the
     // header tells that without decoding every pixel.
-    if (!decodable || storedPictureSize(path).isValid()) {
+    if (!decodable || declaredPictureSize(path).isValid()) {
         try {
             const ExifTags tags = readExifTags(path);
             if (tags.dateTimeOriginal)
@@ -260,7 +262,7 @@ QImage LodrexFileset::ThumbnailSource(const QString& path, const QImage& cached,
             upright = cached.size();
         } else {
             // The header gives the size without decoding; the turn is the one the decode would get.
-            const QSize stored = storedPictureSize(path);
+            const QSize stored = declaredPictureSize(path);
             upright = degrees == 90 || degrees == 270 ? stored.transposed() : stored;
         }
         if (upright.isValid()) {
@@ -312,6 +314,27 @@ QImage LodrexFileset::Thumbnail() {
     std::lock_guard guard(stateMutex_);
     thumbnail = result;
     return result;
+}
+
+std::optional<QSize> LodrexFileset::SensorSize() {
+    {
+        std::lock_guard guard(sensorMutex_);
+        if (sensorRead_)
+            return sensor_;
+    }
+    const QString path = FullName();
+    std::optional<QSize> sensor;
+    if (const PictureType* type = pictureTypeOf(path); type && type->raw) {
+        try {
+            sensor = RawPreviews(path).sensorSize();
+        } catch (const LodrexError&) {
+            // Unreadable metadata: the shown picture's size is all there is.
+        }
+    }
+    std::lock_guard guard(sensorMutex_);
+    sensor_ = sensor;
+    sensorRead_ = true;
+    return sensor_;
 }
 
 } // namespace Lodrex

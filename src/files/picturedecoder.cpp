@@ -1,14 +1,20 @@
 #include "picturedecoder.h"
 
 #include "core/error.h"
+#include "heifpicture.h"
 #include "picturebufferpool.h"
+#include "picturetypes.h"
+#include "rawpreview.h"
 
+#include <QBuffer>
 #include <QFile>
 #include <QFileInfo>
 #include <QImageReader>
 #include <QTransform>
 #include <QtEndian>
+#include <cstdlib>
 #include <mutex>
+#include <optional>
 
 namespace Lodrex {
 namespace {
@@ -72,6 +78,102 @@ std::optional<QString> pngMetadataRefusal(QFile& file) {
     return std::nullopt;
 }
 
+[[noreturn]] void cannotLoad(const QString& path, const QImageReader& reader) {
+    throw LodrexError(QStringLiteral("Cannot load the picture %1: %2")
+                          .arg(QFileInfo(path).fileName(), reader.errorString()),
+                      reader.error() == QImageReader::FileNotFoundError
+                          ? QStringLiteral("FileNotFoundException")
+                          : QStringLiteral("ImageFormatException"));
+}
+
+// A picture through Qt's readers, from its file or from a preview held in memory; path names it.
+QImage decodeWithReader(QImageReader& reader, const QString& path, PictureBufferPool* pool) {
+    initialiseDecoding();
+    reader.setAutoTransform(false);
+    const QSize size = reader.size(); // from the header, before a refused read forgets it
+    // Refused before the decoder starts: some (progressive JPEG) allocate for the whole picture
+    // long before they ask for the image.
+    checkDecodeLimit(size, path);
+    QImage picture;
+    // The decoder writes into an image of the right size and format instead of allocating one.
+    if (pool && size.isValid()) {
+        const QImage::Format format = reader.imageFormat();
+        if (format == QImage::Format_RGB32 || format == QImage::Format_ARGB32)
+            picture = pool->take(size, format);
+    }
+    if (!reader.read(&picture))
+        cannotLoad(path, reader);
+    if (picture.isNull())
+        outOfMemory(path);
+    return picture;
+}
+
+QImage decodeScaledWithReader(QImageReader& reader, const QString& path,
+                              const std::function<QSize(QSize stored)>& sizeFor) {
+    initialiseDecoding();
+    reader.setAutoTransform(false);
+    const QSize stored = reader.size();
+    // The same limit as a full decode, whatever the scaled size: a decoder that scales while
+    // decoding still works through the whole stored picture, and a progressive JPEG keeps all of it.
+    checkDecodeLimit(stored, path);
+    QImage picture;
+    if (stored.isValid()) {
+        const QSize size = sizeFor(stored);
+        if (size.isEmpty())
+            return {};
+        reader.setScaledSize(size);
+    }
+    if (!reader.read(&picture))
+        cannotLoad(path, reader);
+    return picture;
+}
+
+// Decodes the first of the RAW's previews, in the order given (positions, smallest first being 0),
+// that decodes; failing all, the first one's failure (damaged, or refused beyond the decode limit)
+// is reported.
+QImage decodeRawPreview(const QString& path, const RawPreviews& previews, const QList<int>& order,
+                        const std::function<QImage(QImageReader&)>& decode) {
+    std::optional<LodrexError> failure;
+    for (const int i : order) {
+        QByteArray bytes = previews.data(i);
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::ReadOnly);
+        QImageReader reader(&buffer);
+        try {
+            return decode(reader);
+        } catch (const LodrexError& e) {
+            if (!failure)
+                failure = e;
+        }
+    }
+    if (failure)
+        throw *failure;
+    throw LodrexError(QStringLiteral("Cannot load the picture %1: the file holds no preview")
+                          .arg(QFileInfo(path).fileName()),
+                      QStringLiteral("ImageFormatException"));
+}
+
+QList<int> largestFirst(const RawPreviews& previews) {
+    QList<int> order;
+    for (int i = previews.count() - 1; i >= 0; --i)
+        order << i;
+    return order;
+}
+
+// The size of a RAW's largest preview: from the metadata, else from the preview's own header.
+QSize largestPreviewSize(const RawPreviews& previews) {
+    for (const int i : largestFirst(previews)) {
+        if (previews.size(i).isValid())
+            return previews.size(i);
+        QByteArray bytes = previews.data(i);
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::ReadOnly);
+        if (const QSize size = QImageReader(&buffer).size(); size.isValid())
+            return size;
+    }
+    return {};
+}
+
 } // namespace
 
 std::optional<QString> metadataRefusal(const QString& path) {
@@ -84,66 +186,89 @@ std::optional<QString> metadataRefusal(const QString& path) {
     return pngMetadataRefusal(file);
 }
 
-QSize storedPictureSize(const QString& path) {
+void checkDecodeLimit(QSize stored, const QString& path) {
+    if (beyondDecodeLimit(stored))
+        outOfMemory(path);
+}
+
+QSize declaredPictureSize(const QString& path) {
+    switch (pictureCodecOf(path)) {
+    case PictureCodec::Heif:
+        return Heif::declaredSize(path);
+    case PictureCodec::RawPreview:
+        try {
+            return largestPreviewSize(RawPreviews(path));
+        } catch (const LodrexError&) {
+            return {};
+        }
+    case PictureCodec::Qt:
+        break;
+    }
     if (metadataRefusal(path))
         return {};
     return QImageReader(path).size();
 }
 
 QImage decodePictureFile(const QString& path, PictureBufferPool* pool) {
-    initialiseDecoding();
+    switch (pictureCodecOf(path)) {
+    case PictureCodec::Heif:
+        return Heif::decode(path, pool);
+    case PictureCodec::RawPreview: {
+        const RawPreviews previews(path);
+        return decodeRawPreview(path, previews, largestFirst(previews),
+                                [&](QImageReader& reader) { return decodeWithReader(reader, path, pool); });
+    }
+    case PictureCodec::Qt:
+        break;
+    }
     refuseMetadata(path);
     QImageReader reader(path);
-    reader.setAutoTransform(false);
-    const QSize size = reader.size(); // from the header, before a refused read forgets it
-    // Refused before the decoder starts: some (progressive JPEG) allocate for the whole picture
-    // long before they ask for the image.
-    if (beyondDecodeLimit(size))
-        outOfMemory(path);
-    QImage picture;
-    // The decoder writes into an image of the right size and format instead of allocating one.
-    if (pool && size.isValid()) {
-        const QImage::Format format = reader.imageFormat();
-        if (format == QImage::Format_RGB32 || format == QImage::Format_ARGB32)
-            picture = pool->take(size, format);
-    }
-    if (!reader.read(&picture)) {
-        throw LodrexError(QStringLiteral("Cannot load the picture %1: %2")
-                              .arg(QFileInfo(path).fileName(), reader.errorString()),
-                          reader.error() == QImageReader::FileNotFoundError
-                              ? QStringLiteral("FileNotFoundException")
-                              : QStringLiteral("ImageFormatException"));
-    }
-    if (picture.isNull())
-        outOfMemory(path);
-    return picture;
+    return decodeWithReader(reader, path, pool);
 }
 
 QImage decodePictureFileScaled(const QString& path, const std::function<QSize(QSize stored)>& sizeFor) {
-    initialiseDecoding();
+    switch (pictureCodecOf(path)) {
+    case PictureCodec::Heif:
+        return Heif::decodeScaled(path, sizeFor);
+    case PictureCodec::RawPreview: {
+        const RawPreviews previews(path);
+        const QSize largest = largestPreviewSize(previews);
+        if (!largest.isValid()) {
+            return decodeRawPreview(path, previews, largestFirst(previews), [&](QImageReader& reader) {
+                return decodeScaledWithReader(reader, path, sizeFor);
+            });
+        }
+        const QSize wanted = sizeFor(largest);
+        if (wanted.isEmpty())
+            return {};
+        // The smallest preview that covers the size wanted with the shape of the largest comes first:
+        // a camera's small thumbnail of another shape (4:3 with black bars for a 3:2 sensor) is
+        // passed over. The largest comes last, whatever its size.
+        QList<int> order;
+        for (int i = 0; i < previews.count() - 1; ++i) {
+            const QSize size = previews.size(i);
+            if (size.width() >= wanted.width() && size.height() >= wanted.height() &&
+                std::llabs(qint64(size.width()) * largest.height() -
+                           qint64(size.height()) * largest.width()) <=
+                    qint64(largest.width()) + largest.height())
+                order << i;
+        }
+        order << largestFirst(previews);
+        return decodeRawPreview(path, previews, order, [&](QImageReader& reader) {
+            return decodeScaledWithReader(reader, path, [&wanted](QSize) { return wanted; });
+        });
+    }
+    case PictureCodec::Qt:
+        break;
+    }
     refuseMetadata(path);
     QImageReader reader(path);
-    reader.setAutoTransform(false);
-    const QSize stored = reader.size();
-    // The same limit as a full decode, whatever the scaled size: a decoder that scales while
-    // decoding still works through the whole stored picture, and a progressive JPEG keeps all of it.
-    if (beyondDecodeLimit(stored))
-        outOfMemory(path);
-    QImage picture;
-    if (stored.isValid()) {
-        const QSize size = sizeFor(stored);
-        if (size.isEmpty())
-            return {};
-        reader.setScaledSize(size);
-    }
-    if (!reader.read(&picture))
-        throw LodrexError(QStringLiteral("Cannot load the picture %1: %2")
-                              .arg(QFileInfo(path).fileName(), reader.errorString()),
-                          QStringLiteral("ImageFormatException"));
-    return picture;
+    return decodeScaledWithReader(reader, path, sizeFor);
 }
 
 ReducedPicture decodeJpegReduced(const QString& path, const std::function<QSize(QSize stored)>& coverFor) {
+    if (pictureCodecOf(path) != PictureCodec::Qt)
+        return {};
     initialiseDecoding();
     QImageReader reader(path);
     reader.setAutoTransform(false);

@@ -10,9 +10,11 @@ namespace Lodrex {
 class PictureBufferPool;
 
 // Decodes a picture file as it is stored: no automatic turning, since the program turns pictures
-// by their EXIF orientation itself and never mirrors them. Raises a LodrexError that names the
-// file when it cannot be read, is damaged, or is too large for the memory available. With a pool,
-// the picture is decoded into a kept buffer of its size when there is one.
+// by their EXIF orientation itself and never mirrors them. A HEIF file comes as its own transforms
+// (rotation, mirror) show it, and a camera RAW as the largest preview it embeds that decodes. Raises
+// a LodrexError that names the file when it cannot be read, is damaged, or is too large for the
+// memory available. With a pool, the picture is decoded into a kept buffer of its size when there
+// is one.
 QImage decodePictureFile(const QString& path, PictureBufferPool* pool = nullptr);
 
 // Decodes a picture as stored, scaled to the size sizeFor gives for its stored size, while decoding
@@ -28,6 +30,14 @@ struct ReducedPicture {
     int denominator = 1;
 };
 
+// The size of the picture decodePictureFile gives, from the file's header without decoding it;
+// invalid when the file cannot be read as a picture, is damaged, or is refused for its metadata
+// (see metadataRefusal).
+QSize declaredPictureSize(const QString& path);
+
+// Refuses a picture of the stored size beyond DecodeLimitMB, before anything is decoded.
+void checkDecodeLimit(QSize stored, const QString& path);
+
 // Decodes a JPEG at the strongest reduction of 1/8, 1/4 and 1/2 whose pixels still cover the size
 // coverFor gives for its stored size: each pixel then stands for exactly denominator x denominator
 // stored pixels, with no rescaling after the decode. Gives a null picture instead of decoding when
@@ -35,10 +45,6 @@ struct ReducedPicture {
 // the reduction, beyond DecodeLimitMB, or when the decode fails: the caller then decodes in full,
 // which reports what is wrong.
 ReducedPicture decodeJpegReduced(const QString& path, const std::function<QSize(QSize stored)>& coverFor);
-
-// The size the picture's header gives, without decoding it; invalid when the file cannot be read,
-// is damaged, or is refused for its metadata (see metadataRefusal).
-QSize storedPictureSize(const QString& path);
 
 // Why a picture must not go to the decoder for its metadata, or none. The PNG reader takes a text,
 // profile or EXIF chunk whole into memory, at the length the chunk declares, before any pixel: a

@@ -116,14 +116,28 @@ void PictureForm::RestoreSettings() {
 
 void PictureForm::showEvent(QShowEvent* event) {
     QMainWindow::showEvent(event);
-    // Now the window has its frame, which must fit the work area too.
-    if (!std::exchange(shown, true) && windowState() == Qt::WindowNoState)
-        WindowBounds(MinimumWindowSize).Refit(this, false);
+    if (!std::exchange(shown, true))
+        framePending = true;
+    FitFrame();
+}
+
+void PictureForm::FitFrame() {
+    // The size was fitted before the window manager framed the window, with a frame borrowed or
+    // none; the frame it really got must fit the work area too. It is known after the window shows,
+    // once the window manager has put the window in it (which moves the window).
+    if (framePending && WindowBounds(MinimumWindowSize).RefitFramed(this, WindowBounds::CanPlaceWindows()))
+        framePending = false;
+}
+
+void PictureForm::moveEvent(QMoveEvent* event) {
+    QMainWindow::moveEvent(event);
+    FitFrame();
 }
 
 void PictureForm::resizeEvent(QResizeEvent* event) {
     QMainWindow::resizeEvent(event);
     OnResize();
+    FitFrame();
 }
 
 void PictureForm::changeEvent(QEvent* event) {
