@@ -2,8 +2,11 @@
 #include "fuzzsupport.h"
 
 #include "core/error.h"
+#include "files/embeddedthumbnail.h"
 #include "files/exif.h"
 #include "files/lodrexfileset.h"
+#include "files/picturedecoder.h"
+#include "files/picturetypes.h"
 
 #include <QFile>
 
@@ -36,6 +39,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         LodrexFileset fileset(path);
         if (!fileset.EXIFDateTime().isValid())
             Fuzz::fail("the file set's date is invalid instead of the empty date");
+        // The EXIF thumbnail (and any larger preview) a JPEG embeds, as the thumbnail list reads it
+        // for a picture turned a quarter: whatever it gives is a part of it, no larger than the picture.
+        if (pictureCodecOf(path) == PictureCodec::Qt) {
+            const QSize stored = declaredPictureSize(path);
+            const QImage thumbnail = embeddedThumbnail(path, stored, 90, QSize(64, 64));
+            if (!thumbnail.isNull() &&
+                (thumbnail.width() > stored.height() || thumbnail.height() > stored.width()))
+                Fuzz::fail("an embedded thumbnail larger than its picture was taken");
+        }
     }
     return 0;
 }

@@ -2,6 +2,7 @@
 
 #include <QBuffer>
 #include <QFile>
+#include <QPainter>
 #include <QtEndian>
 #include <algorithm>
 #include <memory>
@@ -58,15 +59,36 @@ QByteArray ifd(std::vector<Entry> entries, quint32 at) {
 
 } // namespace
 
-QByteArray exifTiff(const std::optional<QString>& date, const std::optional<quint16>& orientation) {
+QByteArray exifTiff(const CameraExif& exif) {
     Exiv2::ExifData data;
-    if (date)
-        data["Exif.Photo.DateTimeOriginal"] = date->toStdString();
-    if (orientation)
-        data["Exif.Image.Orientation"] = *orientation;
+    if (exif.date)
+        data["Exif.Photo.DateTimeOriginal"] = exif.date->toStdString();
+    if (exif.orientation)
+        data["Exif.Image.Orientation"] = *exif.orientation;
+    if (exif.pixelDimensions) {
+        data["Exif.Photo.PixelXDimension"] = quint32(exif.pixelDimensions->width());
+        data["Exif.Photo.PixelYDimension"] = quint32(exif.pixelDimensions->height());
+    }
+    if (!exif.thumbnail.isEmpty())
+        Exiv2::ExifThumb(data).setJpegThumbnail(
+            reinterpret_cast<const Exiv2::byte*>(exif.thumbnail.constData()), long(exif.thumbnail.size()));
     Exiv2::Blob blob;
     Exiv2::ExifParser::encode(blob, Exiv2::littleEndian, data);
     return QByteArray(reinterpret_cast<const char*>(blob.data()), qsizetype(blob.size()));
+}
+
+QByteArray cameraThumbnail(const QImage& picture, QSize box, int quality) {
+    QImage thumbnail(box, QImage::Format_RGB32);
+    thumbnail.fill(Qt::black);
+    const QImage fitted = picture.scaled(box, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+    QPainter(&thumbnail)
+        .drawImage((box.width() - fitted.width()) / 2, (box.height() - fitted.height()) / 2, fitted);
+    QByteArray jpeg;
+    QBuffer buffer(&jpeg);
+    buffer.open(QIODevice::WriteOnly);
+    if (!thumbnail.save(&buffer, "JPEG", quality))
+        throw std::runtime_error("cannot encode a thumbnail");
+    return jpeg;
 }
 
 void writeHeif(const QString& path, const QImage& pixels, const HeifOptions& options) {

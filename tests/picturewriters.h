@@ -9,8 +9,22 @@
 // Writers of the picture types Qt cannot write, for the tests and benchmarks: every test picture is
 // made here, none is downloaded.
 
+// What a camera writes into a picture's EXIF data, as far as the program reads it.
+struct CameraExif {
+    std::optional<QString> date{};          // DateTimeOriginal text, e.g. "2005:12:24 18:30:05"
+    std::optional<quint16> orientation{};   // Orientation
+    std::optional<QSize> pixelDimensions{}; // PixelXDimension and PixelYDimension
+    QByteArray thumbnail{};                 // a JPEG kept as the EXIF thumbnail (IFD1); none when empty
+};
 // EXIF tags as a TIFF structure, the form JPEG, PNG and HEIF files embed.
-QByteArray exifTiff(const std::optional<QString>& date, const std::optional<quint16>& orientation);
+QByteArray exifTiff(const CameraExif& exif);
+inline QByteArray exifTiff(const std::optional<QString>& date, const std::optional<quint16>& orientation) {
+    return exifTiff(CameraExif{date, orientation});
+}
+
+// The EXIF thumbnail a camera makes of a picture (as stored, not turned): fitted into box and
+// centred, black around it (the bars above and below a 3:2 picture in 160 x 120), as a JPEG.
+QByteArray cameraThumbnail(const QImage& picture, QSize box = QSize(160, 120), int quality = 90);
 
 struct HeifOptions {
     std::optional<QString> exifDate{};        // DateTimeOriginal text

@@ -81,7 +81,11 @@ quint32 crc32(const QByteArray& bytes) {
 
 void writeExif(const QString& path, const std::optional<QString>& date,
                const std::optional<quint16>& orientation) {
-    const QByteArray tiff = exifTiff(date, orientation);
+    writeExif(path, CameraExif{date, orientation});
+}
+
+void writeExif(const QString& path, const CameraExif& exif) {
+    const QByteArray tiff = exifTiff(exif);
     Exiv2::ExifData data;
     Exiv2::ExifParser::decode(data, reinterpret_cast<const Exiv2::byte*>(tiff.constData()),
                               uint32_t(tiff.size()));

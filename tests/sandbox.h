@@ -1,5 +1,7 @@
 #pragma once
 
+#include "picturewriters.h"
+
 #include <QColor>
 #include <QDateTime>
 #include <QImage>
@@ -48,6 +50,7 @@ private:
 // Adds EXIF tags to an existing file with exiv2 (JPEG, TIFF, or PNG in the text-chunk form).
 void writeExif(const QString& path, const std::optional<QString>& date,
                const std::optional<quint16>& orientation);
+void writeExif(const QString& path, const CameraExif& exif);
 // Adds EXIF tags to a PNG as an eXIf chunk.
 void writePngExifChunk(const QString& path, const std::optional<QString>& date,
                        const std::optional<quint16>& orientation);

@@ -4,6 +4,7 @@
 //   tst_reliability --sweep [test function...]
 #include "app/form1.h"
 #include "faults.h"
+#include "files/embeddedthumbnail.h"
 #include "picturewriters.h"
 #include "windowfixture.h"
 
@@ -718,15 +719,17 @@ void TestReliability::damagedSettingsStores() {
 void TestReliability::corruptedPictures_data() {
     QTest::addColumn<QString>("name");
     QTest::addColumn<bool>("exif");
-    QTest::newRow("JPEG with EXIF") << "a.jpg" << true;
-    QTest::newRow("PNG") << "a.png" << false;
-    QTest::newRow("GIF") << "a.gif" << false;
-    QTest::newRow("BMP") << "a.bmp" << false;
-    QTest::newRow("TIFF with EXIF") << "a.tif" << true;
-    QTest::newRow("HEIC with EXIF, turned by its own transform") << "a.heic" << true;
-    QTest::newRow("AVIF") << "a.avif" << false;
-    QTest::newRow("WebP with EXIF") << "a.webp" << true;
-    QTest::newRow("DNG with EXIF and its previews") << "a.dng" << true;
+    QTest::addColumn<bool>("withThumbnail"); // a 3:2 JPEG with a camera's EXIF thumbnail, with bars
+    QTest::newRow("JPEG with EXIF") << "a.jpg" << true << false;
+    QTest::newRow("JPEG with EXIF and a camera's thumbnail") << "a.jpg" << true << true;
+    QTest::newRow("PNG") << "a.png" << false << false;
+    QTest::newRow("GIF") << "a.gif" << false << false;
+    QTest::newRow("BMP") << "a.bmp" << false << false;
+    QTest::newRow("TIFF with EXIF") << "a.tif" << true << false;
+    QTest::newRow("HEIC with EXIF, turned by its own transform") << "a.heic" << true << false;
+    QTest::newRow("AVIF") << "a.avif" << false << false;
+    QTest::newRow("WebP with EXIF") << "a.webp" << true << false;
+    QTest::newRow("DNG with EXIF and its previews") << "a.dng" << true << false;
 }
 
 // Each picture mutated many times (zzuf where installed, otherwise flipped bytes at random, both
@@ -734,15 +737,25 @@ void TestReliability::corruptedPictures_data() {
 void TestReliability::corruptedPictures() {
     QFETCH(QString, name);
     QFETCH(bool, exif);
+    QFETCH(bool, withThumbnail);
     SandboxDir::Picture picture{QSize(64, 48), Qt::darkCyan};
     if (exif) {
         picture.exifDate = QStringLiteral("2005:12:24 18:30:05");
         picture.orientation = 6;
         picture.ownOrientation = 6;
     }
+    if (withThumbnail)
+        picture.size = QSize(480, 320); // larger than its thumbnail, which is taken instead of a decode
     SandboxDir box;
     const QString original =
         name.endsWith(".gif") ? box.writeFile(name, smallGif()) : box.makePicture(name, picture);
+    if (withThumbnail) {
+        QImage pixels(picture.size, QImage::Format_RGB32);
+        pixels.fill(picture.color);
+        writeExif(original,
+                  CameraExif{picture.exifDate, picture.orientation, picture.size, cameraThumbnail(pixels)});
+        QVERIFY(!embeddedThumbnail(original, picture.size, 90, QSize(64, 96)).isNull());
+    }
     QCOMPARE(openPictures({original}).shown, 1);
     const QByteArray bytes = box.readFile(name);
     const int count = fullSweep ? 2000 : 200;

@@ -4,12 +4,13 @@
 
 #include "core/error.h"
 #include "core/fileops.h"
+#include "embeddedpreviews.h"
+#include "embeddedthumbnail.h"
 #include "exif.h"
 #include "filestamp.h"
 #include "picturebufferpool.h"
 #include "picturedecoder.h"
 #include "picturetypes.h"
-#include "rawpreview.h"
 #include "thumbnailcache.h"
 
 #include <QFile>
@@ -254,17 +255,19 @@ QImage LodrexFileset::ThumbnailSource(const QString& path, const QImage& cached,
         throw LodrexError(QStringLiteral("Cannot read the picture details of ") + path,
                           QStringLiteral("IOException"));
     const int degrees = items->degrees;
+    const bool quarter = degrees == 90 || degrees == 270;
     // The desktop's thumbnailers apply a mirrored orientation too, and this program never mirrors a
     // picture: such a picture's cache entry would show it otherwise than the program does.
     const bool shared = original && !items->mirrored;
+    // The header gives the size without decoding; the turn is the one the decode would get.
+    QSize stored;
+    if (cached.isNull() && (shared || pictureCodecOf(path) == PictureCodec::Qt)) {
+        stored = declaredPictureSize(path);
+        upright = quarter ? stored.transposed() : stored;
+    }
     if (shared) {
-        if (!cached.isNull()) {
+        if (!cached.isNull())
             upright = cached.size();
-        } else {
-            // The header gives the size without decoding; the turn is the one the decode would get.
-            const QSize stored = declaredPictureSize(path);
-            upright = degrees == 90 || degrees == 270 ? stored.transposed() : stored;
-        }
         if (upright.isValid()) {
             const QImage found = ThumbnailCache::find(*original, upright, ThumbnailGeometry(upright).size());
             if (!found.isNull())
@@ -276,6 +279,14 @@ QImage LodrexFileset::ThumbnailSource(const QString& path, const QImage& cached,
         upright = cached.size();
         normal = cached.scaled(ThumbnailCache::normalSize(upright), Qt::IgnoreAspectRatio,
                                Qt::SmoothTransformation);
+    } else if (QImage embedded = embeddedThumbnail(path, stored, degrees, ThumbnailGeometry(upright).size());
+               !embedded.isNull()) {
+        const QSize normalSize = ThumbnailCache::normalSize(upright);
+        // Only an entry as good as a decode's goes to the shared cache: never an enlarged one (a
+        // 160 x 120 thumbnail of a square picture holds 120 x 120 of it, short of 128 x 128).
+        if (embedded.width() < normalSize.width() || embedded.height() < normalSize.height())
+            return embedded;
+        normal = embedded.scaled(normalSize, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
     } else {
         normal = DecodeForThumbnail(path, degrees, upright);
     }
@@ -326,7 +337,7 @@ std::optional<QSize> LodrexFileset::SensorSize() {
     std::optional<QSize> sensor;
     if (const PictureType* type = pictureTypeOf(path); type && type->raw) {
         try {
-            sensor = RawPreviews(path).sensorSize();
+            sensor = EmbeddedPreviews(path).sensorSize();
         } catch (const LodrexError&) {
             // Unreadable metadata: the shown picture's size is all there is.
         }

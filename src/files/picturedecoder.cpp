@@ -1,10 +1,10 @@
 #include "picturedecoder.h"
 
 #include "core/error.h"
+#include "embeddedpreviews.h"
 #include "heifpicture.h"
 #include "picturebufferpool.h"
 #include "picturetypes.h"
-#include "rawpreview.h"
 
 #include <QBuffer>
 #include <QFile>
@@ -131,7 +131,7 @@ QImage decodeScaledWithReader(QImageReader& reader, const QString& path,
 // Decodes the first of the RAW's previews, in the order given (positions, smallest first being 0),
 // that decodes; failing all, the first one's failure (damaged, or refused beyond the decode limit)
 // is reported.
-QImage decodeRawPreview(const QString& path, const RawPreviews& previews, const QList<int>& order,
+QImage decodeRawPreview(const QString& path, const EmbeddedPreviews& previews, const QList<int>& order,
                         const std::function<QImage(QImageReader&)>& decode) {
     std::optional<LodrexError> failure;
     for (const int i : order) {
@@ -153,7 +153,7 @@ QImage decodeRawPreview(const QString& path, const RawPreviews& previews, const 
                       QStringLiteral("ImageFormatException"));
 }
 
-QList<int> largestFirst(const RawPreviews& previews) {
+QList<int> largestFirst(const EmbeddedPreviews& previews) {
     QList<int> order;
     for (int i = previews.count() - 1; i >= 0; --i)
         order << i;
@@ -161,7 +161,7 @@ QList<int> largestFirst(const RawPreviews& previews) {
 }
 
 // The size of a RAW's largest preview: from the metadata, else from the preview's own header.
-QSize largestPreviewSize(const RawPreviews& previews) {
+QSize largestPreviewSize(const EmbeddedPreviews& previews) {
     for (const int i : largestFirst(previews)) {
         if (previews.size(i).isValid())
             return previews.size(i);
@@ -197,7 +197,7 @@ QSize declaredPictureSize(const QString& path) {
         return Heif::declaredSize(path);
     case PictureCodec::RawPreview:
         try {
-            return largestPreviewSize(RawPreviews(path));
+            return largestPreviewSize(EmbeddedPreviews(path));
         } catch (const LodrexError&) {
             return {};
         }
@@ -214,7 +214,7 @@ QImage decodePictureFile(const QString& path, PictureBufferPool* pool) {
     case PictureCodec::Heif:
         return Heif::decode(path, pool);
     case PictureCodec::RawPreview: {
-        const RawPreviews previews(path);
+        const EmbeddedPreviews previews(path);
         return decodeRawPreview(path, previews, largestFirst(previews),
                                 [&](QImageReader& reader) { return decodeWithReader(reader, path, pool); });
     }
@@ -231,7 +231,7 @@ QImage decodePictureFileScaled(const QString& path, const std::function<QSize(QS
     case PictureCodec::Heif:
         return Heif::decodeScaled(path, sizeFor);
     case PictureCodec::RawPreview: {
-        const RawPreviews previews(path);
+        const EmbeddedPreviews previews(path);
         const QSize largest = largestPreviewSize(previews);
         if (!largest.isValid()) {
             return decodeRawPreview(path, previews, largestFirst(previews), [&](QImageReader& reader) {
@@ -264,6 +264,13 @@ QImage decodePictureFileScaled(const QString& path, const std::function<QSize(QS
     refuseMetadata(path);
     QImageReader reader(path);
     return decodeScaledWithReader(reader, path, sizeFor);
+}
+
+QImage decodePictureBytes(QByteArray bytes, const QString& path) {
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer);
+    return decodeWithReader(reader, path, nullptr);
 }
 
 ReducedPicture decodeJpegReduced(const QString& path, const std::function<QSize(QSize stored)>& coverFor) {

@@ -23,6 +23,10 @@ QImage decodePictureFile(const QString& path, PictureBufferPool* pool = nullptr)
 // as decodePictureFile refuses it.
 QImage decodePictureFileScaled(const QString& path, const std::function<QSize(QSize stored)>& sizeFor);
 
+// A picture held in memory (a preview a file embeds), decoded as decodePictureFile decodes a file
+// and refused beyond DecodeLimitMB in the same way; path names the file it came from.
+QImage decodePictureBytes(QByteArray bytes, const QString& path);
+
 // A JPEG decoded at 1/denominator of its stored size by the decoder's own DCT scaling.
 struct ReducedPicture {
     QImage picture; // null when no reduced decode applies

@@ -8,16 +8,17 @@
 
 namespace Lodrex {
 
-// The previews a camera RAW file embeds (a thumbnail, often a mid-sized picture, often one of the
-// sensor's full size), as exiv2 finds them in the file's metadata. Reading them never touches the
-// RAW data itself, and nothing is ever written to the file.
-class RawPreviews {
+// The previews a picture file embeds, as exiv2 finds them in the file's metadata: a camera RAW's
+// thumbnail, mid-sized picture and full-size preview; a JPEG's EXIF thumbnail and the larger preview
+// some cameras add to their maker notes. Reading them never touches the picture's own pixel data,
+// and nothing is ever written to the file.
+class EmbeddedPreviews {
 public:
     // Reads the file's metadata; raises a LodrexError that names the file when it cannot.
-    explicit RawPreviews(const QString& path);
-    ~RawPreviews();
-    RawPreviews(const RawPreviews&) = delete;
-    RawPreviews& operator=(const RawPreviews&) = delete;
+    explicit EmbeddedPreviews(const QString& path);
+    ~EmbeddedPreviews();
+    EmbeddedPreviews(const EmbeddedPreviews&) = delete;
+    EmbeddedPreviews& operator=(const EmbeddedPreviews&) = delete;
 
     // Smallest first.
     int count() const;
@@ -30,6 +31,8 @@ public:
     // The size of the picture the sensor records, as stored; none when the metadata do not give one
     // at least as large as the largest preview.
     std::optional<QSize> sensorSize() const;
+    // The EXIF size tags (PixelXDimension, PixelYDimension) when both are there.
+    std::optional<QSize> pixelDimensions() const;
 
 private:
     struct Private;

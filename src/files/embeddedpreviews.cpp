@@ -1,4 +1,4 @@
-#include "rawpreview.h"
+#include "embeddedpreviews.h"
 
 #include "core/error.h"
 #include "exif.h"
@@ -10,13 +10,13 @@
 
 namespace Lodrex {
 
-struct RawPreviews::Private {
+struct EmbeddedPreviews::Private {
     Exiv2::Image::AutoPtr image;
     std::unique_ptr<Exiv2::PreviewManager> manager;
     Exiv2::PreviewPropertiesList previews;
 };
 
-RawPreviews::RawPreviews(const QString& path)
+EmbeddedPreviews::EmbeddedPreviews(const QString& path)
     : d(std::make_unique<Private>()) {
     initialiseExiv2();
     try {
@@ -35,13 +35,13 @@ RawPreviews::RawPreviews(const QString& path)
     }
 }
 
-RawPreviews::~RawPreviews() = default;
+EmbeddedPreviews::~EmbeddedPreviews() = default;
 
-int RawPreviews::count() const {
+int EmbeddedPreviews::count() const {
     return int(d->previews.size());
 }
 
-QSize RawPreviews::size(int index) const {
+QSize EmbeddedPreviews::size(int index) const {
     const Exiv2::PreviewProperties& p = d->previews.at(std::size_t(index));
     return QSize(int(std::min<quint32>(p.width_, INT_MAX)), int(std::min<quint32>(p.height_, INT_MAX)));
 }
@@ -73,7 +73,7 @@ QByteArray jpegStrip(const Exiv2::PreviewImage& preview) {
 
 } // namespace
 
-QByteArray RawPreviews::data(int index) const {
+QByteArray EmbeddedPreviews::data(int index) const {
     try {
         const Exiv2::PreviewImage preview = d->manager->getPreviewImage(d->previews.at(std::size_t(index)));
         if (preview.mimeType() == "image/tiff") {
@@ -86,20 +86,33 @@ QByteArray RawPreviews::data(int index) const {
     }
 }
 
-std::optional<QSize> RawPreviews::sensorSize() const {
+std::optional<QSize> EmbeddedPreviews::pixelDimensions() const {
+    try {
+        const Exiv2::ExifData& exif = d->image->exifData();
+        const auto x = exif.findKey(Exiv2::ExifKey("Exif.Photo.PixelXDimension"));
+        const auto y = exif.findKey(Exiv2::ExifKey("Exif.Photo.PixelYDimension"));
+        if (x == exif.end() || y == exif.end() || x->count() == 0 || y->count() == 0)
+            return std::nullopt;
+        const long width = x->toLong(0), height = y->toLong(0);
+        if (width <= 0 || height <= 0 || width > INT_MAX || height > INT_MAX)
+            return std::nullopt;
+        return QSize(int(width), int(height));
+    } catch (const std::exception&) {
+        return std::nullopt;
+    }
+}
+
+std::optional<QSize> EmbeddedPreviews::sensorSize() const {
     QSize sensor;
     try {
         // exiv2 knows per format where the sensor's picture is described (the primary image's IFD of
         // a TIFF-based RAW, a maker note elsewhere); the EXIF pixel dimensions are the fallback.
         sensor = QSize(d->image->pixelWidth(), d->image->pixelHeight());
-        const Exiv2::ExifData& exif = d->image->exifData();
-        const auto x = exif.findKey(Exiv2::ExifKey("Exif.Photo.PixelXDimension"));
-        const auto y = exif.findKey(Exiv2::ExifKey("Exif.Photo.PixelYDimension"));
-        if (sensor.isEmpty() && x != exif.end() && y != exif.end() && x->count() > 0 && y->count() > 0)
-            sensor = QSize(int(x->toLong(0)), int(y->toLong(0)));
     } catch (const std::exception&) {
         return std::nullopt;
     }
+    if (sensor.isEmpty())
+        sensor = pixelDimensions().value_or(QSize());
     // A size smaller than what the camera rendered from it is not the sensor's.
     const QSize largest = d->previews.empty() ? QSize() : size(count() - 1);
     if (sensor.isEmpty() || (largest.isValid() && qint64(sensor.width()) * sensor.height() <
