@@ -3,6 +3,8 @@
 // pictures, and the thumbnail chain against vipsthumbnail, ImageMagick and libjpeg-turbo's own
 // 1/8-scale decode. A timed harness: it prints a table.
 #include "app/form1.h"
+#include "app/picturelist.h"
+#include "app/pictureloader.h"
 #include "benchsupport.h"
 #include "core/questions.h"
 #include "files/lodrexdirectory.h"
@@ -37,6 +39,14 @@ public:
     QString choosePath(const FileQuestion&) override { return folder; }
 };
 
+// The window's controls by their names.
+template <class Control> Control* control(const Lodrex::Form1& w, const char* name) {
+    return w.findChild<Control*>(QLatin1String(name));
+}
+Lodrex1::PicturePanel* panelOf(const Lodrex::Form1& w) {
+    return control<Lodrex1::PicturePanel>(w, "pnlPic");
+}
+
 double median(std::vector<double> v) {
     std::sort(v.begin(), v.end());
     return v.empty() ? 0 : v[v.size() / 2];
@@ -50,9 +60,10 @@ void row(const char* what, double ms, const char* note = "") {
 double step(Lodrex::Form1& w, Qt::Key key) {
     double a = 0, b = 0;
     const double all = Bench::timeMs([&] {
-        a = Bench::timeMs(
-            [&] { QTest::keyClick(w.controls().lbxPictures->currentView(), key, Qt::AltModifier); });
-        b = Bench::timeMs([&] { w.controls().pnlPic->viewport()->repaint(); });
+        a = Bench::timeMs([&] {
+            QTest::keyClick(control<PictureList>(w, "lbxPictures")->currentView(), key, Qt::AltModifier);
+        });
+        b = Bench::timeMs([&] { panelOf(w)->viewport()->repaint(); });
     });
     if (qEnvironmentVariableIsSet("LODREX_PROBE"))
         std::fprintf(stderr, "key %.1f paint %.1f\n", a, b);
@@ -74,9 +85,9 @@ std::unique_ptr<Lodrex::Form1> openWindow(Answers& answers, const QString& folde
 // The user looks at the picture meanwhile: its full picture (after a preview) and the look-ahead's
 // decode are in.
 void settle(Lodrex::Form1& w) {
-    while (w.controls().pnlPic->HasPreview())
+    while (panelOf(w)->HasPreview())
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
-    w.waitForLookAhead();
+    w.loader().wait();
 }
 
 void resetPeakMemory() {
@@ -118,7 +129,7 @@ int main(int argc, char** argv) {
         const double before = Bench::residentMB();
         resetPeakMemory();
         auto w = openWindow(answers, photos.path(), false);
-        w->waitForThumbnails();
+        w->thumbnails().waitForThumbnails();
         std::vector<double> ahead, cold;
         const int steps = std::min(50, count - 1);
         for (int i = 0; i < steps; ++i) {
@@ -127,7 +138,7 @@ int main(int argc, char** argv) {
         }
         const double peak = Bench::peakResidentMB();
         // A cold step shows a reduced decode first; the full picture follows from a worker.
-        Lodrex1::PicturePanel* panel = w->controls().pnlPic;
+        Lodrex1::PicturePanel* panel = panelOf(*w);
         std::vector<double> coldFull;
         int previews = 0;
         resetPeakMemory();
@@ -166,12 +177,12 @@ int main(int argc, char** argv) {
         // Stepping while the thumbnail chain runs.
         auto w = openWindow(answers, photos.path(), true);
         std::vector<double> busy;
-        for (int i = 0; i < 10 && w->thumbnailsRunning(); ++i) {
+        for (int i = 0; i < 10 && w->thumbnails().running(); ++i) {
             settle(*w);
             busy.push_back(step(*w, Qt::Key_Down));
         }
         row("step forward while thumbnails load (median)", median(busy));
-        w->waitForThumbnails();
+        w->thumbnails().waitForThumbnails();
         std::vector<double> idle;
         for (int i = 0; i < 10; ++i) {
             settle(*w);
@@ -187,7 +198,7 @@ int main(int argc, char** argv) {
             std::unique_ptr<Lodrex::Form1> w;
             loaderMs.push_back(Bench::timeMs([&] {
                 w = openWindow(answers, photos.path(), true);
-                w->waitForThumbnails();
+                w->thumbnails().waitForThumbnails();
             }));
             w->close();
         }
@@ -237,18 +248,19 @@ int main(int argc, char** argv) {
         for (int i = 0; i < 2 * rounds + 1; ++i)
             QFile::copy(first, rhythm.filePath(QStringLiteral("IMG_%1.jpg").arg(i, 4, 10, QLatin1Char('0'))));
         auto w = openWindow(answers, rhythm.path(), false);
-        QComboBox* name = w->controls().tbxNewname;
+        QComboBox* name = control<QComboBox>(*w, "tbxNewname");
         std::vector<double> enter, paint, plain;
         for (int i = 0; i < rounds; ++i) {
             settle(*w);
             name->setFocus();
             name->lineEdit()->selectAll();
             QTest::keyClicks(name->lineEdit(), QStringLiteral("Renamed %1").arg(i));
-            QTest::keyClicks(w->controls().tbxInfo, QStringLiteral("A comment on picture %1").arg(i));
+            QTest::keyClicks(control<QPlainTextEdit>(*w, "tbxInfo"),
+                             QStringLiteral("A comment on picture %1").arg(i));
             double painted = 0;
             enter.push_back(Bench::timeMs([&] {
                 QTest::keyClick(name, Qt::Key_Return);
-                painted = Bench::timeMs([&] { w->controls().pnlPic->viewport()->repaint(); });
+                painted = Bench::timeMs([&] { panelOf(*w)->viewport()->repaint(); });
             }));
             paint.push_back(painted);
         }
@@ -284,7 +296,7 @@ int main(int argc, char** argv) {
         auto w = openWindow(answers, QString(), false);
         const double open = Bench::timeMs([&] {
             w->LoadDirectory(std::make_shared<LodrexDirectory>(many.path()));
-            w->controls().pnlPic->viewport()->repaint();
+            panelOf(*w)->viewport()->repaint();
         });
         row("list and sort 20,000 pictures", listing);
         char note[128];

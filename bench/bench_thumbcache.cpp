@@ -4,6 +4,7 @@
 // storing one costs. Then camera-style JPEGs, with the EXIF thumbnail cameras store and without it,
 // against vipsthumbnail on the same files. A timed harness: it prints a table.
 #include "app/form1.h"
+#include "app/pictureloader.h"
 #include "benchsupport.h"
 #include "core/questions.h"
 #include "files/lodrexdirectory.h"
@@ -51,9 +52,9 @@ double chain(Answers& answers, const QString& folder) {
     w.OnLoad();
     const double ms = Bench::timeMs([&] {
         w.LoadDirectory(std::make_shared<LodrexDirectory>(folder));
-        w.waitForThumbnails();
+        w.thumbnails().waitForThumbnails();
     });
-    w.waitForLookAhead();
+    w.loader().wait();
     w.close();
     return ms;
 }

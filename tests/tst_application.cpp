@@ -65,11 +65,11 @@ void TestApplication::testKeyCombination() {
     f.questions.expectPath(QString());
     Lodrex::Form1* w = f.start();
     QVERIFY(w);
-    QTest::keyClick(w->controls().btnOpenFolder, Qt::Key_1,
+    QTest::keyClick(ui(w).btnOpenFolder, Qt::Key_1,
                     Qt::ControlModifier | Qt::ShiftModifier | Qt::AltModifier);
     QCOMPARE(reported, QStringList{"ApplicationException: Test exception for bug reporting"});
     // Another combination of the same key is left to the control.
-    QTest::keyClick(w->controls().btnOpenFolder, Qt::Key_1, Qt::ControlModifier | Qt::AltModifier);
+    QTest::keyClick(ui(w).btnOpenFolder, Qt::Key_1, Qt::ControlModifier | Qt::AltModifier);
     QCOMPARE(reported.size(), 1);
 }
 

@@ -2,8 +2,9 @@
 // stepping between pictures and folders, the comment tool tip, sorting, and reloading an edited
 // picture.
 #include "app/listsorting.h"
-#include "files/filehelpers.h"
 #include "faults.h"
+#include "fileopens.h"
+#include "files/filehelpers.h"
 #include "files/lodrexdirectory.h"
 #include "files/lodrexfileset.h"
 #include "files/objectlock.h"
@@ -68,18 +69,19 @@ private Q_SLOTS:
     void lateFullPictureDropped();
     void commandsUseFullPixels_data();
     void commandsUseFullPixels();
+    void newWindowsDecodeNothingAgain();
 };
 
 namespace {
 QStringList listedNames(Form1* w) {
     QStringList names;
-    for (int row = 0; row < w->controls().lbxPictures->count(); ++row)
-        names << w->controls().lbxPictures->item(row)->text;
+    for (int row = 0; row < ui(w).lbxPictures->count(); ++row)
+        names << ui(w).lbxPictures->item(row)->text;
     return names;
 }
 
 QWidget* listView(Form1* w) {
-    return w->controls().lbxPictures->currentView();
+    return ui(w).lbxPictures->currentView();
 }
 
 // A picture with detail in every pixel, so that a reduced decode differs from the full one.
@@ -122,16 +124,14 @@ void TestBrowsing::emptyFolder() {
     WindowFixture f;
     Form1* w = f.start(box.path());
     QVERIFY(w);
-    QCOMPARE(w->controls().lbxPictures->count(), 0);
-    QCOMPARE(w->controls().ItemCount->text(), QString("0 Images"));
-    QCOMPARE(w->controls().pnlPic->PictureMessage(),
-             std::optional<QString>("No images were found in this folder"));
+    QCOMPARE(ui(w).lbxPictures->count(), 0);
+    QCOMPARE(ui(w).ItemCount->text(), QString("0 Images"));
+    QCOMPARE(ui(w).pnlPic->PictureMessage(), std::optional<QString>("No images were found in this folder"));
     QCOMPARE(w->windowTitle(), "Lodrex: " + box.path());
-    for (QWidget* on : std::initializer_list<QWidget*>{w->controls().btnRefresh, w->controls().btnPrev,
-                                                       w->controls().btnNext})
+    for (QWidget* on : std::initializer_list<QWidget*>{ui(w).btnRefresh, ui(w).btnPrev, ui(w).btnNext})
         QVERIFY(on->isEnabled());
-    for (QWidget* off : std::initializer_list<QWidget*>{w->controls().btnOK, w->controls().btnCancel,
-                                                        w->controls().tbxNewname, w->controls().tbxInfo})
+    for (QWidget* off :
+         std::initializer_list<QWidget*>{ui(w).btnOK, ui(w).btnCancel, ui(w).tbxNewname, ui(w).tbxInfo})
         QVERIFY(!off->isEnabled());
 }
 
@@ -142,47 +142,45 @@ void TestBrowsing::onePicture() {
     WindowFixture f;
     Form1* w = f.start(box.path());
     QVERIFY(w);
-    QCOMPARE(w->controls().ItemCount->text(), QString("1 Image"));
-    QCOMPARE(w->controls().lbxPictures->selectedIndex(), 0);
-    QVERIFY(w->controls().pnlPic->HaveImage());
-    QCOMPARE(w->controls().pnlPic->ImageSize(), QSize(64, 48));
-    QCOMPARE(w->controls().tbxNewname->currentText(), QString("IMG_1"));
-    QCOMPARE(w->controls().extension->text(), QString(".jpg"));
-    QCOMPARE(w->controls().tbxInfo->toPlainText(), QString("first comment"));
-    QCOMPARE(w->controls().statusBarCurrentStatus->text(), QString("IMG_1.jpg"));
+    QCOMPARE(ui(w).ItemCount->text(), QString("1 Image"));
+    QCOMPARE(ui(w).lbxPictures->selectedIndex(), 0);
+    QVERIFY(ui(w).pnlPic->HaveImage());
+    QCOMPARE(ui(w).pnlPic->ImageSize(), QSize(64, 48));
+    QCOMPARE(ui(w).tbxNewname->currentText(), QString("IMG_1"));
+    QCOMPARE(ui(w).extension->text(), QString(".jpg"));
+    QCOMPARE(ui(w).tbxInfo->toPlainText(), QString("first comment"));
+    QCOMPARE(ui(w).statusBarCurrentStatus->text(), QString("IMG_1.jpg"));
     QCOMPARE(
-        w->controls().statusBarDate->text(),
+        ui(w).statusBarDate->text(),
         QLocale::system().toString(QDateTime(QDate(2005, 12, 24), QTime(18, 30, 5)), QLocale::ShortFormat));
-    QVERIFY(!w->controls().statusBarSize->text().isEmpty());
-    QCOMPARE(w->controls().statusBarImageWidth->text(), QString("64"));
-    QCOMPARE(w->controls().statusBarImageHeight->text(), QString("48"));
-    QCOMPARE(w->controls().statusBarDisplayWidth->text(),
-             QString::number(w->controls().pnlPic->DisplaySize().width()));
-    QCOMPARE(w->controls().statusBarDisplayPercent->text(),
-             QString::number(w->controls().pnlPic->PictureScale()) + " %");
-    QVERIFY(w->controls().btnOK->isEnabled() && w->controls().tbxInfo->isEnabled());
-    QVERIFY(!w->nextImage()); // nothing after the last picture
+    QVERIFY(!ui(w).statusBarSize->text().isEmpty());
+    QCOMPARE(ui(w).statusBarImageWidth->text(), QString("64"));
+    QCOMPARE(ui(w).statusBarImageHeight->text(), QString("48"));
+    QCOMPARE(ui(w).statusBarDisplayWidth->text(), QString::number(ui(w).pnlPic->DisplaySize().width()));
+    QCOMPARE(ui(w).statusBarDisplayPercent->text(), QString::number(ui(w).pnlPic->PictureScale()) + " %");
+    QVERIFY(ui(w).btnOK->isEnabled() && ui(w).tbxInfo->isEnabled());
+    QVERIFY(!w->loader().NextImage()); // nothing after the last picture
 }
 
 void TestBrowsing::steppingUsesLookAhead() {
     WindowFixture f;
     Form1* w = f.startOn({"a.jpg", "b.jpg", "c.jpg"});
     QVERIFY(w);
-    auto file = [&](int row) { return w->controls().lbxPictures->item(row)->file; };
-    w->waitForLookAhead();
-    QCOMPARE(w->nextImage(), file(1));
+    auto file = [&](int row) { return ui(w).lbxPictures->item(row)->file; };
+    w->loader().wait();
+    QCOMPARE(w->loader().NextImage(), file(1));
     QVERIFY(file(1)->hasCachedPicture());
 
     QTest::keyClick(listView(w), Qt::Key_Down, Qt::AltModifier);
-    QCOMPARE(w->currentFile(), file(1));
+    QCOMPARE(w->browsing().currentFile(), file(1));
     QVERIFY(!file(1)->hasCachedPicture()); // handed to the panel, not decoded again
-    w->waitForLookAhead();
-    QCOMPARE(w->nextImage(), file(2));
+    w->loader().wait();
+    QCOMPARE(w->loader().NextImage(), file(2));
     QVERIFY(file(2)->hasCachedPicture());
 
     QTest::keyClick(listView(w), Qt::Key_Up, Qt::AltModifier);
-    QCOMPARE(w->currentFile(), file(0));
-    QVERIFY(w->controls().pnlPic->HaveImage());
+    QCOMPARE(w->browsing().currentFile(), file(0));
+    QVERIFY(ui(w).pnlPic->HaveImage());
     QVERIFY(!file(2)->hasCachedPicture()); // the unused picture ahead is dropped
     QVERIFY(listView(w)->hasFocus());      // a key from the list leaves the focus there
 }
@@ -206,8 +204,8 @@ void TestBrowsing::lookAheadPixelLimit() {
     WindowFixture f;
     Form1* w = f.start(box.path());
     QVERIFY(w);
-    QCOMPARE(w->controls().pnlPic->ImageSize(), size);
-    QCOMPARE(w->nextImage() != nullptr, lookAhead);
+    QCOMPARE(ui(w).pnlPic->ImageSize(), size);
+    QCOMPARE(w->loader().NextImage() != nullptr, lookAhead);
 }
 
 void TestBrowsing::damagedThenGood() {
@@ -221,15 +219,15 @@ void TestBrowsing::damagedThenGood() {
     QCOMPARE(f.questions.asked.size(), 1);
     QCOMPARE(f.questions.asked.first().text, QString("An error occurred loading image a.jpg"));
     QCOMPARE(f.questions.asked.first().caption, QString("Error loading image"));
-    QCOMPARE(w->controls().statusBarCurrentStatus->text(), QString("Could not load image"));
-    QCOMPARE(w->currentItem()->text, QString("a.jpg"));
-    QVERIFY(!w->controls().pnlPic->HaveImage());
-    QVERIFY(!w->controls().btnOK->isEnabled() && !w->controls().tbxNewname->isEnabled());
+    QCOMPARE(ui(w).statusBarCurrentStatus->text(), QString("Could not load image"));
+    QCOMPARE(w->browsing().currentItem()->text, QString("a.jpg"));
+    QVERIFY(!ui(w).pnlPic->HaveImage());
+    QVERIFY(!ui(w).btnOK->isEnabled() && !ui(w).tbxNewname->isEnabled());
 
     QTest::keyClick(listView(w), Qt::Key_Down, Qt::AltModifier);
-    QCOMPARE(w->currentItem()->text, QString("b.jpg"));
-    QVERIFY(w->controls().pnlPic->HaveImage());
-    QVERIFY(w->controls().btnOK->isEnabled());
+    QCOMPARE(w->browsing().currentItem()->text, QString("b.jpg"));
+    QVERIFY(ui(w).pnlPic->HaveImage());
+    QVERIFY(ui(w).btnOK->isEnabled());
     QCOMPARE(f.questions.unexpected, 0);
 }
 
@@ -248,10 +246,10 @@ void TestBrowsing::keysThatDoNothing() {
     WindowFixture f;
     Form1* w = f.startOn({"a.jpg", "b.jpg"});
     QVERIFY(w);
-    const auto folder = w->currentDirectory();
-    QTest::keyClick(w->controls().tbxNewname->lineEdit(), Qt::Key(key), Qt::KeyboardModifiers(modifiers));
-    QCOMPARE(w->controls().lbxPictures->selectedIndex(), 0);
-    QCOMPARE(w->currentDirectory(), folder);
+    const auto folder = w->browsing().folder();
+    QTest::keyClick(ui(w).tbxNewname->lineEdit(), Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+    QCOMPARE(ui(w).lbxPictures->selectedIndex(), 0);
+    QCOMPARE(w->browsing().folder(), folder);
     QCOMPARE(f.questions.asked.size(), 0);
 }
 
@@ -259,18 +257,18 @@ void TestBrowsing::changePicButtonsFocusNewName() {
     WindowFixture f;
     Form1* w = f.startOn({"a.jpg", "b.jpg"});
     QVERIFY(w);
-    QTest::mouseClick(w->controls().PrevPic,
+    QTest::mouseClick(ui(w).PrevPic,
                       Qt::LeftButton); // at the first picture: no move, still the focus
-    QCOMPARE(w->controls().lbxPictures->selectedIndex(), 0);
-    QVERIFY(w->controls().tbxNewname->lineEdit()->hasFocus());
-    QCOMPARE(w->controls().tbxNewname->lineEdit()->selectedText(), QString("a"));
-    QTest::mouseClick(w->controls().NextPic, Qt::LeftButton);
-    QCOMPARE(w->currentItem()->text, QString("b.jpg"));
-    QCOMPARE(w->controls().tbxNewname->lineEdit()->selectedText(), QString("b"));
+    QCOMPARE(ui(w).lbxPictures->selectedIndex(), 0);
+    QVERIFY(ui(w).tbxNewname->lineEdit()->hasFocus());
+    QCOMPARE(ui(w).tbxNewname->lineEdit()->selectedText(), QString("a"));
+    QTest::mouseClick(ui(w).NextPic, Qt::LeftButton);
+    QCOMPARE(w->browsing().currentItem()->text, QString("b.jpg"));
+    QCOMPARE(ui(w).tbxNewname->lineEdit()->selectedText(), QString("b"));
     // Alt+Up from the new-name box moves back and keeps the name selected for typing.
-    QTest::keyClick(w->controls().tbxNewname->lineEdit(), Qt::Key_Up, Qt::AltModifier);
-    QCOMPARE(w->currentItem()->text, QString("a.jpg"));
-    QCOMPARE(w->controls().tbxNewname->lineEdit()->selectedText(), QString("a"));
+    QTest::keyClick(ui(w).tbxNewname->lineEdit(), Qt::Key_Up, Qt::AltModifier);
+    QCOMPARE(w->browsing().currentItem()->text, QString("a.jpg"));
+    QCOMPARE(ui(w).tbxNewname->lineEdit()->selectedText(), QString("a"));
 }
 
 void TestBrowsing::altLetGoBeforeArrow() {
@@ -284,10 +282,10 @@ void TestBrowsing::altLetGoBeforeArrow() {
     // Alt goes up first: the arrow's release carries no Alt, the combination was Alt+Down all the same.
     QTest::keyPress(listView(w), Qt::Key_Down, Qt::AltModifier);
     QTest::keyRelease(listView(w), Qt::Key_Down, Qt::NoModifier);
-    QCOMPARE(w->currentItem()->text, QString("b.jpg"));
+    QCOMPARE(w->browsing().currentItem()->text, QString("b.jpg"));
     // A plain arrow moves the list's own selection once, not twice.
     QTest::keyClick(listView(w), Qt::Key_Up);
-    QCOMPARE(w->currentItem()->text, QString("a.jpg"));
+    QCOMPARE(w->browsing().currentItem()->text, QString("a.jpg"));
 }
 
 // Whatever the view, the picture a user picks is the one the commands on the selected picture act on:
@@ -305,11 +303,11 @@ void TestBrowsing::selectedPictureInBothViews() {
     f.store("View", view);
     Form1* w = f.startOn({"a.jpg", "b.jpg", "c.jpg", "d.jpg"}, WindowFixture::Active);
     QVERIFY(w);
-    PictureList* list = w->controls().lbxPictures;
+    PictureList* list = ui(w).lbxPictures;
     QCOMPARE(list->isDetails(), view == "Details");
     auto* items = static_cast<QAbstractItemView*>(list->currentView());
     auto itemCentre = [&](int row) { return items->visualRect(list->model()->index(row, 0)).center(); };
-    auto shown = [&] { return w->currentItem() ? w->currentItem()->text : QString(); };
+    auto shown = [&] { return w->browsing().currentItem() ? w->browsing().currentItem()->text : QString(); };
     auto windowTitles = [] {
         QStringList titles;
         for (QWidget* top : QApplication::topLevelWidgets())
@@ -320,8 +318,8 @@ void TestBrowsing::selectedPictureInBothViews() {
 
     QTest::mouseClick(items->viewport(), Qt::LeftButton, {}, itemCentre(1));
     QCOMPARE(shown(), QString("b.jpg"));
-    QCOMPARE(w->controls().tbxNewname->currentText(), QString("b"));
-    QCOMPARE(w->controls().statusBarCurrentStatus->text(), QString("b.jpg"));
+    QCOMPARE(ui(w).tbxNewname->currentText(), QString("b"));
+    QCOMPARE(ui(w).statusBarCurrentStatus->text(), QString("b.jpg"));
     QCOMPARE(QApplication::focusWidget(), items);
 
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down, Qt::AltModifier);
@@ -336,7 +334,7 @@ void TestBrowsing::selectedPictureInBothViews() {
     PictureForm::CloseAll();
 
     // "<" puts the focus in the name box with the name selected; Enter renames and shows the next.
-    QTest::mouseClick(w->controls().PrevPic, Qt::LeftButton);
+    QTest::mouseClick(ui(w).PrevPic, Qt::LeftButton);
     QCOMPARE(shown(), QString("b.jpg"));
     QTest::keyClicks(QApplication::focusWidget(), "Beach");
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
@@ -376,32 +374,32 @@ void TestBrowsing::folderWalk() {
     Form1* w = f.start(drive.path());
     QVERIFY(w);
     f.questions.expect(Answer::Ok);
-    QTest::keyClick(w->controls().btnNext, Qt::Key_Left, Qt::AltModifier);
+    QTest::keyClick(ui(w).btnNext, Qt::Key_Left, Qt::AltModifier);
     QCOMPARE(f.questions.asked.last().text, QString("This is the first folder"));
     QCOMPARE(f.questions.asked.last().caption, QString("First Folder"));
 
-    QTest::keyClick(w->controls().btnNext, Qt::Key_Right, Qt::AltModifier);
-    QCOMPARE(w->currentDirectory()->FullName(), root.filePath("A"));
-    QCOMPARE(w->openFolderStart(), root.filePath("A"));
-    QCOMPARE(w->currentItem()->text, QString("a.jpg"));
+    QTest::keyClick(ui(w).btnNext, Qt::Key_Right, Qt::AltModifier);
+    QCOMPARE(w->browsing().folder()->FullName(), root.filePath("A"));
+    QCOMPARE(w->folders().folderBrowserStart, root.filePath("A"));
+    QCOMPARE(w->browsing().currentItem()->text, QString("a.jpg"));
 
-    QTest::mouseClick(w->controls().btnNext, Qt::LeftButton);
-    QCOMPARE(w->currentDirectory()->FullName(), root.filePath("B"));
-    QVERIFY(w->controls().btnNext->hasFocus()); // no pictures: Enter walks on
-    QTest::keyClick(w->controls().btnNext, Qt::Key_Return);
-    QCOMPARE(w->currentDirectory()->FullName(), root.filePath("C"));
-    QTest::keyClick(w->controls().btnNext, Qt::Key_Return);
-    QCOMPARE(w->currentDirectory()->FullName(), root.filePath("D"));
-    QCOMPARE(w->currentItem()->text, QString("d.jpg"));
+    QTest::mouseClick(ui(w).btnNext, Qt::LeftButton);
+    QCOMPARE(w->browsing().folder()->FullName(), root.filePath("B"));
+    QVERIFY(ui(w).btnNext->hasFocus()); // no pictures: Enter walks on
+    QTest::keyClick(ui(w).btnNext, Qt::Key_Return);
+    QCOMPARE(w->browsing().folder()->FullName(), root.filePath("C"));
+    QTest::keyClick(ui(w).btnNext, Qt::Key_Return);
+    QCOMPARE(w->browsing().folder()->FullName(), root.filePath("D"));
+    QCOMPARE(w->browsing().currentItem()->text, QString("d.jpg"));
 
     f.questions.expect(Answer::Ok);
-    QTest::mouseClick(w->controls().btnNext, Qt::LeftButton);
+    QTest::mouseClick(ui(w).btnNext, Qt::LeftButton);
     QCOMPARE(f.questions.asked.last().text, QString("This is the last folder"));
     QCOMPARE(f.questions.asked.last().caption, QString("Last Folder"));
-    QCOMPARE(w->currentDirectory()->FullName(), root.filePath("D"));
+    QCOMPARE(w->browsing().folder()->FullName(), root.filePath("D"));
 
-    QTest::mouseClick(w->controls().btnPrev, Qt::LeftButton);
-    QCOMPARE(w->currentDirectory()->FullName(), root.filePath("C"));
+    QTest::mouseClick(ui(w).btnPrev, Qt::LeftButton);
+    QCOMPARE(w->browsing().folder()->FullName(), root.filePath("C"));
     QCOMPARE(f.questions.unexpected, 0);
 }
 
@@ -422,9 +420,9 @@ void TestBrowsing::commentToolTip() {
     f.store("View", QString("Details"));
     Form1* w = f.start(box.path());
     QVERIFY(w);
-    QTreeView* view = w->controls().lbxPictures->detailsView();
+    QTreeView* view = ui(w).lbxPictures->detailsView();
     auto hover = [&](int row) {
-        const QRect r = view->visualRect(w->controls().lbxPictures->model()->index(row, 0));
+        const QRect r = view->visualRect(ui(w).lbxPictures->model()->index(row, 0));
         QTest::mouseMove(view->viewport(), r.center());
         QMouseEvent move(QEvent::MouseMove, r.center(), view->viewport()->mapToGlobal(r.center()),
                          Qt::NoButton, Qt::NoButton, Qt::NoModifier);
@@ -462,7 +460,7 @@ void TestBrowsing::sharedCommentInToolTip() {
     f.store("View", QString("Details"));
     Form1* w = f.start(box.path());
     QVERIFY(w);
-    auto* list = w->controls().lbxPictures;
+    auto* list = ui(w).lbxPictures;
     QTreeView* view = list->detailsView();
     auto hover = [&](const QString& name) {
         int row = 0;
@@ -494,10 +492,10 @@ void TestBrowsing::sorting() {
     f.store("View", QString("Details"));
     Form1* w = f.start(box.path());
     QVERIFY(w);
-    w->waitForThumbnails(); // the dates taken are known once the thumbnails are in
+    w->thumbnails().waitForThumbnails(); // the dates taken are known once the thumbnails are in
     QCOMPARE(listedNames(w), (QStringList{"a.jpg", "b.jpg", "c.jpg"}));
-    w->controls().lbxPictures->select(1);
-    QHeaderView* header = w->controls().lbxPictures->header();
+    ui(w).lbxPictures->select(1);
+    QHeaderView* header = ui(w).lbxPictures->header();
     auto click = [&](int column) {
         QTest::mouseClick(header->viewport(), Qt::LeftButton, {},
                           QPoint(header->sectionViewportPosition(column) + 5, header->height() / 2));
@@ -505,19 +503,16 @@ void TestBrowsing::sorting() {
     auto headers = [&] {
         QStringList texts;
         for (int c = 0; c < 4; ++c)
-            texts << w->controls()
-                         .lbxPictures->model()
-                         ->headerData(c, Qt::Horizontal, Qt::DisplayRole)
-                         .toString();
+            texts << ui(w).lbxPictures->model()->headerData(c, Qt::Horizontal, Qt::DisplayRole).toString();
         return texts;
     };
 
     click(1);
     QCOMPARE(listedNames(w), (QStringList{"a.jpg", "c.jpg", "b.jpg"}));
     QCOMPARE(headers(), (QStringList{"Filename", "Size  \u25B2", "Modified", "Date"}));
-    QCOMPARE(w->controls().lbxPictures->selectedItem()->text,
+    QCOMPARE(ui(w).lbxPictures->selectedItem()->text,
              QString("b.jpg")); // the selection follows its item
-    QCOMPARE(w->currentItem()->text, QString("b.jpg"));
+    QCOMPARE(w->browsing().currentItem()->text, QString("b.jpg"));
     click(1);
     QCOMPARE(listedNames(w), (QStringList{"b.jpg", "c.jpg", "a.jpg"}));
     QCOMPARE(headers().at(1), QString("Size  \u25BC"));
@@ -619,9 +614,9 @@ void TestBrowsing::pictureNamesNotValidUtf8() {
     Form1* w = f.start(box.path());
     QVERIFY(w);
     QCOMPARE(listedNames(w), QStringList{"ok.jpg"});
-    QCOMPARE(w->controls().statusBarCurrentStatus->text(),
+    QCOMPARE(ui(w).statusBarCurrentStatus->text(),
              QString("1 picture left out: its name is not valid UTF-8"));
-    QCOMPARE(w->currentItem()->text, QString("ok.jpg"));
+    QCOMPARE(w->browsing().currentItem()->text, QString("ok.jpg"));
 }
 
 void TestBrowsing::reloadAfterEdit_data() {
@@ -647,10 +642,10 @@ void TestBrowsing::reloadAfterEdit() {
             edited.fill(Qt::yellow);
             QVERIFY(edited.save(path, "JPEG"));
         }
-        QTRY_COMPARE_WITH_TIMEOUT(w->controls().pnlPic->ImageSize(), QSize(width, 30), 10000);
-        QTRY_COMPARE_WITH_TIMEOUT(qAlpha(w->currentItem()->thumbnail.pixel(48, 80)), 255, 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(ui(w).pnlPic->ImageSize(), QSize(width, 30), 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(qAlpha(w->browsing().currentItem()->thumbnail.pixel(48, 80)), 255, 10000);
     }
-    QCOMPARE(w->currentItem()->text, QString("a.jpg"));
+    QCOMPARE(w->browsing().currentItem()->text, QString("a.jpg"));
 }
 
 // A reload of an edited picture that is still pending when the window goes never runs, though the
@@ -662,7 +657,7 @@ void TestBrowsing::noReloadWhileClosing() {
     WindowFixture f;
     Form1* w = f.start(box.path());
     QVERIFY(w);
-    w->waitForThumbnails();
+    w->thumbnails().waitForThumbnails();
     // Another thread holds the file-operation lock, so the thumbnail worker of a reloaded list waits.
     QSemaphore held, release;
     // The lock comes free only after the reload would have run.
@@ -673,7 +668,7 @@ void TestBrowsing::noReloadWhileClosing() {
     });
     held.acquire();
     w->ReloadList();
-    QVERIFY(w->thumbnailsRunning());
+    QVERIFY(w->thumbnails().running());
     w->OnWatchedFileChanged();                 // an editor saved the picture: the reload is due in a second
     QVERIFY(QFile::remove(box.file("a.jpg"))); // a reload now would fail and say so
     f.window.reset();
@@ -692,29 +687,29 @@ void TestBrowsing::reloadKeepsTypedText() {
     Form1* w = f.startActive(box.path());
     QVERIFY(w);
     w->WatchCurrentFile(); // as Edit Image does before it starts the editor
-    QTest::mouseClick(w->controls().tbxNewname->lineEdit(), Qt::LeftButton);
+    QTest::mouseClick(ui(w).tbxNewname->lineEdit(), Qt::LeftButton);
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_End);
     QTest::keyClicks(QApplication::focusWidget(), " Beach");
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
-    QCOMPARE(QApplication::focusWidget(), w->controls().tbxInfo);
+    QCOMPARE(QApplication::focusWidget(), ui(w).tbxInfo);
     QTest::keyClicks(QApplication::focusWidget(), "Sunset");
 
     QVERIFY(editorSaves(path, QSize(50, 30)));
-    QTRY_COMPARE_WITH_TIMEOUT(w->controls().pnlPic->ImageSize(), QSize(50, 30), 10000);
-    QCOMPARE(w->controls().tbxNewname->currentText(), QString("a Beach"));
-    QCOMPARE(w->controls().tbxInfo->toPlainText(), QString("Sunset"));
-    QCOMPARE(QApplication::focusWidget(), w->controls().tbxInfo);
+    QTRY_COMPARE_WITH_TIMEOUT(ui(w).pnlPic->ImageSize(), QSize(50, 30), 10000);
+    QCOMPARE(ui(w).tbxNewname->currentText(), QString("a Beach"));
+    QCOMPARE(ui(w).tbxInfo->toPlainText(), QString("Sunset"));
+    QCOMPARE(QApplication::focusWidget(), ui(w).tbxInfo);
     QTest::keyClicks(QApplication::focusWidget(), " sky");
 
     f.questions.expect(Answer::Yes);
     f.questions.expect(Answer::Yes);
-    QTest::mouseClick(w->controls().NextPic, Qt::LeftButton);
+    QTest::mouseClick(ui(w).NextPic, Qt::LeftButton);
     QCOMPARE(f.questions.asked.size(), 2);
     QCOMPARE(f.questions.asked[0].caption, QString("Save Changes?"));
     QCOMPARE(f.questions.asked[1].caption, QString("Rename File?"));
     QCOMPARE(box.readFile("a Beach.txt"), QByteArray("Sunset sky"));
     QCOMPARE(QImage(box.file("a Beach.jpg")).size(), QSize(50, 30));
-    QCOMPARE(w->currentItem()->text, QString("b.jpg"));
+    QCOMPARE(w->browsing().currentItem()->text, QString("b.jpg"));
 }
 
 // An editor's save just before the user moves on: its reload belongs to the picture left, and never
@@ -727,27 +722,27 @@ void TestBrowsing::pendingReloadStaysWithItsPicture() {
     WindowFixture f;
     Form1* w = f.startActive(box.path());
     QVERIFY(w);
-    QCOMPARE(w->controls().pnlPic->ImageSize(), QSize(30, 40));
+    QCOMPARE(ui(w).pnlPic->ImageSize(), QSize(30, 40));
     w->WatchCurrentFile();
     QVERIFY(editorSaves(path, QSize(50, 30), std::nullopt, 1));
-    QTRY_VERIFY_WITH_TIMEOUT(w->reloadPending(), 10000); // the watch has seen the save
-    QTest::mouseClick(w->controls().NextPic, Qt::LeftButton);
-    QCOMPARE(w->currentItem()->text, QString("b.jpg"));
+    QTRY_VERIFY_WITH_TIMEOUT(w->watch().reloadPending(), 10000); // the watch has seen the save
+    QTest::mouseClick(ui(w).NextPic, Qt::LeftButton);
+    QCOMPARE(w->browsing().currentItem()->text, QString("b.jpg"));
     QTest::keyClicks(QApplication::focusWidget(), "Other"); // over the selected name
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
     QTest::keyClicks(QApplication::focusWidget(), "note");
 
-    QTRY_VERIFY(!w->reloadPending());
-    QCOMPARE(w->controls().pnlPic->ImageSize(), QSize(40, 20));
-    QCOMPARE(w->controls().tbxNewname->currentText(), QString("Other"));
-    QCOMPARE(w->controls().tbxInfo->toPlainText(), QString("note"));
-    QVERIFY(w->controls().tbxInfo->document()->isModified());
+    QTRY_VERIFY(!w->watch().reloadPending());
+    QCOMPARE(ui(w).pnlPic->ImageSize(), QSize(40, 20));
+    QCOMPARE(ui(w).tbxNewname->currentText(), QString("Other"));
+    QCOMPARE(ui(w).tbxInfo->toPlainText(), QString("note"));
+    QVERIFY(ui(w).tbxInfo->document()->isModified());
 
     f.questions.expect(Answer::No);
     f.questions.expect(Answer::No);
-    QTest::mouseClick(w->controls().PrevPic, Qt::LeftButton);
-    QCOMPARE(w->currentItem()->text, QString("a.jpg"));
-    QCOMPARE(w->controls().pnlPic->ImageSize(), QSize(50, 30));
+    QTest::mouseClick(ui(w).PrevPic, Qt::LeftButton);
+    QCOMPARE(w->browsing().currentItem()->text, QString("a.jpg"));
+    QCOMPARE(ui(w).pnlPic->ImageSize(), QSize(50, 30));
 }
 
 // The editor saved a turned picture upright, with another date taken: the reload reads both again.
@@ -759,14 +754,14 @@ void TestBrowsing::reloadReadsExifAgain() {
     WindowFixture f;
     Form1* w = f.start(box.path());
     QVERIFY(w);
-    QCOMPARE(w->controls().pnlPic->ImageSize(), QSize(36, 48));
-    w->waitForThumbnails();
+    QCOMPARE(ui(w).pnlPic->ImageSize(), QSize(36, 48));
+    w->thumbnails().waitForThumbnails();
     w->WatchCurrentFile();
     QVERIFY(editorSaves(path, QSize(30, 45), QString("2010:07:01 09:15:00"), 1));
-    QTRY_COMPARE_WITH_TIMEOUT(w->controls().pnlPic->ImageSize(), QSize(30, 45), 10000);
+    QTRY_COMPARE_WITH_TIMEOUT(ui(w).pnlPic->ImageSize(), QSize(30, 45), 10000);
     const QDateTime taken(QDate(2010, 7, 1), QTime(9, 15));
-    QCOMPARE(w->controls().statusBarDate->text(), QLocale::system().toString(taken, QLocale::ShortFormat));
-    QCOMPARE(w->currentItem()->dateText, FormatDateTime(taken));
+    QCOMPARE(ui(w).statusBarDate->text(), QLocale::system().toString(taken, QLocale::ShortFormat));
+    QCOMPARE(w->browsing().currentItem()->dateText, FormatDateTime(taken));
 }
 
 void TestBrowsing::coldDisplayPreviewThenFull_data() {
@@ -795,20 +790,20 @@ void TestBrowsing::coldDisplayPreviewThenFull() {
     WindowFixture f;
     Form1* w = f.start(box.path());
     QVERIFY(w);
-    Lodrex1::PicturePanel* panel = w->controls().pnlPic;
+    Lodrex1::PicturePanel* panel = ui(w).pnlPic;
     QCOMPARE(panel->HasPreview(), preview);
     // The full picture's size and geometry from the start.
     QCOMPARE(panel->ImageSize(), full.size());
-    QCOMPARE(w->controls().statusBarImageWidth->text(), QString::number(full.width()));
+    QCOMPARE(ui(w).statusBarImageWidth->text(), QString::number(full.width()));
     const QSize display = panel->DisplaySize();
     const int percent = panel->PictureScale();
 
     QTRY_VERIFY(!panel->HasPreview()); // the full picture comes from its worker
     QCOMPARE(panel->DisplaySize(), display);
     QCOMPARE(panel->PictureScale(), percent);
-    QCOMPARE(w->controls().statusBarImageWidth->text(), QString::number(full.width()));
+    QCOMPARE(ui(w).statusBarImageWidth->text(), QString::number(full.width()));
     QCOMPARE(panel->Image(), full);
-    QVERIFY(!w->currentFile()->hasCachedPicture()); // handed over, not kept twice
+    QVERIFY(!w->browsing().currentFile()->hasCachedPicture()); // handed over, not kept twice
 }
 
 // A full decode that lands after the user stepped on is never shown and gives its memory back.
@@ -818,20 +813,20 @@ void TestBrowsing::lateFullPictureDropped() {
     WindowFixture f;
     Form1* w = f.start(box.path());
     QVERIFY(w);
-    Lodrex1::PicturePanel* panel = w->controls().pnlPic;
-    auto file = [&](int row) { return w->controls().lbxPictures->item(row)->file; };
+    Lodrex1::PicturePanel* panel = ui(w).pnlPic;
+    auto file = [&](int row) { return ui(w).lbxPictures->item(row)->file; };
     QVERIFY(panel->HasPreview());
-    w->waitForLookAhead(); // a's full picture is decoded; no event has delivered it
+    w->loader().wait(); // a's full picture is decoded; no event has delivered it
     QVERIFY(file(0)->hasCachedPicture());
-    QVERIFY(!w->nextImage()); // the look-ahead waits for the full picture
+    QVERIFY(!w->loader().NextImage()); // the look-ahead waits for the full picture
 
     QTest::keyClick(listView(w), Qt::Key_Down, Qt::AltModifier);
-    QCOMPARE(w->currentFile(), file(1));
+    QCOMPARE(w->browsing().currentFile(), file(1));
     QVERIFY(panel->HasPreview());
     QTRY_VERIFY(!panel->HasPreview());
     QVERIFY(!file(0)->hasCachedPicture());
     QCOMPARE(panel->Image(), LodrexFileset(file(1)->FullName()).Picture());
-    QCOMPARE(w->nextImage(), file(2)); // started once b's full picture was in
+    QCOMPARE(w->loader().NextImage(), file(2)); // started once b's full picture was in
 }
 
 void TestBrowsing::commandsUseFullPixels_data() {
@@ -850,10 +845,10 @@ void TestBrowsing::commandsUseFullPixels() {
     WindowFixture f;
     Form1* w = f.start(box.path());
     QVERIFY(w);
-    Lodrex1::PicturePanel* panel = w->controls().pnlPic;
+    Lodrex1::PicturePanel* panel = ui(w).pnlPic;
     QVERIFY(panel->HasPreview());
     if (command == "window") {
-        w->OpenCurrentInNewWindow();
+        w->OnViewInNewWindow();
         PictureForm* form = nullptr;
         for (QWidget* top : QApplication::topLevelWidgets())
             if (auto* found = qobject_cast<PictureForm*>(top))
@@ -875,6 +870,48 @@ void TestBrowsing::commandsUseFullPixels() {
         QCOMPARE(panel->Image(), full);
     }
     QVERIFY(!panel->HasPreview());
+}
+
+// A picture already decoded opens in a window of its own without being decoded again: the one shown,
+// by either command, and the one decoded ahead, which stays there for the step forward.
+void TestBrowsing::newWindowsDecodeNothingAgain() {
+    SandboxDir box;
+    for (const char* name : {"a.jpg", "b.jpg", "c.jpg"})
+        box.makePicture(name, {.size = QSize(64, 48)});
+    FileOpens opens(box.path());
+    QVERIFY(opens.ok());
+    const QImage b = LodrexFileset(box.file("b.jpg")).Picture();
+    WindowFixture f;
+    Form1* w = f.startActive(box.path());
+    QVERIFY(w);
+    PictureList* list = ui(w).lbxPictures;
+    auto* items = static_cast<QAbstractItemView*>(list->currentView());
+    QTest::mouseClick(items->viewport(), Qt::RightButton, {},
+                      items->visualRect(list->model()->index(1, 0)).center());
+    QCOMPARE(w->browsing().currentFile(), list->item(1)->file);
+    w->thumbnails().waitForThumbnails();
+    w->loader().wait();
+    QCOMPARE(w->loader().NextImage(), list->item(2)->file);
+    opens.reset();
+
+    w->menus().mOpenNewWindow->trigger();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_N, Qt::ControlModifier);
+    QList<QImage> shown;
+    for (QWidget* top : QApplication::topLevelWidgets())
+        if (auto* form = qobject_cast<PictureForm*>(top))
+            shown << form->PPanel->Image();
+    QCOMPARE(shown, (QList<QImage>{b, b}));
+    QCOMPARE(opens.take("b.jpg"), 0);
+
+    const std::shared_ptr<LodrexFileset> ahead = list->item(2)->file;
+    QVERIFY(!w->loader().picture(ahead).isNull());
+    QCOMPARE(w->loader().NextImage(), ahead);
+    QVERIFY(ahead->hasCachedPicture());
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down, Qt::AltModifier);
+    QCOMPARE(w->browsing().currentFile(), ahead);
+    QCOMPARE(opens.take("c.jpg"), 0);
+    QCOMPARE(f.questions.asked.size(), 0);
+    PictureForm::CloseAll();
 }
 
 QTEST_MAIN(TestBrowsing)

@@ -14,6 +14,7 @@
 #include "settingssandbox.h"
 #include "testdatahome.h"
 #include "view/picturepanel.h"
+#include "windowcontrols.h"
 
 #include <QAccessible>
 #include <QComboBox>
@@ -62,23 +63,25 @@ struct Window {
     }
     void check(const QList<int>& rows) const {
         for (int row : rows)
-            w->controls().lbxPictures->model()->setData(w->controls().lbxPictures->model()->index(row, 0),
-                                                        Qt::Checked, Qt::CheckStateRole);
+            ui(w.get()).lbxPictures->model()->setData(ui(w.get()).lbxPictures->model()->index(row, 0),
+                                                      Qt::Checked, Qt::CheckStateRole);
     }
     QStringList listed() const {
         QStringList texts;
-        for (const PictureItemPtr& item : w->controls().lbxPictures->model()->items())
+        for (const PictureItemPtr& item : ui(w.get()).lbxPictures->model()->items())
             texts << item->text;
         return texts;
     }
     QStringList checkedNames() const {
         QStringList texts;
-        for (const PictureItemPtr& item : w->controls().lbxPictures->model()->items())
+        for (const PictureItemPtr& item : ui(w.get()).lbxPictures->model()->items())
             if (item->checked)
                 texts << item->text;
         return texts;
     }
-    QString current() const { return w->currentFile() ? w->currentFile()->Name() : QString(); }
+    QString current() const {
+        return w->browsing().currentFile() ? w->browsing().currentFile()->Name() : QString();
+    }
     // Runs an item as the menu does: its enable rule first.
     bool run(QAction* item) const {
         Q_EMIT w->menus().menuItem3->aboutToShow();
@@ -146,12 +149,12 @@ void TestChecked::nothingChecked() {
 void TestChecked::checkingCommands() {
     Window f(3);
     QVERIFY(f.start());
-    QWidget* list = f.w->controls().lbxPictures->currentView();
+    QWidget* list = ui(f.w.get()).lbxPictures->currentView();
     list->setFocus();
-    f.w->controls().lbxPictures->select(-1);
+    ui(f.w.get()).lbxPictures->select(-1);
     QTest::keyClick(list, Qt::Key_T, Qt::ControlModifier);
     QCOMPARE(f.checkedNames(), QStringList());
-    f.w->controls().lbxPictures->select(1);
+    ui(f.w.get()).lbxPictures->select(1);
     QTest::keyClick(list, Qt::Key_T, Qt::ControlModifier);
     QCOMPARE(f.checkedNames(), QStringList{"b.jpg"});
     QTest::keyClick(list, Qt::Key_A, Qt::ControlModifier);
@@ -160,7 +163,7 @@ void TestChecked::checkingCommands() {
     QCOMPARE(f.checkedNames(), (QStringList{"a.jpg", "c.jpg"}));
     QTest::keyClick(list, Qt::Key_U, Qt::ControlModifier);
     QCOMPARE(f.checkedNames(), QStringList());
-    QCOMPARE(f.w->controls().lbxPictures->selectedIndex(), 1);
+    QCOMPARE(ui(f.w.get()).lbxPictures->selectedIndex(), 1);
     QCOMPARE(f.questions.asked.size(), 0);
 }
 
@@ -261,7 +264,7 @@ void TestChecked::operations() {
     QCOMPARE(f.checkedNames(), QStringList());
     // The first checked was current: it stays so after a copy, else the first left takes its place.
     QCOMPARE(f.current(), listedAfter.first());
-    QCOMPARE(f.w->controls().ItemCount->text(),
+    QCOMPARE(ui(f.w.get()).ItemCount->text(),
              listedAfter.size() == 1 ? QString("1 Image") : QString("4 Images"));
     QCOMPARE(f.questions.unexpected, 0);
 }
@@ -327,7 +330,7 @@ void TestChecked::cancelDuringRun() {
             },
             Qt::BlockingQueuedConnection);
     };
-    QTest::keyClick(f.w->controls().lbxPictures->currentView(), Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(ui(f.w.get()).lbxPictures->currentView(), Qt::Key_A, Qt::ControlModifier);
     QCOMPARE(f.checkedNames(), f.names);
     f.questions.expectPath(f.target.path());
     f.questions.expect(Answer::No);
@@ -338,7 +341,7 @@ void TestChecked::cancelDuringRun() {
     const QStringList rest = f.names.mid(4);
     QCOMPARE(f.listed(), rest);
     QCOMPARE(f.checkedNames(), rest);
-    QCOMPARE(f.w->controls().ItemCount->text(), QString("8 Images"));
+    QCOMPARE(ui(f.w.get()).ItemCount->text(), QString("8 Images"));
     QCOMPARE(pictureFiles(f.target.path()).filter(".jpg"), f.names.mid(0, 5));
     QCOMPARE(f.target.readFile("e.jpg"), QByteArray("in the way"));
     QVERIFY(f.box.exists("e.jpg"));
@@ -372,7 +375,7 @@ void TestChecked::listAfterMove() {
     QFETCH(QString, countText);
     Window f(5);
     QVERIFY(f.start());
-    f.w->controls().lbxPictures->select(currentRow);
+    ui(f.w.get()).lbxPictures->select(currentRow);
     QCOMPARE(f.current(), f.names[currentRow]);
     f.check(checkedRows);
     f.questions.expectPath(f.target.path());
@@ -380,15 +383,15 @@ void TestChecked::listAfterMove() {
 
     QCOMPARE(f.listed(), listedAfter);
     QCOMPARE(f.current(), currentAfter);
-    QCOMPARE(f.w->controls().ItemCount->text(), countText);
+    QCOMPARE(ui(f.w.get()).ItemCount->text(), countText);
     if (listedAfter.isEmpty()) {
-        QVERIFY(!f.w->controls().pnlPic->HaveImage());
-        QVERIFY(!f.w->currentItem());
-        QCOMPARE(f.w->controls().statusBarCurrentStatus->text(), QString());
-        QCOMPARE(f.w->controls().tbxNewname->currentText(), QString());
+        QVERIFY(!ui(f.w.get()).pnlPic->HaveImage());
+        QVERIFY(!f.w->browsing().currentItem());
+        QCOMPARE(ui(f.w.get()).statusBarCurrentStatus->text(), QString());
+        QCOMPARE(ui(f.w.get()).tbxNewname->currentText(), QString());
     } else {
-        QCOMPARE(f.w->controls().lbxPictures->selectedItem()->text, currentAfter);
-        QCOMPARE(f.w->controls().statusBarCurrentStatus->text(), currentAfter);
+        QCOMPARE(ui(f.w.get()).lbxPictures->selectedItem()->text, currentAfter);
+        QCOMPARE(ui(f.w.get()).statusBarCurrentStatus->text(), currentAfter);
     }
     QCOMPARE(f.questions.asked.size(), 0);
 }
@@ -470,7 +473,7 @@ void TestChecked::moveToTrash() {
     QCOMPARE(f.listed(), listedAfter);
     QCOMPARE(f.checkedNames(), listedAfter.mid(1));
     QCOMPARE(f.current(), QString("b.jpg"));
-    QCOMPARE(f.w->controls().ItemCount->text(), oneGone ? QString("2 Images") : QString("1 Image"));
+    QCOMPARE(ui(f.w.get()).ItemCount->text(), oneGone ? QString("2 Images") : QString("1 Image"));
     if (oneGone) {
         QCOMPARE(progressText, QString("Trashing 3 files"));
         QCOMPARE(f.questions.asked.size(), 1);
@@ -514,7 +517,7 @@ void TestChecked::moveToTrashWithoutTrash() {
 void TestChecked::bulkRenameUpdatesList() {
     Window f(3);
     QVERIFY(f.start());
-    f.w->controls().lbxPictures->select(1);
+    ui(f.w.get()).lbxPictures->select(1);
     f.check({1, 2});
     QTimer driver;
     connect(&driver, &QTimer::timeout, &driver, [&] {
@@ -538,8 +541,8 @@ void TestChecked::bulkRenameUpdatesList() {
     QCOMPARE(pictureFiles(f.box.path()).filter(".jpg"), listed);
     QCOMPARE(f.checkedNames(), QStringList());
     QCOMPARE(f.current(), listed[1]);
-    QCOMPARE(f.w->controls().statusBarCurrentStatus->text(), listed[1]);
-    QCOMPARE(f.w->controls().tbxNewname->currentText() + ".jpg", listed[1]);
+    QCOMPARE(ui(f.w.get()).statusBarCurrentStatus->text(), listed[1]);
+    QCOMPARE(ui(f.w.get()).tbxNewname->currentText() + ".jpg", listed[1]);
     QCOMPARE(f.questions.unexpected, 0);
 }
 

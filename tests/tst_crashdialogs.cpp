@@ -327,7 +327,7 @@ void TestCrashDialogs::testKeyInMainWindow() {
         if (d->isVisible())
             d->reject();
     });
-    QTest::keyClick(w->controls().btnOpenFolder, Qt::Key_1,
+    QTest::keyClick(ui(w).btnOpenFolder, Qt::Key_1,
                     Qt::ControlModifier | Qt::ShiftModifier | Qt::AltModifier);
 
     QCOMPARE(terminated, 1);
@@ -335,9 +335,10 @@ void TestCrashDialogs::testKeyInMainWindow() {
     QVERIFY(explanation.contains("help to improve Lodrex\n"));
     // The key handler raised it, also where the compiler moved the raising code out of the handler
     // (" [clone .cold]").
-    QVERIFY2(
-        QRegularExpression(R"(^ApplicationException \(form1\.cpp:OnKeyUp:\d+\) V)").match(shown).hasMatch(),
-        qPrintable(shown.left(300)));
+    QVERIFY2(QRegularExpression(R"(^ApplicationException \(keyrouter\.cpp:OnKeyUp:\d+\) V)")
+                 .match(shown)
+                 .hasMatch(),
+             qPrintable(shown.left(300)));
     QVERIFY(shown.contains("\nMessage=" + testMessage + "\n"));
     QCOMPARE(server.connections, 0);
     QVERIFY(w->isVisible());

@@ -55,11 +55,11 @@ void TestDesktop::maximizedLayout() {
     Form1* w = f.start();
     QVERIFY(w);
     QTRY_VERIFY2(w->width() > 1000, "the window manager did not maximize the window");
-    QTRY_COMPARE(w->controls().pnlDir->width(), 800);
-    QTRY_COMPARE(w->commentSplit(), 300);
-    QTRY_COMPARE(w->controls().lbxPictures->columnWidth(0), 1024);
-    QTRY_VERIFY(!w->layoutIsSettling());
-    QCOMPARE(w->controls().pnlDir->width(), 800);
+    QTRY_COMPARE(ui(w).pnlDir->width(), 800);
+    QTRY_COMPARE(w->editor().commentSplit(), 300);
+    QTRY_COMPARE(ui(w).lbxPictures->columnWidth(0), 1024);
+    QTRY_VERIFY(!w->settings().layoutIsSettling());
+    QCOMPARE(ui(w).pnlDir->width(), 800);
     QVERIFY(w->close());
 
     Lodrex::SettingsStore s;
@@ -93,7 +93,7 @@ void TestDesktop::frameInWorkArea() {
     QTRY_VERIFY2(!w->windowHandle()->frameMargins().isNull(), "the window manager gave the window no frame");
     QTRY_VERIFY2(workArea().contains(w->frameGeometry()), qPrintable(frameText(w)));
     // The bounds closing stores are those the window has now.
-    QTRY_COMPARE(w->windowBounds(), QRect(w->pos(), w->size()));
+    QTRY_COMPARE(w->settings().windowBounds(), QRect(w->pos(), w->size()));
 }
 
 // Ctrl+U and Ctrl+E are text keys of a line edit under X11; in the main window they are the window's.

@@ -80,16 +80,16 @@ void TestMainWindow::firstRun() {
     Form1* w = f.start();
     QVERIFY(w);
     QVERIFY(w->windowState() & Qt::WindowMaximized);
-    QCOMPARE(w->windowBounds(), QRect(66, 66, 600, 380));
-    QCOMPARE(w->controls().pnlDir->width(), 170);
-    QVERIFY(!w->controls().lbxPictures->isDetails());
-    QCOMPARE(w->controls().pnlPic->Fit(), FitType::FitWindow);
-    QCOMPARE(w->controls().tbxInfo->font().family(), QString("Microsoft Sans Serif"));
-    QCOMPARE(w->controls().tbxInfo->font().pointSizeF(), 9.75);
+    QCOMPARE(w->settings().windowBounds(), QRect(66, 66, 600, 380));
+    QCOMPARE(ui(w).pnlDir->width(), 170);
+    QVERIFY(!ui(w).lbxPictures->isDetails());
+    QCOMPARE(ui(w).pnlPic->Fit(), FitType::FitWindow);
+    QCOMPARE(ui(w).tbxInfo->font().family(), QString("Microsoft Sans Serif"));
+    QCOMPARE(ui(w).tbxInfo->font().pointSizeF(), 9.75);
     for (int c = 0; c < 4; ++c)
-        QCOMPARE(w->controls().lbxPictures->columnWidth(c), c == 1 ? 60 : 120);
-    QCOMPARE(w->controls().tbxNewname->count(), 0);
-    QCOMPARE(w->commentSplit(), 100);
+        QCOMPARE(ui(w).lbxPictures->columnWidth(c), c == 1 ? 60 : 120);
+    QCOMPARE(ui(w).tbxNewname->count(), 0);
+    QCOMPARE(w->editor().commentSplit(), 100);
     QCOMPARE(f.questions.pathQuestions.size(), 1);
     QCOMPARE(f.questions.pathQuestions.first().title, QString("Select a folder to open:"));
 }
@@ -153,16 +153,15 @@ void TestMainWindow::restoreClamps() {
         QVERIFY(area.contains(w->frameGeometry()));
     }
     QCOMPARE(QRect(w->pos(), w->size()), bounds.isNull() ? designed : bounds);
-    QCOMPARE(w->windowBounds(), bounds.isNull() ? designed : bounds);
+    QCOMPARE(w->settings().windowBounds(), bounds.isNull() ? designed : bounds);
     // At most the window width less 400, less the splitter handle the right-hand pane keeps too.
     if (folderPane < 0)
-        QVERIFY(w->controls().pnlDir->width() <= w->width() - 400 &&
-                w->controls().pnlDir->width() >= w->width() - 400 - 3);
+        QVERIFY(ui(w).pnlDir->width() <= w->width() - 400 && ui(w).pnlDir->width() >= w->width() - 400 - 3);
     else
-        QCOMPARE(w->controls().pnlDir->width(), folderPane);
+        QCOMPARE(ui(w).pnlDir->width(), folderPane);
     QList<int> widths;
     for (int c = 0; c < 4; ++c)
-        widths << w->controls().lbxPictures->columnWidth(c);
+        widths << ui(w).lbxPictures->columnWidth(c);
     QCOMPARE(widths, columns);
 }
 
@@ -204,8 +203,8 @@ void TestMainWindow::exactWords() {
     f.questions.expectPath(QString());
     Form1* w = f.start();
     QVERIFY(w);
-    QCOMPARE(w->controls().pnlPic->Fit(), fitType);
-    QCOMPARE(w->controls().lbxPictures->isDetails(), details);
+    QCOMPARE(ui(w).pnlPic->Fit(), fitType);
+    QCOMPARE(ui(w).lbxPictures->isDetails(), details);
     QCOMPARE(bool(w->windowState() & Qt::WindowMaximized), maximized);
 }
 
@@ -229,12 +228,12 @@ void TestMainWindow::historyStopsAtGap() {
     f.questions.expectPath(QString());
     Form1* w = f.start();
     QVERIFY(w);
-    QCOMPARE(w->controls().tbxNewname->count(), 2);
-    QCOMPARE(w->controls().tbxNewname->itemText(1), QString("Mountains"));
-    QCOMPARE(w->controls().tbxInfo->font().family(), QString("DejaVu Serif"));
-    QCOMPARE(w->controls().tbxInfo->font().pointSizeF(), 12.5);
-    QVERIFY(w->controls().tbxInfo->font().bold() && w->controls().tbxInfo->font().italic() &&
-            !w->controls().tbxInfo->font().underline());
+    QCOMPARE(ui(w).tbxNewname->count(), 2);
+    QCOMPARE(ui(w).tbxNewname->itemText(1), QString("Mountains"));
+    QCOMPARE(ui(w).tbxInfo->font().family(), QString("DejaVu Serif"));
+    QCOMPARE(ui(w).tbxInfo->font().pointSizeF(), 12.5);
+    QVERIFY(ui(w).tbxInfo->font().bold() && ui(w).tbxInfo->font().italic() &&
+            !ui(w).tbxInfo->font().underline());
 }
 
 void TestMainWindow::unreadableSettings_data() {
@@ -257,7 +256,7 @@ void TestMainWindow::unreadableSettings() {
     Form1* w = f.start();
     QVERIFY(w);
     QVERIFY(w->windowState() & Qt::WindowMaximized);
-    QCOMPARE(w->controls().pnlDir->width(), 170);
+    QCOMPARE(ui(w).pnlDir->width(), 170);
     QCOMPARE(f.questions.asked.size(), 1);
     const MessageQuestion& told = f.questions.asked.first();
     QVERIFY2(told.text.startsWith("The settings could not be read from " + path + ".\nCannot read " + path +
@@ -265,7 +264,7 @@ void TestMainWindow::unreadableSettings() {
              qPrintable(told.text));
     QCOMPARE(told.icon, MessageIcon::Warning);
 
-    w->controls().tbxNewname->addItem("Holiday");
+    ui(w).tbxNewname->addItem("Holiday");
     QVERIFY(w->close());
     QCOMPARE(f.questions.asked.size(), 1);
     QCOMPARE(QFileInfo(path).isDir(), folder);
@@ -285,10 +284,10 @@ void TestMainWindow::closeWritesSettings() {
     Form1* w = f.start();
     QVERIFY(w);
     w->showMaximized();
-    w->controls().lbxPictures->setColumnWidth(2, 77);
-    w->controls().tbxNewname->addItem("Holiday");
+    ui(w).lbxPictures->setColumnWidth(2, 77);
+    ui(w).tbxNewname->addItem("Holiday");
     w->btnCancelClick(); // the first entry of an empty list shows in the box; the name stays the picture's
-    w->controls().pnlPic->setFit(FitType::FitHeight);
+    ui(w).pnlPic->setFit(FitType::FitHeight);
     w->OnDetailViewClick();
     QVERIFY(w->close());
 
@@ -302,9 +301,9 @@ void TestMainWindow::closeWritesSettings() {
     QCOMPARE(s.readText("View"), std::optional<QString>("Details"));
     QCOMPARE(s.readText("Folder"), std::optional<QString>(pictures.path()));
     QCOMPARE(s.readText("Name0"), std::optional<QString>("Holiday"));
-    QCOMPARE(s.readText("Font"), std::optional<QString>(w->controls().tbxInfo->font().family()));
+    QCOMPARE(s.readText("Font"), std::optional<QString>(ui(w).tbxInfo->font().family()));
     QCOMPARE(s.readInt("FontStyle"), std::optional<qint32>(0));
-    QCOMPARE(s.readInt("Split"), std::optional<qint32>(w->controls().pnlDir->width()));
+    QCOMPARE(s.readInt("Split"), std::optional<qint32>(ui(w).pnlDir->width()));
 }
 
 void TestMainWindow::commentSplitterIgnoredWhileEmpty() {
@@ -313,15 +312,15 @@ void TestMainWindow::commentSplitterIgnoredWhileEmpty() {
     f.questions.expectPath(QString());
     Form1* w = f.start();
     QVERIFY(w);
-    const int before = w->commentSplit();
-    QCOMPARE(before, std::min(120, w->controls().pnlPicInfo->height() / 2));
-    w->controls().tbxInfo->setPlainText("  \n ");
-    w->controls().pnlPicInfo->setSizes({100, 150});
-    Q_EMIT w->controls().pnlPicInfo->splitterMoved(100, 1);
-    QCOMPARE(w->commentSplit(), before);
-    w->controls().tbxInfo->setPlainText("a comment");
-    Q_EMIT w->controls().pnlPicInfo->splitterMoved(100, 1);
-    QCOMPARE(w->commentSplit(), w->controls().pnlText->height());
+    const int before = w->editor().commentSplit();
+    QCOMPARE(before, std::min(120, ui(w).pnlPicInfo->height() / 2));
+    ui(w).tbxInfo->setPlainText("  \n ");
+    ui(w).pnlPicInfo->setSizes({100, 150});
+    Q_EMIT ui(w).pnlPicInfo->splitterMoved(100, 1);
+    QCOMPARE(w->editor().commentSplit(), before);
+    ui(w).tbxInfo->setPlainText("a comment");
+    Q_EMIT ui(w).pnlPicInfo->splitterMoved(100, 1);
+    QCOMPARE(w->editor().commentSplit(), ui(w).pnlText->height());
 }
 
 // The argument on the command line: what is shown and what is asked.
@@ -366,10 +365,10 @@ void TestMainWindow::commandLine() {
     QVERIFY(w);
     QCOMPARE(f.questions.pathQuestions.size(), asksForFolder ? 1 : 0);
     if (selected.isEmpty()) {
-        QVERIFY(!w->currentDirectory());
+        QVERIFY(!w->browsing().folder());
     } else {
-        QCOMPARE(w->currentItem()->text, selected);
-        QCOMPARE(w->controls().lbxPictures->selectedItem()->text, selected);
+        QCOMPARE(w->browsing().currentItem()->text, selected);
+        QCOMPARE(ui(w).lbxPictures->selectedItem()->text, selected);
     }
     if (!message.isEmpty()) {
         QCOMPARE(f.questions.asked.size(), 1);
@@ -389,18 +388,16 @@ void TestMainWindow::noFolderDisablesFolderCommands() {
                        w->menus().MenuPreviousPic, w->menus().mNewWindow})
         QVERIFY2(!a->isEnabled(), qPrintable(a->text()));
     QVERIFY(w->menus().mOpenFolder->isEnabled() && w->menus().Exit->isEnabled());
-    for (QPushButton* b : {w->controls().btnPrev, w->controls().btnNext, w->controls().btnRefresh,
-                           w->controls().btnOK, w->controls().btnCancel})
+    for (QPushButton* b : {ui(w).btnPrev, ui(w).btnNext, ui(w).btnRefresh, ui(w).btnOK, ui(w).btnCancel})
         QVERIFY(!b->isEnabled());
-    QVERIFY(w->controls().btnOpenFolder->isEnabled() && w->controls().PrevPic->isEnabled() &&
-            w->controls().NextPic->isEnabled());
+    QVERIFY(ui(w).btnOpenFolder->isEnabled() && ui(w).PrevPic->isEnabled() && ui(w).NextPic->isEnabled());
     // Keys of disabled commands do nothing: no question, no folder.
     QTest::keyClick(w, Qt::Key_F5);
-    QTest::keyClick(w->controls().btnOpenFolder, Qt::Key_Right, Qt::AltModifier);
-    QTest::keyClick(w->controls().btnOpenFolder, Qt::Key_Left, Qt::AltModifier);
+    QTest::keyClick(ui(w).btnOpenFolder, Qt::Key_Right, Qt::AltModifier);
+    QTest::keyClick(ui(w).btnOpenFolder, Qt::Key_Left, Qt::AltModifier);
     QCOMPARE(f.questions.asked.size(), 0);
     QCOMPARE(f.questions.unexpected, 0);
-    QVERIFY(!w->currentDirectory());
+    QVERIFY(!w->browsing().folder());
 }
 
 void TestMainWindow::fileMenuPictureRules() {
@@ -413,11 +410,11 @@ void TestMainWindow::fileMenuPictureRules() {
                            w->menus().mNewWindow->isEnabled(), w->menus().mRefresh->isEnabled()};
     };
     QCOMPARE(rules(), (QList<bool>{false, true, true, true}));
-    w->controls().lbxPictures->select(1);
+    ui(w).lbxPictures->select(1);
     QCOMPARE(rules(), (QList<bool>{true, true, true, true}));
-    w->controls().lbxPictures->select(2);
+    ui(w).lbxPictures->select(2);
     QCOMPARE(rules(), (QList<bool>{true, false, true, true}));
-    w->controls().lbxPictures->select(-1);
+    ui(w).lbxPictures->select(-1);
     QCOMPARE(rules(), (QList<bool>{false, false, false, true}));
 }
 
@@ -434,15 +431,15 @@ void TestMainWindow::layoutAndTexts() {
     QCOMPARE(w->menus().mRefresh->text(), QString("&Refresh                      F5"));
     QCOMPARE(w->menus().MenuPreviousPic->text(), QString("Previous Picture         Alt+Up"));
     QVERIFY(w->menus().EditUndo->text().startsWith("&Undo\t"));
-    QCOMPARE(w->controls().statusBarSizeLabel->text(), QString("File Size:"));
-    QCOMPARE(w->controls().statusBarImageLabel->toolTip(), QString("Full size image dimensions"));
-    QCOMPARE(w->controls().btnOK->toolTip(),
+    QCOMPARE(ui(w).statusBarSizeLabel->text(), QString("File Size:"));
+    QCOMPARE(ui(w).statusBarImageLabel->toolTip(), QString("Full size image dimensions"));
+    QCOMPARE(ui(w).btnOK->toolTip(),
              QString("If a new name has been entered, rename this file.\nMove to the next file."));
-    QCOMPARE(w->controls().btnOK->size(), QSize(72, 24));
-    QCOMPARE(w->controls().btnOpenFolder->size(), QSize(88, 23));
+    QCOMPARE(ui(w).btnOK->size(), QSize(72, 24));
+    QCOMPARE(ui(w).btnOpenFolder->size(), QSize(88, 23));
     QCOMPARE(w->minimumSize(), QSize(592, 337));
     QCOMPARE(w->windowTitle(), QString("Lodrex"));
-    QCOMPARE(w->controls().lbxPictures->model()->headerData(3, Qt::Horizontal, Qt::DisplayRole).toString(),
+    QCOMPARE(ui(w).lbxPictures->model()->headerData(3, Qt::Horizontal, Qt::DisplayRole).toString(),
              QString("Date"));
 }
 
@@ -452,7 +449,7 @@ void TestMainWindow::accessibleNames() {
     Form1* w = f.startOn({"a.jpg"});
     QVERIFY(w);
     for (bool details : {false, true}) {
-        w->controls().lbxPictures->setDetails(details);
+        ui(w).lbxPictures->setDetails(details);
         for (const QWidget* control : w->findChildren<QWidget*>()) {
             if (control->isVisible() && control->focusPolicy() != Qt::NoFocus)
                 QVERIFY2(!control->accessibleName().isEmpty(),
@@ -460,12 +457,12 @@ void TestMainWindow::accessibleNames() {
                                     control->objectName() + " " + control->toolTip()));
         }
     }
-    QCOMPARE(w->controls().lbNewName->buddy(), w->controls().tbxNewname);
-    QCOMPARE(w->controls().label1->buddy(), w->controls().tbxInfo);
-    QCOMPARE(w->controls().tbxNewname->accessibleName(), QString("New name"));
-    QCOMPARE(w->controls().tbxInfo->accessibleName(), QString("Text"));
-    QCOMPARE(w->controls().btnOpenFolder->accessibleName(), QString("Open Folder"));
-    QCOMPARE(w->controls().PrevPic->accessibleName(), QString("Previous Image"));
+    QCOMPARE(ui(w).lbNewName->buddy(), ui(w).tbxNewname);
+    QCOMPARE(ui(w).label1->buddy(), ui(w).tbxInfo);
+    QCOMPARE(ui(w).tbxNewname->accessibleName(), QString("New name"));
+    QCOMPARE(ui(w).tbxInfo->accessibleName(), QString("Text"));
+    QCOMPARE(ui(w).btnOpenFolder->accessibleName(), QString("Open Folder"));
+    QCOMPARE(ui(w).PrevPic->accessibleName(), QString("Previous Image"));
 }
 
 // A screen reader hears what each value label shows, and hears it change with the picture.
@@ -476,7 +473,7 @@ void TestMainWindow::valueLabelsHeardWithTheirValues() {
     WindowFixture f;
     Form1* w = f.startActive(box.path());
     QVERIFY(w);
-    const Form1::Controls& c = w->controls();
+    const WindowControls c = ui(w);
     const QString taken =
         QLocale::system().toString(QDateTime(QDate(2005, 12, 24), QTime(18, 30, 5)), QLocale::ShortFormat);
     const QString displayed = QString::number(c.pnlPic->DisplaySize().width());
@@ -496,7 +493,7 @@ void TestMainWindow::valueLabelsHeardWithTheirValues() {
         QCOMPARE(heardName(label), name);
 
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down, Qt::AltModifier);
-    QCOMPARE(w->currentItem()->text, QString("b.png"));
+    QCOMPARE(w->browsing().currentItem()->text, QString("b.png"));
     const QList<std::pair<QLabel*, QString>> second{
         {c.extension, ".png"},
         {c.statusBarCurrentStatus, "Status: b.png"},
@@ -521,33 +518,31 @@ void TestMainWindow::statusBarAtMinimumWidth() {
     QTRY_COMPARE(w->width(), w->minimumWidth());
     QVERIFY(w->width() <= 600);
     // Wide but real figures: a large picture zoomed in.
-    w->controls().statusBarSize->setText("1023 KB");
-    w->controls().statusBarImageWidth->setText("12000");
-    w->controls().statusBarImageHeight->setText("9000");
-    w->controls().statusBarDisplayWidth->setText("24000");
-    w->controls().statusBarDisplayHeight->setText("18000");
-    w->controls().statusBarDisplayPercent->setText("200 %");
-    QVERIFY(!w->controls().statusBarDate->text().isEmpty());
-    const QRect bar = w->controls().statusBar1->contentsRect();
+    ui(w).statusBarSize->setText("1023 KB");
+    ui(w).statusBarImageWidth->setText("12000");
+    ui(w).statusBarImageHeight->setText("9000");
+    ui(w).statusBarDisplayWidth->setText("24000");
+    ui(w).statusBarDisplayHeight->setText("18000");
+    ui(w).statusBarDisplayPercent->setText("200 %");
+    QVERIFY(!ui(w).statusBarDate->text().isEmpty());
+    const QRect bar = ui(w).statusBar1->contentsRect();
     // Readable: as wide as its text needs, and inside the bar.
     auto readable = [&](QLabel* panel) {
-        const QRect at(panel->mapTo(w->controls().statusBar1, QPoint(0, 0)), panel->size());
+        const QRect at(panel->mapTo(ui(w).statusBar1, QPoint(0, 0)), panel->size());
         return panel->isVisible() && at.width() >= panel->sizeHint().width() && at.left() >= bar.left() &&
                at.right() <= bar.right();
     };
     for (QLabel* figure :
-         {w->controls().statusBarDate, w->controls().statusBarSize, w->controls().statusBarImageWidth,
-          w->controls().statusBarImageHeight, w->controls().statusBarDisplayWidth,
-          w->controls().statusBarDisplayHeight, w->controls().statusBarDisplayPercent})
+         {ui(w).statusBarDate, ui(w).statusBarSize, ui(w).statusBarImageWidth, ui(w).statusBarImageHeight,
+          ui(w).statusBarDisplayWidth, ui(w).statusBarDisplayHeight, ui(w).statusBarDisplayPercent})
         QTRY_VERIFY2(readable(figure), qPrintable(figure->text()));
-    QVERIFY(w->controls().statusBarCurrentStatus->width() <
-            w->controls().statusBarCurrentStatus->sizeHint().width());
+    QVERIFY(ui(w).statusBarCurrentStatus->width() < ui(w).statusBarCurrentStatus->sizeHint().width());
     // The captions give way only once the status text and the spacers have.
-    for (QLabel* caption : {w->controls().statusBarSizeLabel, w->controls().statusBarImageLabel,
-                            w->controls().statusBarDisplayLabel}) {
+    for (QLabel* caption :
+         {ui(w).statusBarSizeLabel, ui(w).statusBarImageLabel, ui(w).statusBarDisplayLabel}) {
         if (!readable(caption))
-            QCOMPARE(w->controls().statusBarCurrentStatus->width() + w->controls().statusBarSpacer1->width() +
-                         w->controls().statusBarSpacer2->width(),
+            QCOMPARE(ui(w).statusBarCurrentStatus->width() + ui(w).statusBarSpacer1->width() +
+                         ui(w).statusBarSpacer2->width(),
                      0);
     }
 }
@@ -569,7 +564,7 @@ void TestMainWindow::imageMenuEditorAndPictureWindows() {
     Form1* w = f.start(box.path());
     QVERIFY(w);
     QCOMPARE(w->menuBar()->actions().at(4)->menu(), static_cast<QMenu*>(w->menus().ImageMenu));
-    QCOMPARE(w->controls().pnlPic->contextMenu(), w->menus().ImageMenu->contextMenu());
+    QCOMPARE(ui(w).pnlPic->contextMenu(), w->menus().ImageMenu->contextMenu());
 
     Q_EMIT w->menus().menuItem6->aboutToShow();
     QVERIFY(w->menus().mEditPhoto->isEnabled());
@@ -581,7 +576,7 @@ void TestMainWindow::imageMenuEditorAndPictureWindows() {
 
     QKeyEvent plus(QEvent::KeyRelease, Qt::Key_Plus, Qt::ControlModifier);
     QApplication::sendEvent(w, &plus);
-    QVERIFY(w->controls().pnlPic->Zooming());
+    QVERIFY(ui(w).pnlPic->Zooming());
 
     w->menus().mNewWindow->trigger();
     QPointer<Lodrex::PictureForm> window;
@@ -610,8 +605,8 @@ void TestMainWindow::boxesKeepSelectAllInContextMenu() {
     f.folder.writeFile("a.txt", "a comment");
     Form1* w = f.startOn({"a.jpg"}, WindowFixture::Active);
     QVERIFY(w);
-    QLineEdit* nameBox = w->controls().tbxNewname->lineEdit();
-    QPlainTextEdit* commentBox = w->controls().tbxInfo;
+    QLineEdit* nameBox = ui(w).tbxNewname->lineEdit();
+    QPlainTextEdit* commentBox = ui(w).tbxInfo;
     const std::pair<QWidget*, std::function<QString()>> boxes[] = {
         {nameBox, [&] { return nameBox->selectedText(); }},
         {commentBox->viewport(), [&] { return commentBox->textCursor().selectedText(); }},

@@ -231,8 +231,8 @@ void TestPictureTypes::everyKindInTheWindow() {
     }
     Form1* w = f.start(f.folder.path());
     QVERIFY(w);
-    const auto& c = w->controls();
-    w->waitForThumbnails();
+    const WindowControls c = ui(w);
+    w->thumbnails().waitForThumbnails();
     for (const bool details : {false, true}) {
         if (details)
             w->menus().DetailView->trigger();
@@ -245,7 +245,7 @@ void TestPictureTypes::everyKindInTheWindow() {
             const QModelIndex index = c.lbxPictures->model()->index(row, 0);
             view->scrollTo(index);
             QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->visualRect(index).center());
-            QTRY_VERIFY2(w->currentItem() == item, qPrintable(names[row]));
+            QTRY_VERIFY2(w->browsing().currentItem() == item, qPrintable(names[row]));
             QCOMPARE(c.pnlPic->ImageSize(), stored.transposed());
             const QImage shown = c.pnlPic->Image();
             QVERIFY2(reddish(shown.pixel(stored.height() - 1 - stored.height() / 8, stored.width() / 8)),
@@ -262,7 +262,7 @@ void TestPictureTypes::everyKindInTheWindow() {
         }
     }
     // A turn in the window turns the sensor's size with the picture.
-    QCOMPARE(w->currentItem()->text, QString("e.dng"));
+    QCOMPARE(w->browsing().currentItem()->text, QString("e.dng"));
     w->menus().ImageMenu->RotateRight->trigger();
     QCOMPARE(c.statusBarImageWidth->text(), QString("4000"));
     QCOMPARE(c.statusBarImageHeight->text(), QString("3000"));

@@ -703,7 +703,7 @@ void TestReliability::damagedSettingsStores() {
     QVERIFY2(
         told.startsWith("The settings could not be read from " + path + ".\nCannot read " + path + reason),
         qPrintable(told.left(300)));
-    w->controls().tbxNewname->addItem("Holiday");
+    ui(w).tbxNewname->addItem("Holiday");
     QVERIFY(w->close());
     QFile file(path);
     QVERIFY(file.open(QIODevice::ReadOnly));

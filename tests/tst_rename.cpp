@@ -72,12 +72,12 @@ namespace {
 // Starts the window on a folder and makes it the active window, so that focus works as for a user.
 // Clicks into the new-name box, selects its text and types over it.
 void typeName(Form1* w, const QString& text) {
-    QTest::mouseClick(w->controls().tbxNewname->lineEdit(), Qt::LeftButton);
-    w->controls().tbxNewname->lineEdit()->selectAll();
+    QTest::mouseClick(ui(w).tbxNewname->lineEdit(), Qt::LeftButton);
+    ui(w).tbxNewname->lineEdit()->selectAll();
     if (text.isEmpty())
-        QTest::keyClick(w->controls().tbxNewname, Qt::Key_Delete);
+        QTest::keyClick(ui(w).tbxNewname, Qt::Key_Delete);
     else
-        QTest::keyClicks(w->controls().tbxNewname, text);
+        QTest::keyClicks(ui(w).tbxNewname, text);
 }
 
 // Types text into a control, line breaks with the Enter key.
@@ -92,12 +92,12 @@ void typeText(QWidget* control, const QString& text) {
 
 // Clicks into the comment box, selects everything and types over it.
 void typeComment(Form1* w, const QString& text) {
-    QTest::mouseClick(w->controls().tbxInfo->viewport(), Qt::LeftButton);
-    w->controls().tbxInfo->selectAll();
+    QTest::mouseClick(ui(w).tbxInfo->viewport(), Qt::LeftButton);
+    ui(w).tbxInfo->selectAll();
     if (text.isEmpty())
-        QTest::keyClick(w->controls().tbxInfo, Qt::Key_Delete);
+        QTest::keyClick(ui(w).tbxInfo, Qt::Key_Delete);
     else
-        typeText(w->controls().tbxInfo, text);
+        typeText(ui(w).tbxInfo, text);
 }
 
 QStringList captions(const ScriptedQuestions& q) {
@@ -109,8 +109,8 @@ QStringList captions(const ScriptedQuestions& q) {
 
 QStringList historyOf(const Form1* w) {
     QStringList names;
-    for (int i = 0; i < w->controls().tbxNewname->count(); ++i)
-        names << w->controls().tbxNewname->itemText(i);
+    for (int i = 0; i < ui(w).tbxNewname->count(); ++i)
+        names << ui(w).tbxNewname->itemText(i);
     return names;
 }
 
@@ -160,21 +160,21 @@ void TestRename::okNameCases() {
     WindowFixture f;
     Form1* w = f.startActive(box.path());
     QVERIFY(w);
-    QCOMPARE(w->currentItem()->text, QString("IMG_1.JPG"));
+    QCOMPARE(w->browsing().currentItem()->text, QString("IMG_1.JPG"));
 
     typeComment(w, "new comment");
     typeName(w, typed);
-    QTest::keyClick(w->controls().tbxNewname, Qt::Key_Return);
+    QTest::keyClick(ui(w).tbxNewname, Qt::Key_Return);
 
     QCOMPARE(box.entries(), files);
     QCOMPARE(readText(box.file(files[1])), QString("new comment"));
-    QCOMPARE(w->controls().lbxPictures->item(0)->text, files[0]);
-    QCOMPARE(w->currentItem()->text, QString("z_next.jpg"));
-    QCOMPARE(w->controls().lbxPictures->selectedIndex(), 1);
-    QVERIFY(w->controls().tbxNewname->hasFocus());
-    QCOMPARE(w->controls().tbxNewname->lineEdit()->selectedText(), QString("z_next"));
+    QCOMPARE(ui(w).lbxPictures->item(0)->text, files[0]);
+    QCOMPARE(w->browsing().currentItem()->text, QString("z_next.jpg"));
+    QCOMPARE(ui(w).lbxPictures->selectedIndex(), 1);
+    QVERIFY(ui(w).tbxNewname->hasFocus());
+    QCOMPARE(ui(w).tbxNewname->lineEdit()->selectedText(), QString("z_next"));
     QCOMPARE(historyOf(w), history);
-    QCOMPARE(w->previousNewName(), history.value(0));
+    QCOMPARE(w->editor().previousNewName(), history.value(0));
     QCOMPARE(f.questions.asked.size(), 0);
     QCOMPARE(f.questions.unexpected, 0);
 }
@@ -197,7 +197,7 @@ void TestRename::okOnLastPicture() {
     QVERIFY(w);
     f.questions.expect(answer);
     typeName(w, "renamed");
-    QTest::keyClick(w->controls().tbxNewname, Qt::Key_Return);
+    QTest::keyClick(ui(w).tbxNewname, Qt::Key_Return);
 
     QVERIFY(QFileInfo::exists(root.file("f1/renamed.jpg")));
     QCOMPARE(f.questions.asked.size(), 1);
@@ -206,13 +206,13 @@ void TestRename::okOnLastPicture() {
     QCOMPARE(q.caption, QString("Last File"));
     QCOMPARE(q.buttons, Buttons::YesNo);
     if (answer == Answer::Yes) {
-        QCOMPARE(w->currentDirectory()->FullName(), root.file("f2"));
-        QCOMPARE(w->currentItem()->text, QString("b.jpg"));
+        QCOMPARE(w->browsing().folder()->FullName(), root.file("f2"));
+        QCOMPARE(w->browsing().currentItem()->text, QString("b.jpg"));
     } else {
-        QCOMPARE(w->currentDirectory()->FullName(), root.file("f1"));
-        QCOMPARE(w->currentItem()->text, QString("renamed.jpg"));
-        QCOMPARE(w->controls().statusBarCurrentStatus->text(), QString("renamed.jpg"));
-        QCOMPARE(w->controls().tbxNewname->currentText(), QString("renamed"));
+        QCOMPARE(w->browsing().folder()->FullName(), root.file("f1"));
+        QCOMPARE(w->browsing().currentItem()->text, QString("renamed.jpg"));
+        QCOMPARE(ui(w).statusBarCurrentStatus->text(), QString("renamed.jpg"));
+        QCOMPARE(ui(w).tbxNewname->currentText(), QString("renamed"));
     }
     QCOMPARE(f.questions.unexpected, 0);
 }
@@ -276,15 +276,15 @@ void TestRename::saveCheck() {
         typeName(w, "renamed");
     for (Answer a : answers)
         f.questions.expect(a);
-    const PictureItemPtr before = w->currentItem();
+    const PictureItemPtr before = w->browsing().currentItem();
 
     bool done = false;
     if (action == "select") {
-        w->controls().lbxPictures->select(1);
-        done = w->currentItem()->text == "b.jpg";
+        ui(w).lbxPictures->select(1);
+        done = w->browsing().currentItem()->text == "b.jpg";
     } else if (action == "refresh") {
         QTest::keyClick(w, Qt::Key_F5);
-        done = w->currentItem() != before;
+        done = w->browsing().currentItem() != before;
     } else {
         done = w->close();
     }
@@ -304,11 +304,11 @@ void TestRename::saveCheck() {
     QCOMPARE(readText(box.file(base + ".txt")), commentSaved ? QString("typed comment") : QString("old"));
     if (!proceeds) {
         // Nothing typed is lost: both boxes keep it, the comment still marked as changed.
-        QCOMPARE(w->currentItem(), before);
+        QCOMPARE(w->browsing().currentItem(), before);
         if (changeComment)
-            QCOMPARE(w->controls().tbxInfo->toPlainText(), QString("typed comment"));
-        QCOMPARE(w->controls().tbxInfo->document()->isModified(), changeComment && !commentSaved);
-        QCOMPARE(w->controls().tbxNewname->currentText(), changeName ? QString("renamed") : QString("a"));
+            QCOMPARE(ui(w).tbxInfo->toPlainText(), QString("typed comment"));
+        QCOMPARE(ui(w).tbxInfo->document()->isModified(), changeComment && !commentSaved);
+        QCOMPARE(ui(w).tbxNewname->currentText(), changeName ? QString("renamed") : QString("a"));
     }
     QCOMPARE(f.questions.unexpected, 0);
 }
@@ -329,13 +329,13 @@ void TestRename::blankCommentDeletesFile() {
     WindowFixture f;
     Form1* w = f.startActive(box.path());
     QVERIFY(w);
-    QCOMPARE(w->controls().tbxInfo->toPlainText(), QString("old"));
+    QCOMPARE(ui(w).tbxInfo->toPlainText(), QString("old"));
     typeComment(w, typed);
-    QVERIFY(w->controls().tbxInfo->document()->isModified());
+    QVERIFY(ui(w).tbxInfo->document()->isModified());
     // Enter in the comment box starts a new line; OK is clicked.
-    QTest::mouseClick(w->controls().btnOK, Qt::LeftButton);
+    QTest::mouseClick(ui(w).btnOK, Qt::LeftButton);
     QCOMPARE(box.entries(), (QStringList{"a.jpg", "b.jpg"}));
-    QCOMPARE(w->currentItem()->text, QString("b.jpg"));
+    QCOMPARE(w->browsing().currentItem()->text, QString("b.jpg"));
     QCOMPARE(f.questions.asked.size(), 0);
 }
 
@@ -397,7 +397,7 @@ void TestRename::failedCommentSave() {
 
     const QString typed = blank ? QString() : QString("precious words");
     typeComment(w, typed);
-    QTest::mouseClick(w->controls().btnOK, Qt::LeftButton);
+    QTest::mouseClick(ui(w).btnOK, Qt::LeftButton);
 
     QCOMPARE(captions(f.questions), asked);
     const MessageQuestion& first = f.questions.asked.first();
@@ -414,9 +414,9 @@ void TestRename::failedCommentSave() {
     QCOMPARE(first.icon, MessageIcon::Warning);
     if (asked.contains("Error saving file"))
         QVERIFY(f.questions.asked[1].text.startsWith("An error occurred trying to save the file.\n\n"));
-    QCOMPARE(w->currentItem()->text, QString("a.jpg"));
-    QCOMPARE(w->controls().tbxInfo->toPlainText(), typed);
-    QCOMPARE(w->controls().tbxInfo->document()->isModified(), stillModified);
+    QCOMPARE(w->browsing().currentItem()->text, QString("a.jpg"));
+    QCOMPARE(ui(w).tbxInfo->toPlainText(), typed);
+    QCOMPARE(ui(w).tbxInfo->document()->isModified(), stillModified);
     QCOMPARE(readText(box.file("elsewhere.txt")), savedElsewhere ? typed : QString());
     QVERIFY(QFileInfo(box.file("taken")).isDir());
     QCOMPARE(f.questions.unexpected, 0);
@@ -455,12 +455,12 @@ void TestRename::typedLineBreaks() {
     }
     f.questions.expect(Answer::No); // the last picture: stay in this folder
     typeComment(w, "first");
-    QTest::keyClick(w->controls().tbxInfo, Qt::Key(key), modifiers);
-    QTest::keyClicks(w->controls().tbxInfo, "second");
-    QTest::mouseClick(w->controls().btnOK, Qt::LeftButton);
+    QTest::keyClick(ui(w).tbxInfo, Qt::Key(key), modifiers);
+    QTest::keyClicks(ui(w).tbxInfo, "second");
+    QTest::mouseClick(ui(w).btnOK, Qt::LeftButton);
 
     QCOMPARE(f.folder.readFile(elsewhere ? "elsewhere.txt" : "a.txt"), QByteArray("first\nsecond"));
-    QVERIFY(!w->controls().tbxInfo->document()->isModified());
+    QVERIFY(!ui(w).tbxInfo->document()->isModified());
     QCOMPARE(f.questions.pendingAnswers(), 0);
     QCOMPARE(f.questions.unexpected, 0);
 }
@@ -555,10 +555,10 @@ void TestRename::renameFailureKeepsName() {
         // Characters the test keyboard has no key for: the user pastes them.
         QGuiApplication::clipboard()->setText(typed);
         typeName(w, QString());
-        QTest::keyClick(w->controls().tbxNewname, Qt::Key_V, Qt::ControlModifier);
+        QTest::keyClick(ui(w).tbxNewname, Qt::Key_V, Qt::ControlModifier);
     }
-    QCOMPARE(w->controls().tbxNewname->currentText(), typed);
-    QTest::keyClick(w->controls().tbxNewname, Qt::Key_Return);
+    QCOMPARE(ui(w).tbxNewname->currentText(), typed);
+    QTest::keyClick(ui(w).tbxNewname, Qt::Key_Return);
 
     QVERIFY(!f.questions.asked.isEmpty());
     const MessageQuestion& shown = f.questions.asked.last();
@@ -566,9 +566,9 @@ void TestRename::renameFailureKeepsName() {
     QVERIFY2(shown.text.startsWith(message), qPrintable(shown.text));
     QCOMPARE(box.entries(), before);
     QCOMPARE(readText(box.file("c.txt")), QString("someone else's"));
-    QCOMPARE(w->currentItem()->text, QString("a.jpg"));
-    QCOMPARE(w->controls().tbxNewname->currentText(), typed);
-    QCOMPARE(w->controls().tbxNewname->count(), 0);
+    QCOMPARE(w->browsing().currentItem()->text, QString("a.jpg"));
+    QCOMPARE(ui(w).tbxNewname->currentText(), typed);
+    QCOMPARE(ui(w).tbxNewname->count(), 0);
     QCOMPARE(f.questions.unexpected, 0);
 }
 
@@ -577,7 +577,7 @@ void TestRename::lockNotFree() {
     WindowFixture f;
     Form1* w = f.startOn({"a.jpg", "b.jpg"}, WindowFixture::Active);
     QVERIFY(w);
-    w->setFileLockTimeout(50);
+    w->editor().setFileLockTimeout(50);
     QSemaphore held, release;
     std::thread holder([lock = w->fileLock(), &held, &release] {
         ObjectLock hold(lock);
@@ -586,7 +586,7 @@ void TestRename::lockNotFree() {
     });
     held.acquire();
     typeName(w, "renamed");
-    QTest::keyClick(w->controls().tbxNewname, Qt::Key_Return);
+    QTest::keyClick(ui(w).tbxNewname, Qt::Key_Return);
     release.release();
     holder.join();
 
@@ -594,8 +594,8 @@ void TestRename::lockNotFree() {
     QCOMPARE(f.questions.asked.first().text, QString("Failed to obtain lock within specified time"));
     QCOMPARE(f.questions.asked.first().caption, QString("Could not rename file"));
     QCOMPARE(f.folder.entries(), (QStringList{"a.jpg", "b.jpg"}));
-    QCOMPARE(w->currentItem()->text, QString("a.jpg"));
-    QCOMPARE(w->controls().tbxNewname->currentText(), QString("renamed"));
+    QCOMPARE(w->browsing().currentItem()->text, QString("a.jpg"));
+    QCOMPARE(ui(w).tbxNewname->currentText(), QString("renamed"));
 }
 
 // The history keeps the 100 latest names, repeats included, and is what closing stores.
@@ -609,10 +609,10 @@ void TestRename::historyKeepsHundred() {
     box.makePicture("c.jpg");
     Form1* w = f.startActive(box.path());
     QVERIFY(w);
-    QCOMPARE(w->controls().tbxNewname->count(), 100);
+    QCOMPARE(ui(w).tbxNewname->count(), 100);
     for (int i = 0; i < 2; ++i) {
         typeName(w, "same");
-        QTest::keyClick(w->controls().tbxNewname, Qt::Key_Return);
+        QTest::keyClick(ui(w).tbxNewname, Qt::Key_Return);
     }
     QCOMPARE(box.entries(), (QStringList{"c.jpg", "same.jpg", "same.png"}));
     const QStringList history = historyOf(w);
@@ -640,11 +640,11 @@ void TestRename::insertTemplate() {
     typeComment(w, "mine");
     f.questions.expectPath(tmpl);
     f.questions.expectPath(tmpl);
-    QTest::keyClick(w->controls().tbxInfo, Qt::Key_I, Qt::ControlModifier);
-    QTest::keyClick(w->controls().tbxInfo, Qt::Key_I, Qt::ControlModifier);
+    QTest::keyClick(ui(w).tbxInfo, Qt::Key_I, Qt::ControlModifier);
+    QTest::keyClick(ui(w).tbxInfo, Qt::Key_I, Qt::ControlModifier);
 
-    QCOMPARE(w->controls().tbxInfo->toPlainText(), QString("Dear diary\nDear diary\nmine"));
-    QVERIFY(w->controls().tbxInfo->document()->isModified());
+    QCOMPARE(ui(w).tbxInfo->toPlainText(), QString("Dear diary\nDear diary\nmine"));
+    QVERIFY(ui(w).tbxInfo->document()->isModified());
     QCOMPARE(f.questions.pathQuestions.size(), 2);
     const FileQuestion& first = f.questions.pathQuestions[0];
     QCOMPARE(first.kind, FileDialogKind::OpenFile);
@@ -656,15 +656,15 @@ void TestRename::insertTemplate() {
     // A template that cannot be read changes nothing.
     f.questions.expectPath(templates.file("gone.txt"));
     f.questions.expect(Answer::Ok);
-    QTest::keyClick(w->controls().tbxInfo, Qt::Key_I, Qt::ControlModifier);
+    QTest::keyClick(ui(w).tbxInfo, Qt::Key_I, Qt::ControlModifier);
     QCOMPARE(f.questions.asked.size(), 1);
     QVERIFY(f.questions.asked.first().text.startsWith("Error loading template: "));
     QCOMPARE(f.questions.asked.first().caption, QString("Error"));
-    QCOMPARE(w->controls().tbxInfo->toPlainText(), QString("Dear diary\nDear diary\nmine"));
+    QCOMPARE(ui(w).tbxInfo->toPlainText(), QString("Dear diary\nDear diary\nmine"));
     QCOMPARE(Lodrex::SettingsStore().readText("Template"), std::optional<QString>(tmpl));
 
     // The comment is saved with both templates in front.
-    QTest::mouseClick(w->controls().btnOK, Qt::LeftButton);
+    QTest::mouseClick(ui(w).btnOK, Qt::LeftButton);
     QCOMPARE(readText(box.file("a.txt")), line + line + "mine");
 }
 
@@ -681,12 +681,12 @@ void TestRename::retrieveAfterClearHistory() {
     Form1* w = f.startActive(box.path());
     QVERIFY(w);
     typeName(w, "kept");
-    QTest::keyClick(w->controls().tbxNewname, Qt::Key_Return);
+    QTest::keyClick(ui(w).tbxNewname, Qt::Key_Return);
     QCOMPARE(historyOf(w), (QStringList{"kept", "older"}));
 
     f.questions.expect(Answer::No);
     w->menus().mClearHistory->trigger();
-    QCOMPARE(w->controls().tbxNewname->count(), 2);
+    QCOMPARE(ui(w).tbxNewname->count(), 2);
     const MessageQuestion& q = f.questions.asked.first();
     QCOMPARE(q.text, QString("Clear the new name and bulk rename history?"));
     QCOMPARE(q.caption, QString("Clear Histroy"));
@@ -696,8 +696,8 @@ void TestRename::retrieveAfterClearHistory() {
 
     f.questions.expect(Answer::Yes);
     w->menus().mClearHistory->trigger();
-    QCOMPARE(w->controls().tbxNewname->count(), 0);
-    QCOMPARE(w->controls().tbxNewname->currentText(), QString("b"));
+    QCOMPARE(ui(w).tbxNewname->count(), 0);
+    QCOMPARE(ui(w).tbxNewname->currentText(), QString("b"));
     {
         Lodrex::SettingsStore store;
         QVERIFY(!store.readText("Name0"));
@@ -705,11 +705,11 @@ void TestRename::retrieveAfterClearHistory() {
         QCOMPARE(store.readText("Pattern3"), std::optional<QString>("p3")); // beyond the gap
     }
 
-    QTest::keyClick(w->controls().tbxNewname, Qt::Key_Y, Qt::ControlModifier);
-    QCOMPARE(w->controls().tbxNewname->currentText(), QString("kept"));
-    QCOMPARE(w->controls().tbxNewname->lineEdit()->selectedText(), QString("kept"));
-    QTest::keyClick(w->controls().tbxNewname, Qt::Key_Escape); // Cancel: back to the picture's name
-    QCOMPARE(w->controls().tbxNewname->currentText(), QString("b"));
+    QTest::keyClick(ui(w).tbxNewname, Qt::Key_Y, Qt::ControlModifier);
+    QCOMPARE(ui(w).tbxNewname->currentText(), QString("kept"));
+    QCOMPARE(ui(w).tbxNewname->lineEdit()->selectedText(), QString("kept"));
+    QTest::keyClick(ui(w).tbxNewname, Qt::Key_Escape); // Cancel: back to the picture's name
+    QCOMPARE(ui(w).tbxNewname->currentText(), QString("b"));
     QVERIFY(w->close()); // nothing asked: the closing writes an empty history
     QCOMPARE(f.questions.asked.size(), 2);
     QVERIFY(!Lodrex::SettingsStore().readText("Name0"));
@@ -743,7 +743,7 @@ void TestRename::editMenuRules() {
     QVERIFY(w);
     if (previous) {
         typeName(w, "x");
-        QTest::keyClick(w->controls().tbxNewname, Qt::Key_Return);
+        QTest::keyClick(ui(w).tbxNewname, Qt::Key_Return);
     }
     if (typed && focus == "name")
         typeName(w, "abc");
@@ -752,17 +752,17 @@ void TestRename::editMenuRules() {
     if (clipboard)
         QGuiApplication::clipboard()->setText("clip");
     if (focus == "name") {
-        QTest::mouseClick(w->controls().tbxNewname->lineEdit(), Qt::LeftButton);
+        QTest::mouseClick(ui(w).tbxNewname->lineEdit(), Qt::LeftButton);
         if (selection)
-            w->controls().tbxNewname->lineEdit()->selectAll();
+            ui(w).tbxNewname->lineEdit()->selectAll();
         else
-            w->controls().tbxNewname->lineEdit()->deselect();
+            ui(w).tbxNewname->lineEdit()->deselect();
     } else if (focus == "comment") {
-        QTest::mouseClick(w->controls().tbxInfo->viewport(), Qt::LeftButton);
+        QTest::mouseClick(ui(w).tbxInfo->viewport(), Qt::LeftButton);
         if (selection)
-            w->controls().tbxInfo->selectAll();
+            ui(w).tbxInfo->selectAll();
     } else {
-        w->controls().lbxPictures->currentView()->setFocus();
+        ui(w).lbxPictures->currentView()->setFocus();
     }
     Q_EMIT w->menus().menuItem6->aboutToShow();
     const QList<bool> actual{w->menus().EditUndo->isEnabled(), w->menus().EditCut->isEnabled(),
@@ -780,31 +780,31 @@ void TestRename::editShortcuts() {
     QClipboard* clip = QGuiApplication::clipboard();
 
     typeName(w, "Sunset");
-    QTest::keyClick(w->controls().tbxNewname, Qt::Key_Y, Qt::ControlModifier); // no name applied yet
-    QCOMPARE(w->controls().tbxNewname->currentText(), QString("Sunset"));
-    QTest::keyClick(w->controls().tbxNewname, Qt::Key_I, Qt::ControlModifier); // not in the name box
+    QTest::keyClick(ui(w).tbxNewname, Qt::Key_Y, Qt::ControlModifier); // no name applied yet
+    QCOMPARE(ui(w).tbxNewname->currentText(), QString("Sunset"));
+    QTest::keyClick(ui(w).tbxNewname, Qt::Key_I, Qt::ControlModifier); // not in the name box
     QCOMPARE(f.questions.pathQuestions.size(), 0);
-    w->controls().tbxNewname->lineEdit()->selectAll();
-    QTest::keyClick(w->controls().tbxNewname, Qt::Key_X, Qt::ControlModifier);
+    ui(w).tbxNewname->lineEdit()->selectAll();
+    QTest::keyClick(ui(w).tbxNewname, Qt::Key_X, Qt::ControlModifier);
     QCOMPARE(clip->text(), QString("Sunset"));
-    QCOMPARE(w->controls().tbxNewname->currentText(), QString());
-    QTest::keyClick(w->controls().tbxNewname, Qt::Key_V, Qt::ControlModifier);
-    QTest::keyClick(w->controls().tbxNewname, Qt::Key_V, Qt::ControlModifier);
-    QCOMPARE(w->controls().tbxNewname->currentText(), QString("SunsetSunset"));
-    QTest::keyClick(w->controls().tbxNewname, Qt::Key_Z, Qt::ControlModifier);
-    QCOMPARE(w->controls().tbxNewname->currentText(), QString("Sunset"));
+    QCOMPARE(ui(w).tbxNewname->currentText(), QString());
+    QTest::keyClick(ui(w).tbxNewname, Qt::Key_V, Qt::ControlModifier);
+    QTest::keyClick(ui(w).tbxNewname, Qt::Key_V, Qt::ControlModifier);
+    QCOMPARE(ui(w).tbxNewname->currentText(), QString("SunsetSunset"));
+    QTest::keyClick(ui(w).tbxNewname, Qt::Key_Z, Qt::ControlModifier);
+    QCOMPARE(ui(w).tbxNewname->currentText(), QString("Sunset"));
 
     typeComment(w, "first");
-    QTest::keyClicks(w->controls().tbxInfo, " second");
-    w->controls().tbxInfo->selectAll();
-    QTest::keyClick(w->controls().tbxInfo, Qt::Key_C, Qt::ControlModifier);
+    QTest::keyClicks(ui(w).tbxInfo, " second");
+    ui(w).tbxInfo->selectAll();
+    QTest::keyClick(ui(w).tbxInfo, Qt::Key_C, Qt::ControlModifier);
     QCOMPARE(clip->text(), QString("first second"));
-    QTest::keyClick(w->controls().tbxInfo, Qt::Key_Z, Qt::ControlModifier);
-    QVERIFY(w->controls().tbxInfo->toPlainText().size() < QString("first second").size());
+    QTest::keyClick(ui(w).tbxInfo, Qt::Key_Z, Qt::ControlModifier);
+    QVERIFY(ui(w).tbxInfo->toPlainText().size() < QString("first second").size());
     clip->clear();
-    const QString text = w->controls().tbxInfo->toPlainText();
-    QTest::keyClick(w->controls().tbxInfo, Qt::Key_V, Qt::ControlModifier); // nothing to paste
-    QCOMPARE(w->controls().tbxInfo->toPlainText(), text);
+    const QString text = ui(w).tbxInfo->toPlainText();
+    QTest::keyClick(ui(w).tbxInfo, Qt::Key_V, Qt::ControlModifier); // nothing to paste
+    QCOMPARE(ui(w).tbxInfo->toPlainText(), text);
     QCOMPARE(f.questions.asked.size(), 0);
 }
 
@@ -820,30 +820,30 @@ void TestRename::commentLimit() {
     WindowFixture f;
     Form1* w = f.startActive(box.path());
     QVERIFY(w);
-    QCOMPARE(static_cast<CommentBox*>(w->controls().tbxInfo)->length(), 600000);
+    QCOMPARE(static_cast<CommentBox*>(ui(w).tbxInfo)->length(), 600000);
     const QList<int> limits{1648576, 1648576, 2248576, 1048586, 1048586};
     for (int i = 0; i < lengths.size(); ++i) {
-        w->controls().lbxPictures->select(i);
-        QCOMPARE(w->currentItem()->text, QString("p%1.jpg").arg(i));
+        ui(w).lbxPictures->select(i);
+        QCOMPARE(w->browsing().currentItem()->text, QString("p%1.jpg").arg(i));
         if (lengths[i] >= 0)
-            QCOMPARE(w->controls().tbxInfo->toPlainText(), QString::fromLatin1(longComment(lengths[i])));
-        QCOMPARE(w->commentLimit(), limits[i]);
+            QCOMPARE(ui(w).tbxInfo->toPlainText(), QString::fromLatin1(longComment(lengths[i])));
+        QCOMPARE(w->editor().commentLimit(), limits[i]);
     }
 
     // The last picture has no comment: the limit stays 1,048,586. A paste fills the box to it and no
     // key goes in after that.
     QGuiApplication::clipboard()->setText(QString::fromLatin1(longComment(1048600)));
-    QTest::mouseClick(w->controls().tbxInfo->viewport(), Qt::LeftButton);
-    QTest::keyClick(w->controls().tbxInfo, Qt::Key_V, Qt::ControlModifier);
-    auto* comment = static_cast<CommentBox*>(w->controls().tbxInfo);
+    QTest::mouseClick(ui(w).tbxInfo->viewport(), Qt::LeftButton);
+    QTest::keyClick(ui(w).tbxInfo, Qt::Key_V, Qt::ControlModifier);
+    auto* comment = static_cast<CommentBox*>(ui(w).tbxInfo);
     QCOMPARE(comment->length(), 1048586);
-    QTest::keyClick(w->controls().tbxInfo, Qt::Key_X);
-    QTest::keyClick(w->controls().tbxInfo, Qt::Key_Return);
+    QTest::keyClick(ui(w).tbxInfo, Qt::Key_X);
+    QTest::keyClick(ui(w).tbxInfo, Qt::Key_Return);
     QCOMPARE(comment->length(), 1048586);
-    QTest::keyClick(w->controls().tbxInfo, Qt::Key_Backspace);
-    QTest::keyClick(w->controls().tbxInfo, Qt::Key_X);
+    QTest::keyClick(ui(w).tbxInfo, Qt::Key_Backspace);
+    QTest::keyClick(ui(w).tbxInfo, Qt::Key_X);
     QCOMPARE(comment->length(), 1048586);
-    QVERIFY(w->controls().tbxInfo->toPlainText().endsWith('x'));
+    QVERIFY(ui(w).tbxInfo->toPlainText().endsWith('x'));
 }
 
 // The pane is open while the box has the focus or holds a comment, one line high otherwise; the
@@ -856,35 +856,35 @@ void TestRename::commentPaneAndFont() {
     WindowFixture f;
     Form1* w = f.startActive(box.path());
     QVERIFY(w);
-    const int closed = w->controls().pnlText->minimumHeight();
-    QVERIFY(closed > 25 && closed < w->commentSplit());
-    QCOMPARE(w->controls().pnlText->height(), closed);
-    QTest::mouseClick(w->controls().tbxInfo->viewport(), Qt::LeftButton);
-    QCOMPARE(w->controls().pnlText->height(), w->commentSplit());
-    QTest::mouseClick(w->controls().tbxNewname->lineEdit(), Qt::LeftButton);
-    QCOMPARE(w->controls().pnlText->height(), closed);
+    const int closed = ui(w).pnlText->minimumHeight();
+    QVERIFY(closed > 25 && closed < w->editor().commentSplit());
+    QCOMPARE(ui(w).pnlText->height(), closed);
+    QTest::mouseClick(ui(w).tbxInfo->viewport(), Qt::LeftButton);
+    QCOMPARE(ui(w).pnlText->height(), w->editor().commentSplit());
+    QTest::mouseClick(ui(w).tbxNewname->lineEdit(), Qt::LeftButton);
+    QCOMPARE(ui(w).pnlText->height(), closed);
 
-    w->controls().lbxPictures->select(1);
-    QCOMPARE(w->controls().pnlText->height(), w->commentSplit());
-    w->controls().tbxInfo->selectAll();
-    w->controls().tbxInfo->setFocus(Qt::TabFocusReason);
-    QCOMPARE(w->controls().tbxInfo->textCursor().position(), 0);
-    QVERIFY(!w->controls().tbxInfo->textCursor().hasSelection());
-    w->controls().tbxNewname->setFocus(Qt::TabFocusReason);
-    QCOMPARE(w->controls().pnlText->height(), w->commentSplit()); // it holds a comment
+    ui(w).lbxPictures->select(1);
+    QCOMPARE(ui(w).pnlText->height(), w->editor().commentSplit());
+    ui(w).tbxInfo->selectAll();
+    ui(w).tbxInfo->setFocus(Qt::TabFocusReason);
+    QCOMPARE(ui(w).tbxInfo->textCursor().position(), 0);
+    QVERIFY(!ui(w).tbxInfo->textCursor().hasSelection());
+    ui(w).tbxNewname->setFocus(Qt::TabFocusReason);
+    QCOMPARE(ui(w).pnlText->height(), w->editor().commentSplit()); // it holds a comment
 
-    const QFont before = w->controls().tbxInfo->font();
+    const QFont before = ui(w).tbxInfo->font();
     f.questions.expectFont(std::nullopt);
     w->menus().mFont->trigger();
-    QCOMPARE(w->controls().tbxInfo->font(), before);
+    QCOMPARE(ui(w).tbxInfo->font(), before);
     QFont big(before);
     big.setPointSize(28);
     f.questions.expectFont(big);
     w->menus().mFont->trigger();
     QCOMPARE(f.questions.fontQuestions, (QList<QFont>{before, before}));
-    QCOMPARE(w->controls().tbxInfo->font().pointSize(), 28);
-    QVERIFY(w->controls().pnlText->minimumHeight() > closed);
-    QVERIFY(w->controls().pnlText->height() >= w->controls().pnlText->minimumHeight());
+    QCOMPARE(ui(w).tbxInfo->font().pointSize(), 28);
+    QVERIFY(ui(w).pnlText->minimumHeight() > closed);
+    QVERIFY(ui(w).pnlText->height() >= ui(w).pnlText->minimumHeight());
     QCOMPARE(f.questions.unexpected, 0);
 }
 
@@ -906,31 +906,31 @@ void TestRename::roadOfOneRename() {
     for (int i = 1; i <= 10; ++i) {
         const QString name = QString("Holiday %1").arg(i, 2, 10, QLatin1Char('0'));
         const QString comment = QString("Day %1 of the trip.\nSecond line.").arg(i);
-        QCOMPARE(w->controls().lbxPictures->selectedIndex(), i - 1);
-        QVERIFY(w->controls().pnlPic->HaveImage());
+        QCOMPARE(ui(w).lbxPictures->selectedIndex(), i - 1);
+        QVERIFY(ui(w).pnlPic->HaveImage());
         if (i < 10) {
             // The next photo is decoded while this one is looked at.
-            w->waitForLookAhead();
-            QVERIFY(w->controls().lbxPictures->item(i)->file->hasCachedPicture());
+            w->loader().wait();
+            QVERIFY(ui(w).lbxPictures->item(i)->file->hasCachedPicture());
         }
         if (i == 3)
-            QCOMPARE(w->controls().tbxInfo->toPlainText(), QString("written before"));
+            QCOMPARE(ui(w).tbxInfo->toPlainText(), QString("written before"));
         typeName(w, name);
         typeComment(w, comment);
         if (i == 10)
             f.questions.expect(Answer::No);
-        QTest::mouseClick(w->controls().btnOK, Qt::LeftButton);
+        QTest::mouseClick(ui(w).btnOK, Qt::LeftButton);
         expected << name + ".jpg" << name + ".txt";
         QCOMPARE(readText(box.file(name + ".txt")), comment);
-        QCOMPARE(w->controls().lbxPictures->item(i - 1)->text, name + ".jpg");
+        QCOMPARE(ui(w).lbxPictures->item(i - 1)->text, name + ".jpg");
     }
     expected.sort();
     QCOMPARE(box.entries(), expected);
-    QCOMPARE(w->controls().tbxNewname->count(), 10);
-    QCOMPARE(w->controls().tbxNewname->itemText(0), QString("Holiday 10"));
-    QCOMPARE(w->controls().tbxNewname->itemText(9), QString("Holiday 01"));
+    QCOMPARE(ui(w).tbxNewname->count(), 10);
+    QCOMPARE(ui(w).tbxNewname->itemText(0), QString("Holiday 10"));
+    QCOMPARE(ui(w).tbxNewname->itemText(9), QString("Holiday 01"));
     QCOMPARE(captions(f.questions), QStringList{"Last File"});
-    QCOMPARE(w->controls().statusBarCurrentStatus->text(), QString("Holiday 10.jpg"));
+    QCOMPARE(ui(w).statusBarCurrentStatus->text(), QString("Holiday 10.jpg"));
     QVERIFY(w->close());
     QCOMPARE(Lodrex::SettingsStore().readText("Name0"), std::optional<QString>("Holiday 10"));
 }
@@ -941,23 +941,23 @@ void TestRename::keyboardRhythm() {
     WindowFixture f;
     Form1* w = f.startOn({"a.jpg", "b.jpg"}, WindowFixture::Active);
     QVERIFY(w);
-    QTest::keyClick(w->controls().lbxPictures->currentView(), Qt::Key_Tab);
-    QTRY_VERIFY(w->controls().tbxNewname->hasFocus());
+    QTest::keyClick(ui(w).lbxPictures->currentView(), Qt::Key_Tab);
+    QTRY_VERIFY(ui(w).tbxNewname->hasFocus());
     QTest::keyClicks(QApplication::focusWidget(), "first");
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
-    QTRY_VERIFY(w->controls().tbxInfo->hasFocus());
+    QTRY_VERIFY(ui(w).tbxInfo->hasFocus());
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab, Qt::ShiftModifier);
-    QTRY_VERIFY(w->controls().tbxNewname->hasFocus());
+    QTRY_VERIFY(ui(w).tbxNewname->hasFocus());
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
-    QTRY_VERIFY(w->controls().tbxInfo->hasFocus());
+    QTRY_VERIFY(ui(w).tbxInfo->hasFocus());
     QTest::keyClicks(QApplication::focusWidget(), "a comment");
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
-    QTRY_VERIFY(w->controls().btnOK->hasFocus());
+    QTRY_VERIFY(ui(w).btnOK->hasFocus());
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
     QCOMPARE(f.folder.entries(), QStringList({"b.jpg", "first.jpg", "first.txt"}));
     QCOMPARE(readText(f.folder.file("first.txt")), QString("a comment"));
-    QTRY_VERIFY(w->controls().tbxNewname->hasFocus());
-    QCOMPARE(w->controls().tbxNewname->currentText(), QString("b"));
+    QTRY_VERIFY(ui(w).tbxNewname->hasFocus());
+    QCOMPARE(ui(w).tbxNewname->currentText(), QString("b"));
 }
 
 QTEST_MAIN(TestRename)

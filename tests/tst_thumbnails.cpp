@@ -67,10 +67,10 @@ void TestThumbnails::everyItemThenStop() {
     WindowFixture f;
     Form1* w = f.start(box->path());
     QVERIFY(w);
-    w->waitForThumbnails();
-    const auto& items = w->controls().lbxPictures->model()->items();
+    w->thumbnails().waitForThumbnails();
+    const auto& items = ui(w).lbxPictures->model()->items();
     QCOMPARE(thumbnailed(items), 5);
-    QVERIFY(!w->thumbnailsRunning());
+    QVERIFY(!w->thumbnails().running());
     QCOMPARE(items.front()->thumbnail.size(), QSize(96, 96));
     const QRgb bottom = items.front()->thumbnail.pixel(48, 95); // the picture sits on the bottom edge
     QVERIFY(qAlpha(bottom) == 255 && qRed(bottom) > 240 && qGreen(bottom) < 16);
@@ -86,11 +86,11 @@ void TestThumbnails::heldLockPausesChain() {
     auto hold = std::make_unique<ObjectLock>(w->fileLock()); // as a rename or file operation does
     w->LoadDirectory(std::make_shared<LodrexDirectory>(box->path()));
     QTest::qWait(300); // nothing arrives meanwhile; there is nothing to poll for but time
-    QCOMPARE(thumbnailed(w->controls().lbxPictures->model()->items()), 0);
-    QVERIFY(w->thumbnailsRunning());
+    QCOMPARE(thumbnailed(ui(w).lbxPictures->model()->items()), 0);
+    QVERIFY(w->thumbnails().running());
     hold.reset();
-    w->waitForThumbnails();
-    QCOMPARE(thumbnailed(w->controls().lbxPictures->model()->items()), 3);
+    w->thumbnails().waitForThumbnails();
+    QCOMPARE(thumbnailed(ui(w).lbxPictures->model()->items()), 3);
 }
 
 void TestThumbnails::otherFolderEndsOldChain() {
@@ -101,12 +101,12 @@ void TestThumbnails::otherFolderEndsOldChain() {
     QVERIFY(w);
     auto hold = std::make_unique<ObjectLock>(w->fileLock());
     w->LoadDirectory(std::make_shared<LodrexDirectory>(first->path()));
-    const std::vector<PictureItemPtr> oldItems = w->controls().lbxPictures->model()->items();
+    const std::vector<PictureItemPtr> oldItems = ui(w).lbxPictures->model()->items();
     w->LoadDirectory(std::make_shared<LodrexDirectory>(second->path()));
     hold.reset();
-    w->waitForThumbnails();
+    w->thumbnails().waitForThumbnails();
     QCOMPARE(thumbnailed(oldItems), 1); // the one in progress, shown nowhere
-    QCOMPARE(thumbnailed(w->controls().lbxPictures->model()->items()), 3);
+    QCOMPARE(thumbnailed(ui(w).lbxPictures->model()->items()), 3);
 }
 
 void TestThumbnails::refreshKeepsChainGoing() {
@@ -120,9 +120,9 @@ void TestThumbnails::refreshKeepsChainGoing() {
     box->makePicture("P99.jpg");
     w->ReloadList(); // the same folder object: the running chain goes on over the new list
     hold.reset();
-    w->waitForThumbnails();
-    QCOMPARE(w->controls().lbxPictures->count(), 5);
-    QCOMPARE(thumbnailed(w->controls().lbxPictures->model()->items()), 5);
+    w->thumbnails().waitForThumbnails();
+    QCOMPARE(ui(w).lbxPictures->count(), 5);
+    QCOMPARE(thumbnailed(ui(w).lbxPictures->model()->items()), 5);
 }
 
 void TestThumbnails::dateColumn() {
@@ -133,11 +133,11 @@ void TestThumbnails::dateColumn() {
     f.store("View", QString("Details"));
     Form1* w = f.start(box.path());
     QVERIFY(w);
-    w->waitForThumbnails();
+    w->thumbnails().waitForThumbnails();
     auto date = [&](int row) {
-        return w->controls()
+        return ui(w)
             .lbxPictures->model()
-            ->data(w->controls().lbxPictures->model()->index(row, 3), Qt::DisplayRole)
+            ->data(ui(w).lbxPictures->model()->index(row, 3), Qt::DisplayRole)
             .toString();
     };
     QCOMPARE(date(0), Lodrex::FormatDateTime(QDateTime(QDate(2005, 12, 24), QTime(18, 30, 5))));
@@ -156,10 +156,10 @@ void TestThumbnails::failedReadNotKept() {
     QVERIFY(w);
     auto hold = std::make_unique<ObjectLock>(w->fileLock()); // the chain waits before its first read
     w->LoadDirectory(std::make_shared<LodrexDirectory>(box.path()));
-    const PictureItemPtr c = w->controls().lbxPictures->item(2); // neither shown nor decoded ahead
+    const PictureItemPtr c = ui(w).lbxPictures->item(2); // neither shown nor decoded ahead
     QVERIFY(QFile::rename(box.file("c.jpg"), box.file("elsewhere.jpg")));
     hold.reset();
-    w->waitForThumbnails();
+    w->thumbnails().waitForThumbnails();
     QCOMPARE(c->dateText, QString());
     QVERIFY(QFile::rename(box.file("elsewhere.jpg"), box.file("c.jpg")));
     QCOMPARE(c->file->EXIFDateTime(), QDateTime(QDate(2005, 12, 24), QTime(18, 30, 5)));
@@ -179,18 +179,17 @@ void TestThumbnails::visibleFirst() {
     f.questions.expectPath(QString());
     Form1* w = f.start();
     QVERIFY(w);
-    ArrivalOrder order(w->controls().lbxPictures->model());
+    ArrivalOrder order(ui(w).lbxPictures->model());
     auto hold = std::make_unique<ObjectLock>(w->fileLock());
     w->LoadDirectory(std::make_shared<LodrexDirectory>(box->path()));
     // Scroll so that the list's top shows an item in the middle, then let the chain go.
-    QAbstractItemView* view = details
-                                  ? static_cast<QAbstractItemView*>(w->controls().lbxPictures->detailsView())
-                                  : static_cast<QAbstractItemView*>(w->controls().lbxPictures->iconView());
-    view->scrollTo(w->controls().lbxPictures->model()->index(59, 0), QAbstractItemView::PositionAtTop);
-    const int top = w->controls().lbxPictures->model()->rowOf(w->FindFirstItem().get());
+    QAbstractItemView* view = details ? static_cast<QAbstractItemView*>(ui(w).lbxPictures->detailsView())
+                                      : static_cast<QAbstractItemView*>(ui(w).lbxPictures->iconView());
+    view->scrollTo(ui(w).lbxPictures->model()->index(59, 0), QAbstractItemView::PositionAtTop);
+    const int top = ui(w).lbxPictures->model()->rowOf(w->thumbnails().FindFirstItem().get());
     QVERIFY(top > 0);
     hold.reset();
-    w->waitForThumbnails();
+    w->thumbnails().waitForThumbnails();
     QList<int> expected{0}; // the first worker was started with the list's first item
     for (int row = top; row < 60; ++row)
         expected << row;
@@ -207,11 +206,11 @@ void TestThumbnails::damagedPictureGetsTransparentThumbnail() {
     f.questions.expect(Answer::Ok); // the error of showing the damaged picture
     Form1* w = f.start(box.path());
     QVERIFY(w);
-    w->waitForThumbnails();
-    const QImage bad = w->controls().lbxPictures->item(0)->thumbnail;
+    w->thumbnails().waitForThumbnails();
+    const QImage bad = ui(w).lbxPictures->item(0)->thumbnail;
     QCOMPARE(bad.size(), QSize(96, 96));
     QCOMPARE(qAlpha(bad.pixel(48, 90)), 0);
-    QCOMPARE(qAlpha(w->controls().lbxPictures->item(1)->thumbnail.pixel(48, 90)), 255);
+    QCOMPARE(qAlpha(ui(w).lbxPictures->item(1)->thumbnail.pixel(48, 90)), 255);
 }
 
 // A rename takes the file-operation lock at once while a thumbnail is being decoded, however long

@@ -31,13 +31,13 @@ namespace {
 
 QStringList listed(const Form1* w) {
     QStringList texts;
-    for (const PictureItemPtr& item : w->controls().lbxPictures->model()->items())
+    for (const PictureItemPtr& item : ui(w).lbxPictures->model()->items())
         texts << item->text;
     return texts;
 }
 
 void check(const Form1* w, const QList<int>& rows) {
-    PictureListModel* model = w->controls().lbxPictures->model();
+    PictureListModel* model = ui(w).lbxPictures->model();
     for (int row : rows)
         model->setData(model->index(row, 0), Qt::Checked, Qt::CheckStateRole);
 }
@@ -49,24 +49,24 @@ bool undoEnabled(const Form1* w) {
 
 // Types a new name over the name box and presses Enter, as the user renames.
 void renameCurrent(Form1* w, const QString& name) {
-    QTest::mouseClick(w->controls().tbxNewname->lineEdit(), Qt::LeftButton);
-    w->controls().tbxNewname->lineEdit()->selectAll();
-    QTest::keyClicks(w->controls().tbxNewname, name);
-    QTest::keyClick(w->controls().tbxNewname, Qt::Key_Return);
+    QTest::mouseClick(ui(w).tbxNewname->lineEdit(), Qt::LeftButton);
+    ui(w).tbxNewname->lineEdit()->selectAll();
+    QTest::keyClicks(ui(w).tbxNewname, name);
+    QTest::keyClick(ui(w).tbxNewname, Qt::Key_Return);
 }
 
 void pressUndo(Form1* w) {
-    QTest::keyClick(w->controls().tbxNewname, Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+    QTest::keyClick(ui(w).tbxNewname, Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
 }
 
 // The window shows this picture: selected, in the name box and the status bar, and drawn.
 void verifyShown(const Form1* w, const QString& name) {
-    QVERIFY(w->currentItem());
-    QCOMPARE(w->currentItem()->text, name);
-    QCOMPARE(w->controls().lbxPictures->selectedIndex(), listed(w).indexOf(name));
-    QCOMPARE(w->controls().tbxNewname->currentText(), QFileInfo(name).completeBaseName());
-    QCOMPARE(w->controls().statusBarCurrentStatus->text(), name);
-    QVERIFY(w->controls().pnlPic->HaveImage());
+    QVERIFY(w->browsing().currentItem());
+    QCOMPARE(w->browsing().currentItem()->text, name);
+    QCOMPARE(ui(w).lbxPictures->selectedIndex(), listed(w).indexOf(name));
+    QCOMPARE(ui(w).tbxNewname->currentText(), QFileInfo(name).completeBaseName());
+    QCOMPARE(ui(w).statusBarCurrentStatus->text(), name);
+    QVERIFY(ui(w).pnlPic->HaveImage());
 }
 
 QString readText(const QString& path) {
@@ -122,7 +122,7 @@ void TestUndo::singleRename() {
 
     renameCurrent(w, "x");
     QCOMPARE(f.folder.entries(), afterRename);
-    QCOMPARE(w->currentItem()->text, before[1]);
+    QCOMPARE(w->browsing().currentItem()->text, before[1]);
     QVERIFY(undoEnabled(w));
 
     pressUndo(w);
@@ -151,7 +151,7 @@ void TestUndo::bulkRunOfTwelve() {
     Form1* w = f.startActive(f.folder.path());
     QVERIFY(w);
     const QStringList before = listed(w);
-    w->controls().lbxPictures->select(4);
+    ui(w).lbxPictures->select(4);
     check(w, {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11});
     QTimer driver;
     connect(&driver, &QTimer::timeout, &driver, [&] {

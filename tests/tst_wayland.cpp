@@ -107,11 +107,11 @@ void TestWayland::startBrowseAndSave() {
     QTRY_COMPARE(w->size(), QSize(700, 450));
     QCOMPARE(f.questions.asked.size(), 0);
 
-    QCOMPARE(w->controls().lbxPictures->count(), 3);
-    QCOMPARE(w->currentFile()->Name(), QString("a.jpg"));
-    QTest::keyClick(w->controls().lbxPictures->currentView(), Qt::Key_Down, Qt::AltModifier);
-    QCOMPARE(w->currentFile()->Name(), QString("b.png"));
-    QTRY_VERIFY(w->controls().pnlPic->HaveImage());
+    QCOMPARE(ui(w).lbxPictures->count(), 3);
+    QCOMPARE(w->browsing().currentFile()->Name(), QString("a.jpg"));
+    QTest::keyClick(ui(w).lbxPictures->currentView(), Qt::Key_Down, Qt::AltModifier);
+    QCOMPARE(w->browsing().currentFile()->Name(), QString("b.png"));
+    QTRY_VERIFY(ui(w).pnlPic->HaveImage());
 
     w->resize(760, 480);
     QTRY_COMPARE(w->size(), QSize(760, 480));

@@ -2,10 +2,12 @@
 
 #include "app/form1.h"
 #include "app/mainmenus.h"
+#include "app/pictureloader.h"
 #include "sandbox.h"
 #include "scriptedquestions.h"
 #include "settings/settingsstore.h"
 #include "settingssandbox.h"
+#include "windowcontrols.h"
 
 #include <QTest>
 #include <memory>

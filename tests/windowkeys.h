@@ -39,7 +39,7 @@ inline void check() {
         f.folder.makePicture(name, {.size = QSize(1200, 900)});
     Lodrex::Form1* w = f.startActive(f.folder.path());
     QVERIFY(w);
-    const Lodrex::Form1::Controls& c = w->controls();
+    const WindowControls c = ui(w);
     Lodrex::PictureListModel* model = c.lbxPictures->model();
     if (keys == "Ctrl+U")
         for (int row = 0; row < model->rowCount(); ++row)
@@ -85,10 +85,10 @@ inline void check() {
     const QStringList all{"a.jpg", "b.jpg", "c.jpg"};
     QCOMPARE(checked, keys == "Ctrl+A" ? all : QStringList());
     if (keys == "Alt+Down") {
-        QCOMPARE(w->currentItem()->text, QString("b.jpg"));
+        QCOMPARE(w->browsing().currentItem()->text, QString("b.jpg"));
         return;
     }
-    QCOMPARE(w->currentItem()->text, QString("a.jpg"));
+    QCOMPARE(w->browsing().currentItem()->text, QString("a.jpg"));
     // The boxes keep their text: the key was the window's, not a text key.
     QCOMPARE(c.tbxNewname->currentText(), QString("a"));
     QCOMPARE(c.tbxInfo->toPlainText(), QString("a comment"));

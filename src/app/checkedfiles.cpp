@@ -1,5 +1,6 @@
 #include "checkedfiles.h"
 
+#include "browsecontext.h"
 #include "core/desktop.h"
 #include "core/error.h"
 #include "core/progressdialog.h"
@@ -8,16 +9,17 @@
 #include "core/waitcursor.h"
 #include "files/filehelpers.h"
 #include "files/filesetrunner.h"
+#include "files/lodrexdirectory.h"
 #include "files/lodrexfileset.h"
 #include "files/objectlock.h"
 #include "files/renameundo.h"
 #include "files/runfolders.h"
+#include "pictureeditor.h"
 #include "rename/bulkrename.h"
 
 #include <QAction>
 #include <QDir>
 #include <QFileInfo>
-#include <QLabel>
 #include <QMenu>
 
 namespace Lodrex {
@@ -41,9 +43,14 @@ std::vector<FilesetWork> workList(const std::vector<PictureItemPtr>& items) {
 
 } // namespace
 
-CheckedFiles::CheckedFiles(CheckedFilesHooks hooks, QObject* parent)
-    : QObject(parent)
-    , hooks(std::move(hooks))
+CheckedFiles::CheckedFiles(BrowseContext& context, PictureEditor& editor, Questions& questions,
+                           std::shared_ptr<LockObject> fileOperationLock, RenameUndo* undo, QWidget* owner)
+    : context(context)
+    , editor(editor)
+    , questions(questions)
+    , fileOperationLock(std::move(fileOperationLock))
+    , undo(undo)
+    , owner(owner)
     , lockTimeout(ObjectLock::DefaultTimeout) {}
 
 CheckedFiles::~CheckedFiles() = default;
@@ -70,8 +77,8 @@ void CheckedFiles::connectMenu(QMenu* menu, QAction* toggleFile, QAction* tagAll
 }
 
 void CheckedFiles::OnTagMenuPopup() {
-    const bool any = hooks.list->count() > 0;
-    ToggleFile->setEnabled(hooks.list->selectedIndex() >= 0);
+    const bool any = context.list().count() > 0;
+    ToggleFile->setEnabled(context.list().selectedIndex() >= 0);
     TagAll->setEnabled(any);
     UntagAll->setEnabled(any);
     const bool tagged = FilesTagged().has_value();
@@ -80,7 +87,7 @@ void CheckedFiles::OnTagMenuPopup() {
 }
 
 void CheckedFiles::TagUntag(QAction* sender) {
-    PictureList* list = hooks.list;
+    PictureList* list = &context.list();
     if (sender == ToggleFile) {
         if (const int selected = list->selectedIndex(); selected >= 0)
             setChecked(list, selected, !list->item(selected)->checked);
@@ -92,7 +99,7 @@ void CheckedFiles::TagUntag(QAction* sender) {
 
 std::optional<std::vector<PictureItemPtr>> CheckedFiles::FilesTagged() const {
     std::vector<PictureItemPtr> tagged;
-    for (const PictureItemPtr& item : hooks.list->model()->items()) {
+    for (const PictureItemPtr& item : context.list().model()->items()) {
         if (item->checked)
             tagged.push_back(item);
     }
@@ -102,11 +109,11 @@ std::optional<std::vector<PictureItemPtr>> CheckedFiles::FilesTagged() const {
 }
 
 void CheckedFiles::NothingTagged() {
-    questions().ask({NothingTaggedText, QStringLiteral("No files tagged"), Buttons::Ok});
+    questions.ask({NothingTaggedText, QStringLiteral("No files tagged"), Buttons::Ok});
 }
 
 std::optional<std::vector<PictureItemPtr>> CheckedFiles::TaggedForCommand() {
-    if (!hooks.checkAndSave())
+    if (!editor.CheckAndSave())
         return std::nullopt;
     auto todo = FilesTagged();
     if (!todo)
@@ -118,7 +125,8 @@ void CheckedFiles::MoveCopy(QAction* sender) {
     const auto todo = TaggedForCommand();
     if (!todo)
         return;
-    const std::optional<QString> destination = GetDestFolder(hooks.currentFolder());
+    const QString folder = context.folder() ? context.folder()->FullName() : QString();
+    const std::optional<QString> destination = GetDestFolder(folder);
     if (!destination)
         return;
     Run(sender == MoveTagged ? OperationType::Move : OperationType::Copy, *todo, *destination);
@@ -130,8 +138,8 @@ void CheckedFiles::ProcessDelete() {
         return;
     const QString text = QString::number(todo->size()) +
                          QStringLiteral(" file(s) selected for deletion. Do you want to delete them?");
-    if (questions().ask({text, QStringLiteral("Confirm Delete"), Buttons::YesNo, MessageIcon::Question,
-                         Answer::No}) != Answer::Yes)
+    if (questions.ask({text, QStringLiteral("Confirm Delete"), Buttons::YesNo, MessageIcon::Question,
+                       Answer::No}) != Answer::Yes)
         return;
     Run(OperationType::Delete, *todo, {});
 }
@@ -153,8 +161,8 @@ void CheckedFiles::ProcessMoveToTrash() {
         for (const QString& folder : std::as_const(folders))
             Trash::trashFor(folder);
     } catch (const LodrexError& e) {
-        questions().showError(e.userText() + QStringLiteral("\nNothing was moved."),
-                              QStringLiteral("Could not move files to the Trash"));
+        questions.showError(e.userText() + QStringLiteral("\nNothing was moved."),
+                            QStringLiteral("Could not move files to the Trash"));
         return;
     }
     Run(OperationType::Trash, *todo, {});
@@ -168,7 +176,7 @@ std::optional<QString> CheckedFiles::GetDestFolder(const QString& CurrentFolder)
     // A folder that has gone since gives way to its nearest existing ancestor.
     destinationStart = VerifyDirectory(destinationStart);
     for (;;) {
-        const QString chosen = questions().choosePath(
+        const QString chosen = questions.choosePath(
             {FileDialogKind::Folder, QStringLiteral("Select the destination folder:"), destinationStart, {}});
         if (chosen.isEmpty())
             return std::nullopt;
@@ -176,8 +184,8 @@ std::optional<QString> CheckedFiles::GetDestFolder(const QString& CurrentFolder)
         destinationStart = chosen;
         if (QDir::cleanPath(chosen) != QDir::cleanPath(CurrentFolder))
             return chosen;
-        questions().ask({QStringLiteral("Destination directory must be different from the source directory"),
-                         QStringLiteral("Same Directory!"), Buttons::Ok});
+        questions.ask({QStringLiteral("Destination directory must be different from the source directory"),
+                       QStringLiteral("Same Directory!"), Buttons::Ok});
     }
 }
 
@@ -188,16 +196,16 @@ void CheckedFiles::Run(OperationType operation, const std::vector<PictureItemPtr
     static const QString failures[] = {
         QStringLiteral("Could not move files"), QStringLiteral("Could not copy files"),
         QStringLiteral("Could not delete files"), QStringLiteral("Could not move files to the Trash")};
-    ProgressDialog progress(verbs[int(operation)], int(todo.size()), hooks.owner);
+    ProgressDialog progress(verbs[int(operation)], int(todo.size()), owner);
     WaitCursor wait;
 
     // Held until the list shows the result: thumbnails and renames wait meanwhile. Without the lock
     // nothing starts and every entry stays checked.
     std::optional<ObjectLock> lock;
     try {
-        lock.emplace(hooks.fileOperationLock, true, lockTimeout);
+        lock.emplace(fileOperationLock, true, lockTimeout);
     } catch (const LodrexError& e) {
-        questions().showError(e.userText(), failures[int(operation)]);
+        questions.showError(e.userText(), failures[int(operation)]);
         return;
     }
 
@@ -235,7 +243,7 @@ void CheckedFiles::Run(OperationType operation, const std::vector<PictureItemPtr
     run.handBackDelay = handBackDelay;
 
     std::optional<FilesetRunResult> ran;
-    runFilesets(std::move(run), questions(), &progress, [&ran, &progress](const FilesetRunResult& result) {
+    runFilesets(std::move(run), questions, &progress, [&ran, &progress](const FilesetRunResult& result) {
         ran = result;
         progress.Close();
     });
@@ -243,12 +251,12 @@ void CheckedFiles::Run(OperationType operation, const std::vector<PictureItemPtr
     if (!ran)
         return;
     if (!ran->flushError.isEmpty())
-        questions().showError(ran->flushError, failures[int(operation)]);
+        questions.showError(ran->flushError, failures[int(operation)]);
 
-    if (hooks.undo)
+    if (undo)
         RecordForUndo(operation, todo, *ran, *recorder);
 
-    PictureList* list = hooks.list;
+    PictureList* list = &context.list();
     list->setUpdatesEnabled(false);
     for (const quintptr id : ran->done) {
         const PictureItemPtr& item = todo[std::size_t(id)];
@@ -256,11 +264,11 @@ void CheckedFiles::Run(OperationType operation, const std::vector<PictureItemPtr
             if (const int row = list->model()->rowOf(item.get()); row >= 0)
                 setChecked(list, row, false);
         } else {
-            RemoveItemFromList(item);
+            context.removeItem(item);
         }
     }
     list->setUpdatesEnabled(true);
-    SelectAfterRemoval();
+    context.selectAfterRemoval();
 }
 
 void CheckedFiles::RecordForUndo(OperationType operation, const std::vector<PictureItemPtr>& todo,
@@ -272,7 +280,7 @@ void CheckedFiles::RecordForUndo(OperationType operation, const std::vector<Pict
             if (std::optional<UndoStep> step = recorder.stepFor(*todo[std::size_t(id)]->file))
                 steps.push_back(std::move(*step));
         }
-        hooks.undo->record(UndoKind::Move, std::move(steps));
+        undo->record(UndoKind::Move, std::move(steps));
     } else if (operation == OperationType::Delete || operation == OperationType::Trash) {
         // A deleted or trashed picture takes its comment file along (unless shared); either way the action
         // that left the picture there cannot be undone any more.
@@ -281,33 +289,8 @@ void CheckedFiles::RecordForUndo(OperationType operation, const std::vector<Pict
             const QString picture = todo[std::size_t(id)]->file->FullName();
             deleted << picture << LodrexFileset::CommentFileFor(picture);
         }
-        hooks.undo->forgetIfTouches(deleted);
+        undo->forgetIfTouches(deleted);
     }
-}
-
-void CheckedFiles::SelectAfterRemoval() {
-    if (hooks.list->selectedIndex() >= 0)
-        return;
-    if (hooks.list->count() > 0)
-        hooks.list->select(0);
-    else
-        hooks.clearPicture();
-}
-
-void CheckedFiles::RemoveItemFromList(const PictureItemPtr& item) {
-    PictureList* list = hooks.list;
-    const int selected = list->selectedIndex();
-    if (selected > 0 && item == hooks.currentItem())
-        list->select(selected - 1);
-    if (const int row = list->model()->rowOf(item.get()); row >= 0)
-        list->model()->removeItem(row);
-    ShowCount();
-}
-
-void CheckedFiles::ShowCount() {
-    const int count = hooks.list->count();
-    hooks.itemCount->setText(QString::number(count) +
-                             (count == 1 ? QStringLiteral(" Image") : QStringLiteral(" Images")));
 }
 
 void CheckedFiles::OpenBulkRename() {
@@ -316,38 +299,38 @@ void CheckedFiles::OpenBulkRename() {
         NothingTagged();
         return;
     }
-    if (!hooks.checkAndSave())
+    if (!editor.CheckAndSave())
         return;
-    BulkRename dialog(questions(), hooks.owner);
+    BulkRename dialog(questions, owner);
     // The dialog takes the lock when a run starts; it is released when this command ends.
-    ObjectLock lock(hooks.fileOperationLock, false, lockTimeout);
+    ObjectLock lock(fileOperationLock, false, lockTimeout);
     dialog.setOperationLock(&lock);
     dialog.setFileList(workList(*tagged));
     dialog.setHelpOpener([this](const QString& topic) {
         if (const QString error = Help::open(topic); !error.isEmpty())
-            questions().showError(error, QStringLiteral("Error"));
+            questions.showError(error, QStringLiteral("Error"));
     });
     dialog.exec();
     if (!dialog.ListDone())
         return;
-    if (hooks.undo) {
+    if (undo) {
         std::vector<UndoStep> steps;
         for (const BulkRenameDone& done : *dialog.ListDone()) {
             if (done.undoStep)
                 steps.push_back(*done.undoStep);
         }
-        hooks.undo->record(UndoKind::BulkRename, std::move(steps));
+        undo->record(UndoKind::BulkRename, std::move(steps));
     }
-    PictureList* list = hooks.list;
+    PictureList* list = &context.list();
     for (const BulkRenameDone& done : *dialog.ListDone()) {
         const PictureItemPtr& item = (*tagged)[std::size_t(done.id)];
         const int row = list->model()->rowOf(item.get());
         if (row < 0)
             continue;
-        if (item->file == hooks.currentFile())
-            hooks.showCurrentName(done.newName);
         setChecked(list, row, false);
-        hooks.updateList(row, *done.fileset);
+        context.UpdateList(row, *done.fileset);
+        if (item == context.currentItem())
+            context.showCurrentName();
     }
 }
 

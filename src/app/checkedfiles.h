@@ -5,20 +5,19 @@
 #include <QObject>
 #include <QString>
 #include <chrono>
-#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
 
 class QAction;
-class QLabel;
 class QMenu;
 class QWidget;
 
 namespace Lodrex {
 
+class BrowseContext;
 class LockObject;
-class LodrexFileset;
+class PictureEditor;
 class Questions;
 class RenameUndo;
 class UndoRecorder;
@@ -26,37 +25,19 @@ struct FilesetRunResult;
 
 enum class OperationType : qint32 { Move = 0, Copy = 1, Delete = 2, Trash = 3 };
 
-// What the checked-pictures commands need of the main window, and nothing more.
-struct CheckedFilesHooks {
-    QWidget* owner = nullptr; // owns the dialogs
-    PictureList* list = nullptr;
-    QLabel* itemCount = nullptr;
-    Questions* questions = nullptr;
-    std::shared_ptr<LockObject> fileOperationLock;
-    std::function<QString()> currentFolder;
-    std::function<std::shared_ptr<LodrexFileset>()> currentFile;
-    std::function<PictureItemPtr()> currentItem;
-    // The save check before the current picture is left; false abandons the command.
-    std::function<bool()> checkAndSave;
-    // Clears the picture and the status bar and leaves no current picture.
-    std::function<void()> clearPicture;
-    // Shows an entry's new name in the list.
-    std::function<void(int index, const LodrexFileset& file)> updateList;
-    // The current picture was renamed: its new-name box and status panel follow.
-    std::function<void(const QString& fileName)> showCurrentName;
-    // The record of the last undoable action: a move or a bulk rename replaces it, a delete that
-    // removes one of its files clears it, a copy leaves it (the files it records stay as they are).
-    RenameUndo* undo = nullptr;
-};
-
 // The Checked menu: checking entries of the picture list, and moving, copying, deleting, trashing and bulk
 // renaming the checked pictures. The file work runs on a worker with the progress dialog up, while
 // the window thread holds the file-operation lock, so thumbnails and renames wait until the list
-// has been updated.
+// has been updated. Every command but the checking runs the editor's save check first.
+//
+// undo, when given, is the record of the last undoable action: a move or a bulk rename replaces it,
+// a delete that removes one of its files clears it, a copy leaves it (the files it records stay as
+// they are). owner owns the dialogs.
 class CheckedFiles : public QObject {
     Q_OBJECT
 public:
-    explicit CheckedFiles(CheckedFilesHooks hooks, QObject* parent = nullptr);
+    CheckedFiles(BrowseContext& context, PictureEditor& editor, Questions& questions,
+                 std::shared_ptr<LockObject> fileOperationLock, RenameUndo* undo, QWidget* owner);
     ~CheckedFiles() override;
 
     // Connects the Checked menu's items and its enable rule.
@@ -74,7 +55,6 @@ public:
     void OpenBulkRename();
     // The destination folder, or none when the user cancelled.
     std::optional<QString> GetDestFolder(const QString& CurrentFolder);
-    void RemoveItemFromList(const PictureItemPtr& item);
 
     // Tests shorten the waits: the lock's time-out and the pause before the progress dialog closes.
     void setLockTimeout(int milliseconds) { lockTimeout = milliseconds; }
@@ -84,15 +64,16 @@ private:
     void Run(OperationType operation, const std::vector<PictureItemPtr>& todo, const QString& destination);
     void RecordForUndo(OperationType operation, const std::vector<PictureItemPtr>& todo,
                        const FilesetRunResult& ran, const UndoRecorder& recorder);
-    void SelectAfterRemoval();
-    void ShowCount();
     void NothingTagged();
     // The checked pictures for a command, after the save check; none when the user stopped at the
     // save question or nothing is checked (the user is told).
     std::optional<std::vector<PictureItemPtr>> TaggedForCommand();
-    Questions& questions() const { return *hooks.questions; }
-
-    CheckedFilesHooks hooks;
+    BrowseContext& context;
+    PictureEditor& editor;
+    Questions& questions;
+    std::shared_ptr<LockObject> fileOperationLock;
+    RenameUndo* undo;
+    QWidget* owner;
     QAction* ToggleFile = nullptr;
     QAction* TagAll = nullptr;
     QAction* UntagAll = nullptr;

@@ -1,21 +1,25 @@
 #include "mainmenus.h"
 
-#include "form1.h"
-#include "rename/pictureeditor.h"
+#include "browsecontext.h"
+#include "editorwatch.h"
+#include "folderbrowser.h"
+#include "picturebrowser.h"
+#include "pictureeditor.h"
+#include "undocontroller.h"
 #include "view/picturepanelviewmenu.h"
 
 #include <QAction>
 #include <QActionGroup>
 #include <QKeyEvent>
+#include <QMainWindow>
 #include <QMenu>
 #include <QMenuBar>
 #include <QShortcut>
 
 namespace Lodrex {
 
-template <class Receiver>
-QAction* MainMenus::AddItem(QMenu* menu, const QString& text, Receiver* receiver, void (Receiver::*handler)(),
-                            const QKeySequence& shortcut, bool shortcutShown) {
+QAction* MainMenus::AddItem(QMenu* menu, const QString& text, const QKeySequence& shortcut,
+                            bool shortcutShown) {
     // A shown shortcut is written after a tab, where the menu lines key names up; a hidden one is
     // already named in the text. Either way the key goes through a window shortcut, so the menu's
     // enable rule runs before the item acts and a disabled item's key does nothing.
@@ -23,8 +27,6 @@ QAction* MainMenus::AddItem(QMenu* menu, const QString& text, Receiver* receiver
     if (!shortcut.isEmpty() && shortcutShown)
         label += QLatin1Char('\t') + shortcut.toString(QKeySequence::NativeText);
     auto* action = menu->addAction(label);
-    if (handler)
-        connect(action, &QAction::triggered, receiver, handler);
     if (!shortcut.isEmpty()) {
         keys.append(shortcut);
         auto* key = new QShortcut(shortcut, &window);
@@ -38,50 +40,51 @@ QAction* MainMenus::AddItem(QMenu* menu, const QString& text, Receiver* receiver
 }
 
 template <class Receiver>
-QAction* MainMenus::AddItem(QMenu* menu, const QString& text, Receiver* receiver,
-                            void (Receiver::*handler)()) {
-    return AddItem(menu, text, receiver, handler, QKeySequence());
+QAction* MainMenus::AddItem(QMenu* menu, const QString& text, Receiver* receiver, void (Receiver::*handler)(),
+                            const QKeySequence& shortcut, bool shortcutShown) {
+    QAction* action = AddItem(menu, text, shortcut, shortcutShown);
+    connect(action, &QAction::triggered, receiver, handler);
+    return action;
 }
 
-MainMenus::MainMenus(Form1& window, PictureList& list, PictureEditor& editor, Lodrex1::PicturePanel* pnlPic)
+MainMenus::MainMenus(QMainWindow& window, BrowseContext& context, Commands commands,
+                     Lodrex1::PicturePanel* pnlPic)
     : window(window)
-    , list(list)
-    , editor(editor) {
-    Form1* w = &window;
-    PictureEditor* e = &editor;
-    using EditHandler = void (PictureEditor::*)();
-    // The Checked menu's items are connected by the window's CheckedFiles.
-    constexpr void (Form1::*NoHandler)() = nullptr;
+    , context(context)
+    , commands(commands) {
+    FolderBrowser* folders = commands.folders;
+    PictureBrowser* pictures = commands.pictures;
+    PictureEditor* e = commands.editor;
+    EditorWatch* external = commands.externalEditor;
     QMenuBar* menuMain = window.menuBar();
 
     mFile = menuMain->addMenu(QStringLiteral("&File"));
-    mOpenFolder = AddItem(mFile, QStringLiteral("&Open Folder...           Ctrl+O"), w, &Form1::OpenDirectory,
-                          QKeySequence(Qt::CTRL | Qt::Key_O), false);
-    mRefresh = AddItem(mFile, QStringLiteral("&Refresh                      F5"), w, &Form1::ReloadList,
-                       QKeySequence(Qt::Key_F5), false);
-    mNext = AddItem(mFile, QStringLiteral("&Next Folder                Alt+Right"), w, &Form1::OnClickNext);
-    mPrevious = AddItem(mFile, QStringLiteral("&Previous Folder          Alt+Left"), w, &Form1::OnClickPrev);
-    MenuNextPic =
-        AddItem(mFile, QStringLiteral("Next Picture               Alt+Down"), w, &Form1::OnClickNextPic);
-    MenuPreviousPic =
-        AddItem(mFile, QStringLiteral("Previous Picture         Alt+Up"), w, &Form1::OnClickPreviousPic);
-    mNewWindow = AddItem(mFile, QStringLiteral("View in New &Window  Ctrl+N"), w,
-                         &Form1::OpenCurrentInNewWindow, QKeySequence(Qt::CTRL | Qt::Key_N), false);
-    Exit = AddItem(mFile, QStringLiteral("E&xit"), w, &Form1::CloseApp);
+    mOpenFolder = AddItem(mFile, QStringLiteral("&Open Folder...           Ctrl+O"), folders,
+                          &FolderBrowser::OpenDirectory, QKeySequence(Qt::CTRL | Qt::Key_O), false);
+    mRefresh = AddItem(mFile, QStringLiteral("&Refresh                      F5"), folders,
+                       &FolderBrowser::ReloadList, QKeySequence(Qt::Key_F5), false);
+    mNext = AddItem(mFile, QStringLiteral("&Next Folder                Alt+Right"), folders,
+                    &FolderBrowser::OnClickNext);
+    mPrevious = AddItem(mFile, QStringLiteral("&Previous Folder          Alt+Left"), folders,
+                        &FolderBrowser::OnClickPrev);
+    MenuNextPic = AddItem(mFile, QStringLiteral("Next Picture               Alt+Down"), pictures,
+                          &PictureBrowser::OnClickNextPic);
+    MenuPreviousPic = AddItem(mFile, QStringLiteral("Previous Picture         Alt+Up"), pictures,
+                              &PictureBrowser::OnClickPreviousPic);
+    mNewWindow = AddItem(mFile, QStringLiteral("View in New &Window  Ctrl+N"), pictures,
+                         &PictureBrowser::OnViewInNewWindow, QKeySequence(Qt::CTRL | Qt::Key_N), false);
+    Exit = AddItem(mFile, QStringLiteral("E&xit"));
     connect(mFile, &QMenu::aboutToShow, this, &MainMenus::OnFileMenuPopup);
 
     menuItem6 = menuMain->addMenu(QStringLiteral("&Edit"));
     EditUndo = AddItem(menuItem6, QStringLiteral("&Undo"), e, &PictureEditor::UndoEdit,
                        QKeySequence(Qt::CTRL | Qt::Key_Z));
-    UndoRename = AddItem(menuItem6, QStringLiteral("Undo Re&name"), w, &Form1::UndoRename,
-                         QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z));
+    UndoRename = AddItem(menuItem6, QStringLiteral("Undo Re&name"), commands.undo,
+                         &UndoController::UndoRename, QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z));
     menuItem6->addSeparator();
-    EditCut =
-        AddItem(menuItem6, QStringLiteral("Cu&t"), e, EditHandler(), QKeySequence(Qt::CTRL | Qt::Key_X));
-    EditCopy =
-        AddItem(menuItem6, QStringLiteral("&Copy"), e, EditHandler(), QKeySequence(Qt::CTRL | Qt::Key_C));
-    EditPaste =
-        AddItem(menuItem6, QStringLiteral("&Paste"), e, EditHandler(), QKeySequence(Qt::CTRL | Qt::Key_V));
+    EditCut = AddItem(menuItem6, QStringLiteral("Cu&t"), QKeySequence(Qt::CTRL | Qt::Key_X));
+    EditCopy = AddItem(menuItem6, QStringLiteral("&Copy"), QKeySequence(Qt::CTRL | Qt::Key_C));
+    EditPaste = AddItem(menuItem6, QStringLiteral("&Paste"), QKeySequence(Qt::CTRL | Qt::Key_V));
     using Command = PictureEditor::EditCommand;
     for (const auto& [item, command] : {std::pair{EditCut, Command::Cut}, std::pair{EditCopy, Command::Copy},
                                         std::pair{EditPaste, Command::Paste}})
@@ -91,16 +94,17 @@ MainMenus::MainMenus(Form1& window, PictureList& list, PictureEditor& editor, Lo
     InsertTemplate = AddItem(menuItem6, QStringLiteral("&Insert Template..."), e,
                              &PictureEditor::OnInsertTemplateClick, QKeySequence(Qt::CTRL | Qt::Key_I));
     menuItem6->addSeparator();
-    mEditPhoto = AddItem(menuItem6, QStringLiteral("&Edit Image (External Editor)"), w,
-                         &Form1::EditCurrentImage, QKeySequence(Qt::CTRL | Qt::Key_E));
+    mEditPhoto = AddItem(menuItem6, QStringLiteral("&Edit Image (External Editor)"), external,
+                         &EditorWatch::OnEditPhotoClick, QKeySequence(Qt::CTRL | Qt::Key_E));
     menuItem6->addSeparator();
-    mConfigEditor =
-        AddItem(menuItem6, QStringLiteral("Configure External Editor..."), w, &Form1::ConfigureEditor);
+    mConfigEditor = AddItem(menuItem6, QStringLiteral("Configure External Editor..."), external,
+                            &EditorWatch::OnConfigureEditorClick);
     connect(menuItem6, &QMenu::aboutToShow, this, &MainMenus::OnEditMenuPopup);
 
     ViewMenu = menuMain->addMenu(QStringLiteral("&View"));
-    DetailView = AddItem(ViewMenu, QStringLiteral("&Details"), w, &Form1::OnDetailViewClick);
-    ThumbnailView = AddItem(ViewMenu, QStringLiteral("&Thumbnails"), w, &Form1::OnThumbnailViewClick);
+    DetailView = AddItem(ViewMenu, QStringLiteral("&Details"), folders, &FolderBrowser::OnDetailViewClick);
+    ThumbnailView =
+        AddItem(ViewMenu, QStringLiteral("&Thumbnails"), folders, &FolderBrowser::OnThumbnailViewClick);
     auto* views = new QActionGroup(this);
     for (QAction* a : {DetailView, ThumbnailView}) {
         a->setCheckable(true);
@@ -109,17 +113,14 @@ MainMenus::MainMenus(Form1& window, PictureList& list, PictureEditor& editor, Lo
     connect(ViewMenu, &QMenu::aboutToShow, this, &MainMenus::OnViewPopup);
 
     menuItem3 = menuMain->addMenu(QStringLiteral("&Checked"));
-    ToggleFile =
-        AddItem(menuItem3, QStringLiteral("&Toggle File"), w, NoHandler, QKeySequence(Qt::CTRL | Qt::Key_T));
-    TagAll =
-        AddItem(menuItem3, QStringLiteral("Check &All"), w, NoHandler, QKeySequence(Qt::CTRL | Qt::Key_A));
-    UntagAll =
-        AddItem(menuItem3, QStringLiteral("&Uncheck All"), w, NoHandler, QKeySequence(Qt::CTRL | Qt::Key_U));
-    MoveTagged = AddItem(menuItem3, QStringLiteral("&Move Checked..."), w, NoHandler);
-    CopyTagged = AddItem(menuItem3, QStringLiteral("&Copy Checked..."), w, NoHandler);
-    TrashTagged = AddItem(menuItem3, QStringLiteral("Move Checked to T&rash"), w, NoHandler);
-    DeleteTagged = AddItem(menuItem3, QStringLiteral("&Delete Checked..."), w, NoHandler);
-    MenuBulkRename = AddItem(menuItem3, QStringLiteral("&Bulk Rename..."), w, NoHandler);
+    ToggleFile = AddItem(menuItem3, QStringLiteral("&Toggle File"), QKeySequence(Qt::CTRL | Qt::Key_T));
+    TagAll = AddItem(menuItem3, QStringLiteral("Check &All"), QKeySequence(Qt::CTRL | Qt::Key_A));
+    UntagAll = AddItem(menuItem3, QStringLiteral("&Uncheck All"), QKeySequence(Qt::CTRL | Qt::Key_U));
+    MoveTagged = AddItem(menuItem3, QStringLiteral("&Move Checked..."));
+    CopyTagged = AddItem(menuItem3, QStringLiteral("&Copy Checked..."));
+    TrashTagged = AddItem(menuItem3, QStringLiteral("Move Checked to T&rash"));
+    DeleteTagged = AddItem(menuItem3, QStringLiteral("&Delete Checked..."));
+    MenuBulkRename = AddItem(menuItem3, QStringLiteral("&Bulk Rename..."));
 
     // The Image menu and the picture's context menu act on the picture alike.
     ImageMenu = new PicturePanelViewMenu(pnlPic, &window);
@@ -130,19 +131,19 @@ MainMenus::MainMenus(Form1& window, PictureList& list, PictureEditor& editor, Lo
     mClearHistory = AddItem(mTools, QStringLiteral("Clear &History..."), e, &PictureEditor::ClearHistory);
 
     menuItem4 = menuMain->addMenu(QStringLiteral("&Help"));
-    menuItem12 =
-        AddItem(menuItem4, QStringLiteral("&Help Topics"), w, &Form1::OpenHelp, QKeySequence(Qt::Key_F1));
-    menuItem7 = AddItem(menuItem4, QStringLiteral("View &Readme"), w, &Form1::OpenReadme);
-    menuItem13 = AddItem(menuItem4, QStringLiteral("&About"), w, &Form1::ShowAbout);
+    menuItem12 = AddItem(menuItem4, QStringLiteral("&Help Topics"), QKeySequence(Qt::Key_F1));
+    menuItem7 = AddItem(menuItem4, QStringLiteral("View &Readme"));
+    menuItem13 = AddItem(menuItem4, QStringLiteral("&About"));
 
     listBoxMenu = new QMenu(&window);
-    mOpenNewWindow =
-        AddItem(listBoxMenu, QStringLiteral("Open in New &Window"), w, &Form1::OpenSelectedInNewWindow);
-    cmEditImage =
-        AddItem(listBoxMenu, QStringLiteral("&Edit Image (External Editor)"), w, &Form1::EditCurrentImage);
+    mOpenNewWindow = AddItem(listBoxMenu, QStringLiteral("Open in New &Window"), pictures,
+                             &PictureBrowser::OpenInNewWindow);
+    cmEditImage = AddItem(listBoxMenu, QStringLiteral("&Edit Image (External Editor)"), external,
+                          &EditorWatch::OnEditPhotoClick);
     connect(listBoxMenu, &QMenu::aboutToShow, this, &MainMenus::OnListBoxMenuPopup);
-    connect(&list, &QWidget::customContextMenuRequested, this,
-            [this](const QPoint& pos) { listBoxMenu->popup(this->list.mapToGlobal(pos)); });
+    PictureList* list = &context.list();
+    connect(list, &QWidget::customContextMenuRequested, this,
+            [this, list](const QPoint& pos) { listBoxMenu->popup(list->mapToGlobal(pos)); });
 }
 
 void MainMenus::leaveKeysToMenus(std::initializer_list<QWidget*> boxes) {
@@ -160,9 +161,10 @@ bool MainMenus::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void MainMenus::OnFileMenuPopup() {
-    const bool haveFolder = window.currentDirectory() != nullptr;
+    const bool haveFolder = context.folder() != nullptr;
     for (QAction* a : {mRefresh, mNext, mPrevious})
         a->setEnabled(haveFolder);
+    const PictureList& list = context.list();
     const int selected = list.selectedIndex();
     const bool picture = haveFolder && selected >= 0;
     mNewWindow->setEnabled(picture);
@@ -171,26 +173,26 @@ void MainMenus::OnFileMenuPopup() {
 }
 
 void MainMenus::OnEditMenuPopup() {
-    const PictureEditor::EditMenuState state = editor.editMenuState();
+    const PictureEditor::EditMenuState state = commands.editor->editMenuState();
     EditUndo->setEnabled(state.undo);
-    UndoRename->setEnabled(window.canUndoRename());
+    UndoRename->setEnabled(commands.undo->canUndoRename());
     EditCut->setEnabled(state.cut);
     EditCopy->setEnabled(state.copy);
     EditPaste->setEnabled(state.paste);
     Retrieve->setEnabled(state.retrieve);
     InsertTemplate->setEnabled(state.insertTemplate);
-    mEditPhoto->setEnabled(window.currentFile() != nullptr);
+    mEditPhoto->setEnabled(context.currentFile() != nullptr);
     mConfigEditor->setEnabled(true);
 }
 
 void MainMenus::OnViewPopup() {
-    DetailView->setChecked(list.isDetails());
-    ThumbnailView->setChecked(!list.isDetails());
+    DetailView->setChecked(context.list().isDetails());
+    ThumbnailView->setChecked(!context.list().isDetails());
 }
 
 void MainMenus::OnListBoxMenuPopup() {
-    mOpenNewWindow->setEnabled(list.selectedIndex() >= 0);
-    cmEditImage->setEnabled(window.currentFile() != nullptr);
+    mOpenNewWindow->setEnabled(context.list().selectedIndex() >= 0);
+    cmEditImage->setEnabled(context.currentFile() != nullptr);
 }
 
 } // namespace Lodrex

@@ -6,6 +6,7 @@
 #include <initializer_list>
 
 class QAction;
+class QMainWindow;
 class QMenu;
 class QWidget;
 
@@ -15,19 +16,31 @@ class PicturePanel;
 
 namespace Lodrex {
 
-class Form1;
+class BrowseContext;
+class EditorWatch;
+class FolderBrowser;
+class PictureBrowser;
 class PictureEditor;
-class PictureList;
 class PicturePanelViewMenu;
+class UndoController;
 
 // The main window's menus and the list's context menu: every item is built here, and each menu's
 // enable rule runs when it opens and before one of its items' keys acts, so that a disabled item's
-// key does nothing.
+// key does nothing. The items run the commands of the window's collaborators; the Checked menu's
+// are connected by CheckedFiles, and Exit and the Help menu's by the window.
 class MainMenus : public QObject {
     Q_OBJECT
 public:
+    // The collaborators whose commands the items run.
+    struct Commands {
+        FolderBrowser* folders;
+        PictureBrowser* pictures;
+        PictureEditor* editor;
+        UndoController* undo;
+        EditorWatch* externalEditor;
+    };
     // The Image menu acts on pnlPic, as the picture's context menu does.
-    MainMenus(Form1& window, PictureList& list, PictureEditor& editor, Lodrex1::PicturePanel* pnlPic);
+    MainMenus(QMainWindow& window, BrowseContext& context, Commands commands, Lodrex1::PicturePanel* pnlPic);
 
     QMenu* mFile;
     QMenu* menuItem6; // Edit
@@ -88,17 +101,17 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    // handler runs when the item is chosen; a shortcut goes through a window shortcut that runs the
-    // menu's enable rule first.
+    // handler runs when the item is chosen (none: connected elsewhere); a shortcut goes through a
+    // window shortcut that runs the menu's enable rule first.
     template <class Receiver>
     QAction* AddItem(QMenu* menu, const QString& text, Receiver* receiver, void (Receiver::*handler)(),
-                     const QKeySequence& shortcut, bool shortcutShown = true);
-    template <class Receiver>
-    QAction* AddItem(QMenu* menu, const QString& text, Receiver* receiver, void (Receiver::*handler)());
+                     const QKeySequence& shortcut = {}, bool shortcutShown = true);
+    QAction* AddItem(QMenu* menu, const QString& text, const QKeySequence& shortcut = {},
+                     bool shortcutShown = true);
 
-    Form1& window;
-    PictureList& list;
-    PictureEditor& editor;
+    QMainWindow& window;
+    BrowseContext& context;
+    Commands commands;
     QList<QKeySequence> keys; // the shortcuts of all items
 };
 

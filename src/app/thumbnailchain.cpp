@@ -1,5 +1,6 @@
 #include "thumbnailchain.h"
 
+#include "browsecontext.h"
 #include "files/exif.h"
 #include "files/filehelpers.h"
 #include "files/filestamp.h"
@@ -25,11 +26,10 @@ constexpr int DecodeAttempts = 3;
 
 } // namespace
 
-ThumbnailChain::ThumbnailChain(PictureList& list, std::shared_ptr<LockObject> fileOperationLock,
-                               std::function<std::shared_ptr<LodrexDirectory>()> currentFolder)
-    : list(list)
-    , fileOperationLock(std::move(fileOperationLock))
-    , currentFolder(std::move(currentFolder)) {}
+ThumbnailChain::ThumbnailChain(BrowseContext& context, std::shared_ptr<LockObject> fileOperationLock)
+    : context(context)
+    , list(context.list())
+    , fileOperationLock(std::move(fileOperationLock)) {}
 
 ThumbnailChain::~ThumbnailChain() {
     // A worker reading a file must be done before its folder may go (a test's file system, a
@@ -72,7 +72,7 @@ void ThumbnailChain::StartWorker(const PictureItemPtr& item) {
     ++thumbnailWorkers;
     workers.removeIf([](const QFuture<Result>& f) { return f.isFinished(); });
     const QFuture<Result> future = QtConcurrent::run(backgroundPool(), &ThumbnailChain::LoadThumbNail,
-                                                     currentFolder(), fileOperationLock, item);
+                                                     context.folder(), fileOperationLock, item);
     workers.append(future);
     // The watcher belongs to this object: once it has gone, nothing is handed back.
     auto* watcher = new QFutureWatcher<Result>(this);
@@ -109,7 +109,7 @@ void ThumbnailChain::LoadThumbCallback(QFuture<Result> finished) {
         LodrexApplication::reportEscapedError(std::current_exception());
         return;
     }
-    if (folder != currentFolder())
+    if (folder != context.folder())
         return;
     const PictureItemPtr first = FindFirstItem();
     if (!first)

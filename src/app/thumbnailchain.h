@@ -6,11 +6,11 @@
 #include <QFuture>
 #include <QImage>
 #include <QObject>
-#include <functional>
 #include <memory>
 
 namespace Lodrex {
 
+class BrowseContext;
 class LockObject;
 class LodrexDirectory;
 
@@ -21,9 +21,8 @@ class LodrexDirectory;
 class ThumbnailChain : public QObject {
     Q_OBJECT
 public:
-    // currentFolder: the folder the window shows now; a chain of another folder ends.
-    ThumbnailChain(PictureList& list, std::shared_ptr<LockObject> fileOperationLock,
-                   std::function<std::shared_ptr<LodrexDirectory>()> currentFolder);
+    // Chains run over the context's list; a chain of a folder no longer the context's ends.
+    ThumbnailChain(BrowseContext& context, std::shared_ptr<LockObject> fileOperationLock);
     // Waits for the running workers (they never wait for this thread); their results are dropped.
     ~ThumbnailChain() override;
 
@@ -55,9 +54,9 @@ private:
     // Gives the item its thumbnail and, when the picture has one, its date taken.
     void UpdateControl(const Result& result);
 
+    BrowseContext& context;
     PictureList& list;
     std::shared_ptr<LockObject> fileOperationLock;
-    std::function<std::shared_ptr<LodrexDirectory>()> currentFolder;
     // The chain's memory of the last step: the top visible item then, and where the scan stopped.
     // An item of an earlier list never matches, since it has gone.
     std::weak_ptr<PictureItem> previousTopItem;

@@ -1,7 +1,7 @@
 #include "windowsettings.h"
 
-#include "form1.h"
-#include "rename/pictureeditor.h"
+#include "pictureeditor.h"
+#include "picturelist.h"
 
 #include "core/error.h"
 #include "core/questions.h"
@@ -12,6 +12,7 @@
 #include <QComboBox>
 #include <QFrame>
 #include <QLocale>
+#include <QMainWindow>
 #include <QPlainTextEdit>
 #include <QShowEvent>
 #include <QSplitter>
@@ -38,9 +39,14 @@ QRect boundsOf(const QWidget& window, const QRect& before) {
 
 } // namespace
 
-WindowSettings::WindowSettings(Form1& window, PictureEditor& editor, Questions& questions)
+WindowSettings::WindowSettings(QMainWindow& window, Widgets widgets, PictureEditor& editor,
+                               QString& folderBrowserStart, std::function<bool()> saveCheck,
+                               Questions& questions)
     : window(window)
+    , w(widgets)
     , editor(editor)
+    , folderBrowserStart(folderBrowserStart)
+    , saveCheck(std::move(saveCheck))
     , questions(questions)
     , layoutSettleTimer(new QTimer(this)) {
     // A window manager maximizes the window within moments of its showing; after this the layout
@@ -52,7 +58,6 @@ WindowSettings::WindowSettings(Form1& window, PictureEditor& editor, Questions& 
 }
 
 void WindowSettings::RestoreSettings() {
-    const Form1::Controls& c = window.controls();
     if (settingsRestored)
         return;
     settingsRestored = true;
@@ -98,11 +103,11 @@ void WindowSettings::RestoreSettings() {
     try {
         const QString fit = store.value(Settings::Fit);
         if (fit == QLatin1String("Full"))
-            c.pnlPic->setFit(FitType::FullSize);
+            w.pnlPic->setFit(FitType::FullSize);
         else if (fit == QLatin1String("Width"))
-            c.pnlPic->setFit(FitType::FitWidth);
+            w.pnlPic->setFit(FitType::FitWidth);
         else if (fit == QLatin1String("Height"))
-            c.pnlPic->setFit(FitType::FitHeight);
+            w.pnlPic->setFit(FitType::FitHeight);
     } catch (const SettingTypeError&) {
     }
 
@@ -121,7 +126,7 @@ void WindowSettings::RestoreSettings() {
                 font.setItalic(*style & Italic);
                 font.setUnderline(*style & Underline);
                 font.setStrikeOut(*style & Strikeout);
-                c.tbxInfo->setFont(font);
+                w.tbxInfo->setFont(font);
             }
         }
     } catch (const SettingTypeError&) {
@@ -139,17 +144,17 @@ void WindowSettings::RestoreSettings() {
         RestoreLayout();
 
     try {
-        c.lbxPictures->setDetails(store.value(Settings::View) == QLatin1String("Details"));
+        w.lbxPictures->setDetails(store.value(Settings::View) == QLatin1String("Details"));
     } catch (const SettingTypeError&) {
-        c.lbxPictures->setDetails(false);
+        w.lbxPictures->setDetails(false);
     }
 
     editor.SetTbxInfoSize();
 
     try {
-        c.tbxNewname->clear();
-        c.tbxNewname->addItems(store.readHistory(Settings::NameHistory));
-        c.tbxNewname->setCurrentIndex(-1);
+        w.tbxNewname->clear();
+        w.tbxNewname->addItems(store.readHistory(Settings::NameHistory));
+        w.tbxNewname->setCurrentIndex(-1);
     } catch (const SettingTypeError&) {
         // A history entry of the wrong type ends the history there.
     }
@@ -188,32 +193,31 @@ void WindowSettings::RestoreLayout() {
 }
 
 void WindowSettings::ApplyLayout() {
-    const Form1::Controls& c = window.controls();
     const int windowWidth = window.width();
-    const int minimum = c.pnlText->minimumHeight();
+    const int minimum = w.pnlText->minimumHeight();
 
     if (storedLayout.split) {
         const int pane =
             std::min(std::max(*storedLayout.split, MinimumFolderPane), windowWidth - RightPaneReserve);
-        const int total = c.pnlMain->width() - c.pnlMain->handleWidth();
-        c.pnlMain->setSizes({pane, std::max(0, total - pane)});
+        const int total = w.pnlMain->width() - w.pnlMain->handleWidth();
+        w.pnlMain->setSizes({pane, std::max(0, total - pane)});
     }
     // The default is four times the splitter's designed minimum: the comment font's real minimum is
     // set after the splitters in a restore, although here the splitters wait for the window's size.
     const int cySplit = storedLayout.ySplit
-                            ? std::min(std::max(*storedLayout.ySplit, minimum), c.pnlPicInfo->height() / 2)
+                            ? std::min(std::max(*storedLayout.ySplit, minimum), w.pnlPicInfo->height() / 2)
                             : Settings::YSplit.defaultValue;
     editor.setCommentSplit(cySplit);
 
     // The comment panel starts collapsed; a picture with a comment, or the box being typed in, opens
     // it to cySplit.
-    const int height = editor.HaveCommentText() || c.tbxInfo->hasFocus() ? cySplit : minimum;
-    const int total = c.pnlPicInfo->height() - c.pnlPicInfo->handleWidth();
-    c.pnlPicInfo->setSizes({std::max(0, total - height), height});
+    const int height = editor.HaveCommentText() || w.tbxInfo->hasFocus() ? cySplit : minimum;
+    const int total = w.pnlPicInfo->height() - w.pnlPicInfo->handleWidth();
+    w.pnlPicInfo->setSizes({std::max(0, total - height), height});
 
     if (storedLayout.columns) {
         for (int column = 0; column < ColumnCount; ++column)
-            c.lbxPictures->setColumnWidth(
+            w.lbxPictures->setColumnWidth(
                 column, std::min(std::max(storedLayout.columns->at(column), MinimumColumn), windowWidth));
     }
 }
@@ -255,8 +259,7 @@ void WindowSettings::OnShow() {
 }
 
 bool WindowSettings::SaveSettings() {
-    const Form1::Controls& c = window.controls();
-    if (!window.CheckAndSave())
+    if (!saveCheck())
         return false;
     if (settingsUnreadable)
         return true;
@@ -268,26 +271,26 @@ bool WindowSettings::SaveSettings() {
         store.write(Settings::Y, windowbounds.y());
         store.write(Settings::H, windowbounds.height());
         store.write(Settings::W, windowbounds.width());
-        store.write(Settings::Col0, c.lbxPictures->columnWidth(Filename));
-        store.write(Settings::Col1, c.lbxPictures->columnWidth(Size));
-        store.write(Settings::Col2, c.lbxPictures->columnWidth(Modified));
-        store.write(Settings::Col3, c.lbxPictures->columnWidth(Date));
-        store.write(Settings::Split, c.pnlDir->width());
+        store.write(Settings::Col0, w.lbxPictures->columnWidth(Filename));
+        store.write(Settings::Col1, w.lbxPictures->columnWidth(Size));
+        store.write(Settings::Col2, w.lbxPictures->columnWidth(Modified));
+        store.write(Settings::Col3, w.lbxPictures->columnWidth(Date));
+        store.write(Settings::Split, w.pnlDir->width());
         store.write(Settings::YSplit, editor.commentSplit());
         store.write(Settings::Folder, folderBrowserStart);
         static const char* const fits[] = {"Full", "Fit", "Width", "Height"};
-        store.write(Settings::Fit, QLatin1String(fits[int(c.pnlPic->Fit())]));
-        const QFont font = c.tbxInfo->font();
+        store.write(Settings::Fit, QLatin1String(fits[int(w.pnlPic->Fit())]));
+        const QFont font = w.tbxInfo->font();
         store.write(Settings::Font, font.family());
         store.write(Settings::FontSize, QLocale::system().toString(font.pointSizeF()));
         store.write(Settings::FontStyle, (font.bold() ? Bold : 0) | (font.italic() ? Italic : 0) |
                                              (font.underline() ? Underline : 0) |
                                              (font.strikeOut() ? Strikeout : 0));
         store.write(Settings::View,
-                    c.lbxPictures->isDetails() ? QStringLiteral("Details") : QStringLiteral("Thumbnail"));
+                    w.lbxPictures->isDetails() ? QStringLiteral("Details") : QStringLiteral("Thumbnail"));
         QStringList names;
-        for (int i = 0; i < c.tbxNewname->count(); ++i)
-            names.append(c.tbxNewname->itemText(i));
+        for (int i = 0; i < w.tbxNewname->count(); ++i)
+            names.append(w.tbxNewname->itemText(i));
         store.writeHistory(Settings::NameHistory, names);
         store.sync();
     } catch (const LodrexError& e) {
@@ -313,11 +316,10 @@ void WindowSettings::OnFormMove() {
 }
 
 void WindowSettings::OnSplitter2Move() {
-    const Form1::Controls& c = window.controls();
     // The user has taken over the layout.
     EndLayoutSettling();
     if (editor.HaveCommentText())
-        editor.setCommentSplit(c.pnlText->height());
+        editor.setCommentSplit(w.pnlText->height());
 }
 
 } // namespace Lodrex

@@ -3,14 +3,23 @@
 #include <QList>
 #include <QObject>
 #include <QRect>
+#include <functional>
 #include <optional>
 
+class QComboBox;
+class QFrame;
+class QMainWindow;
+class QPlainTextEdit;
+class QSplitter;
 class QTimer;
+namespace Lodrex1 {
+class PicturePanel;
+}
 
 namespace Lodrex {
 
-class Form1;
 class PictureEditor;
+class PictureList;
 class Questions;
 
 // The main window's appearance between runs: restored when it loads, saved when it closes. Follows
@@ -19,7 +28,21 @@ class Questions;
 class WindowSettings : public QObject {
     Q_OBJECT
 public:
-    WindowSettings(Form1& window, PictureEditor& editor, Questions& questions);
+    // The controls whose sizes, fonts and contents are kept.
+    struct Widgets {
+        QSplitter* pnlMain;
+        QFrame* pnlDir;
+        PictureList* lbxPictures;
+        QComboBox* tbxNewname;
+        QSplitter* pnlPicInfo;
+        Lodrex1::PicturePanel* pnlPic;
+        QFrame* pnlText;
+        QPlainTextEdit* tbxInfo;
+    };
+    // folderBrowserStart: the Open Folder dialog's starting folder, kept here between runs. saveCheck
+    // runs before the window closes; false keeps it open and writes nothing.
+    WindowSettings(QMainWindow& window, Widgets widgets, PictureEditor& editor, QString& folderBrowserStart,
+                   std::function<bool()> saveCheck, Questions& questions);
 
     void RestoreSettings();
     // The splitters and columns, once the window shows; fitted again while a maximized window settles.
@@ -29,8 +52,6 @@ public:
     // False when the closing must be cancelled.
     bool SaveSettings();
     QRect windowBounds() const { return windowbounds; }
-    // The Open Folder dialog's starting folder.
-    QString folderBrowserStart;
 
     // The window's events.
     void OnShow();
@@ -43,8 +64,11 @@ private:
     void ApplyLayout();
     void ClampFrameToWorkArea();
 
-    Form1& window;
+    QMainWindow& window;
+    Widgets w;
     PictureEditor& editor;
+    QString& folderBrowserStart;
+    std::function<bool()> saveCheck;
     Questions& questions;
     bool settingsRestored = false;
     bool settingsUnreadable = false; // the restore found the store unreadable: nothing is saved

@@ -6,12 +6,11 @@
 #include "runfolders.h"
 #include "workerpool.h"
 
+#include <QFutureWatcher>
 #include <QHash>
-#include <QObject>
 #include <QSet>
-#include <QThreadPool>
+#include <QtConcurrent>
 #include <algorithm>
-#include <mutex>
 #include <thread>
 
 namespace Lodrex {
@@ -134,46 +133,25 @@ FilesetRunResult processFilesets(const FilesetRun& run, Questions& questions) {
     return result;
 }
 
-namespace {
-
-// Where the result goes. The context may be destroyed while the worker runs; the worker posts to it
-// only while it is known to live, and a post to an object that dies before delivery is dropped.
-struct HandBack {
-    std::mutex mutex;
-    QObject* context = nullptr;
-    QMetaObject::Connection watch;
-};
-
-} // namespace
-
 void runFilesets(FilesetRun run, Questions& questions, QObject* context,
                  std::function<void(const FilesetRunResult&)> finished) {
-    auto handBack = std::make_shared<HandBack>();
-    handBack->context = context;
-    handBack->watch = QObject::connect(context, &QObject::destroyed, [weak = std::weak_ptr(handBack)] {
-        if (const auto h = weak.lock()) {
-            std::lock_guard guard(h->mutex);
-            h->context = nullptr;
-        }
-    });
-
-    workerPool()->start([run = std::move(run), &questions, handBack, finished = std::move(finished)] {
-        const FilesetRunResult result = processFilesets(run, questions);
-        std::this_thread::sleep_for(run.handBackDelay);
-
-        std::lock_guard guard(handBack->mutex);
-        if (!handBack->context)
-            return;
-        QMetaObject::invokeMethod(
-            handBack->context,
-            [handBack, finished, result] {
-                QObject::disconnect(handBack->watch);
-                finished(result);
-                if (result.error)
-                    std::rethrow_exception(result.error);
-            },
-            Qt::QueuedConnection);
-    });
+    const QFuture<FilesetRunResult> future =
+        QtConcurrent::run(workerPool(), [run = std::move(run), &questions] {
+            FilesetRunResult result = processFilesets(run, questions);
+            std::this_thread::sleep_for(run.handBackDelay);
+            return result;
+        });
+    // The watcher belongs to the context: once the context has gone, nothing is handed back.
+    auto* watcher = new QFutureWatcher<FilesetRunResult>(context);
+    QObject::connect(watcher, &QFutureWatcherBase::finished, context,
+                     [watcher, finished = std::move(finished)] {
+                         watcher->deleteLater();
+                         const FilesetRunResult result = watcher->result();
+                         finished(result);
+                         if (result.error)
+                             std::rethrow_exception(result.error);
+                     });
+    watcher->setFuture(future);
 }
 
 } // namespace Lodrex

@@ -67,9 +67,9 @@ struct FilesetRun {
 FilesetRunResult processFilesets(const FilesetRun& run, Questions& questions);
 
 // Starts the run on a worker of the program's pool and returns at once. After the work and the
-// hand-back delay, finished is called once on context's thread (the window thread) with the result;
-// if context is gone by then, nothing is called. questions must stay usable until the hand-back;
-// questions asked from the worker must be answered on another thread (the desktop seam does so).
+// hand-back delay, finished is called once on the calling thread (the window thread, where context
+// lives) with the result; if context is gone by then, nothing is called. questions must stay usable until the
+// hand-back; questions asked from the worker must be answered on another thread (the desktop seam does so).
 void runFilesets(FilesetRun run, Questions& questions, QObject* context,
                  std::function<void(const FilesetRunResult&)> finished);
 

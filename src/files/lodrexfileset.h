@@ -54,6 +54,9 @@ public:
 
     // The decoded, upright picture; the caller owns it and the cache is empty afterwards.
     QImage Picture();
+    // The cached picture, shared: the cache keeps it. A null image when nothing is cached; waits for
+    // a decode into the cache under way.
+    QImage CachedPicture();
     // A picture decoded at a fraction of its size to stand in for the full one, upright; see Preview.
     struct Preview {
         QImage picture; // null when the full picture must be decoded instead

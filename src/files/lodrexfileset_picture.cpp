@@ -186,6 +186,11 @@ QImage LodrexFileset::Picture() {
     return std::exchange(image, QImage());
 }
 
+QImage LodrexFileset::CachedPicture() {
+    ObjectLock lock(*this, ObjectLock::DefaultTimeout);
+    return image;
+}
+
 void LodrexFileset::ReleasePicture(PictureBufferPool* pool) {
     ObjectLock lock(*this, ObjectLock::DefaultTimeout);
     QImage dropped = std::exchange(image, QImage());

@@ -4,7 +4,9 @@
 
 #include <QDateTime>
 #include <QDialog>
+#include <QFutureWatcher>
 #include <QHash>
+#include <atomic>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -99,8 +101,9 @@ private:
     std::optional<std::set<QString>> folderFiles;
     // Dates taken read so far by the background reader, by entry id.
     QHash<quintptr, QDateTime> datesTaken;
-    struct DateReader;
-    std::shared_ptr<DateReader> dateReader;
+    struct DateTaken;
+    QFutureWatcher<DateTaken>* dateReader = nullptr;
+    std::shared_ptr<std::atomic<bool>> stopDateReader;
     bool runUnderway = false; // no preview while the run renames the pictures
 
     QGroupBox* groupBox1;

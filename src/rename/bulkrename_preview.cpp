@@ -14,29 +14,23 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFileInfo>
+#include <QFutureWatcher>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPointer>
 #include <QRadioButton>
 #include <QStyle>
-#include <QThreadPool>
 #include <QTimer>
 #include <QTreeWidget>
+#include <QtConcurrent>
 #include <atomic>
-#include <condition_variable>
-#include <mutex>
 
 namespace Lodrex {
 
-// Reads the dates taken of the pictures on a worker, for a pattern with a date field: the first
-// reading of EXIF data over hundreds of pictures would hold up typing. Everything else the preview
-// needs is computed on the window thread from names alone, besides one listing of each folder.
-struct BulkRename::DateReader {
-    std::atomic<bool> cancel{false};
-    std::mutex mutex;
-    std::condition_variable cv;
-    bool finished = false;
+// What the date reader hands back for each picture, as it reads it.
+struct BulkRename::DateTaken {
+    quintptr id;
+    QDateTime date;
 };
 
 void BulkRename::schedulePreview() {
@@ -44,6 +38,9 @@ void BulkRename::schedulePreview() {
         previewTimer->start();
 }
 
+// Reads the dates taken of the pictures on a worker, for a pattern with a date field: the first
+// reading of EXIF data over hundreds of pictures would hold up typing. Everything else the preview
+// needs is computed on the window thread from names alone, besides one listing of each folder.
 void BulkRename::loadDates() {
     // Running, or done with every picture; and never beside a run, which renames the pictures.
     if (dateReader || runUnderway)
@@ -53,42 +50,41 @@ void BulkRename::loadDates() {
         if (work.fileset)
             pictures.emplace_back(work.id, work.fileset);
     }
-    auto reader = std::make_shared<DateReader>();
-    dateReader = reader;
-    QPointer<BulkRename> self(this);
-    workerPool()->start([reader, pictures = std::move(pictures), self] {
-        for (const auto& [id, file] : pictures) {
-            if (reader->cancel)
-                break;
-            const QDateTime date = file->EXIFDateTime();
-            // Delivered to the dialog's thread, where a closed dialog drops it. A date read before
-            // the reader was stopped is kept, but makes no new preview: that would start a reader
-            // again, in the middle of the run that stopped this one.
-            QMetaObject::invokeMethod(self.data(), [self, reader, id, date] {
-                if (!self)
-                    return;
-                self->datesTaken.insert(id, date);
-                if (!reader->cancel && !self->previewTimer->isActive())
-                    self->previewTimer->start();
-            });
-        }
-        const std::lock_guard guard(reader->mutex);
-        reader->finished = true;
-        reader->cv.notify_all();
+    auto stop = std::make_shared<std::atomic<bool>>(false);
+    const QFuture<DateTaken> future =
+        QtConcurrent::run(workerPool(), [pictures = std::move(pictures), stop](QPromise<DateTaken>& promise) {
+            for (const auto& [id, file] : pictures) {
+                if (*stop)
+                    break;
+                promise.addResult(DateTaken{id, file->EXIFDateTime()});
+            }
+        });
+    // The watcher belongs to the dialog: a closed dialog takes nothing more.
+    dateReader = new QFutureWatcher<DateTaken>(this);
+    stopDateReader = stop;
+    connect(dateReader, &QFutureWatcherBase::resultReadyAt, this, [this, reader = dateReader](int index) {
+        const DateTaken taken = reader->resultAt(index);
+        datesTaken.insert(taken.id, taken.date);
+        if (!previewTimer->isActive())
+            previewTimer->start();
     });
+    dateReader->setFuture(future);
 }
 
 void BulkRename::stopLoadingDates() {
     // A run must not rename a picture while its EXIF data are being read under its old path.
-    const std::shared_ptr<DateReader> reader = std::exchange(dateReader, nullptr);
+    QFutureWatcher<DateTaken>* reader = std::exchange(dateReader, nullptr);
     if (!reader)
         return;
-    reader->cancel = true;
-    {
-        std::unique_lock lock(reader->mutex);
-        reader->cv.wait(lock, [&reader] { return reader->finished; });
-    }
-    // Whatever it read is kept; a later preview reads the rest (what was read already is cached).
+    *stopDateReader = true;
+    QFuture<DateTaken> future = reader->future();
+    future.waitForFinished();
+    // Whatever it read is kept, but makes no new preview: that would start a reader again, in the
+    // middle of the run that stopped this one. A later preview reads the rest (what was read already
+    // is cached).
+    for (const DateTaken& taken : future.results())
+        datesTaken.insert(taken.id, taken.date);
+    delete reader;
 }
 
 void BulkRename::updatePreview() {

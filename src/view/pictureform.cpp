@@ -184,9 +184,14 @@ PictureForm* OpenNewWindow(QImage windowImage, const LodrexFileset& file, Questi
 }
 
 PictureForm* OpenNewWindow(LodrexFileset& file, Questions& questions) {
+    return OpenNewWindow(file, questions, [&file] { return file.Picture(); });
+}
+
+PictureForm* OpenNewWindow(const LodrexFileset& file, Questions& questions,
+                           const std::function<QImage()>& obtain) {
     QImage picture;
     try {
-        picture = file.Picture();
+        picture = obtain();
     } catch (...) {
         // Any failure: gone, unreadable, not a picture, out of memory, the file set busy.
     }

@@ -3,6 +3,7 @@
 #include <QImage>
 #include <QMainWindow>
 #include <QSize>
+#include <functional>
 
 class QLabel;
 class QMenu;
@@ -82,5 +83,8 @@ PictureForm* OpenNewWindow(QImage windowImage, const LodrexFileset& file, Questi
 // Opens a picture window on the file set's picture decoded afresh. When the picture cannot be
 // obtained, says so and opens no window (returns nullptr).
 PictureForm* OpenNewWindow(LodrexFileset& file, Questions& questions);
+// The same with the picture obtain gives (it raises, or gives none, when it cannot).
+PictureForm* OpenNewWindow(const LodrexFileset& file, Questions& questions,
+                           const std::function<QImage()>& obtain);
 
 } // namespace Lodrex

@@ -2,7 +2,6 @@
 
 #include <QObject>
 #include <QPointer>
-#include <functional>
 #include <memory>
 #include <optional>
 
@@ -14,16 +13,17 @@ class QWidget;
 
 namespace Lodrex {
 
+class BrowseContext;
 class CommentBox;
 class LockObject;
-class LodrexFileset;
 class Questions;
 class RenameUndo;
 
-// The current picture's editor: its new name and its comment. Renames under the file-operation lock,
-// saves and loads the comment, runs the save check every action makes before the picture is left,
-// sizes the comment pane, and carries the Edit menu's text commands, the comment font and Clear
-// History. The window owns the controls; the editor sees their events first.
+// The current picture's editor: its new name and its comment. OK's rhythm (save, rename, step on),
+// renames under the file-operation lock, saves and loads the comment, runs the save check every
+// action makes before the picture is left, sizes the comment pane, and carries the Edit menu's text
+// commands, the comment font and Clear History. The window owns the controls; the editor sees their
+// events first.
 class PictureEditor : public QObject {
     Q_OBJECT
 public:
@@ -35,17 +35,14 @@ public:
         QSplitter* pnlPicInfo; // the picture above the comment pane
         QWidget* menuBar;      // focus passes through it while the menus are worked from the keyboard
     };
-    struct Hooks {
-        std::function<std::shared_ptr<LodrexFileset>()> currentFile;
-        std::function<void()> renamed;        // the current file set has its new name
-        std::function<void()> leavingPicture; // a save check starts
-        RenameUndo* undo = nullptr;           // takes the record of each rename
-    };
-
-    PictureEditor(Widgets widgets, Questions& questions, std::shared_ptr<LockObject> fileOperationLock,
-                  Hooks hooks);
+    // The current picture is the context's; undo, when given, takes the record of each rename.
+    PictureEditor(Widgets widgets, BrowseContext& context, Questions& questions,
+                  std::shared_ptr<LockObject> fileOperationLock, RenameUndo* undo);
     ~PictureEditor() override;
 
+    // OK and Enter: save the comment, rename, move on to the next picture; after the last picture of
+    // the folder, offer the next folder.
+    void OnRenameClick();
     // False when the rename failed (the user has been told).
     bool Rename();
     void btnCancelClick();
@@ -87,6 +84,12 @@ public:
     int commentSplit() const { return cySplit; }
     void setCommentSplit(int height) { cySplit = height; }
 
+Q_SIGNALS:
+    // The current picture is about to be left, or renamed: what watched it stops.
+    void leavingPicture();
+    // The user chose to go on to the next folder after the folder's last picture.
+    void nextFolderWanted();
+
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
@@ -98,9 +101,10 @@ private:
     QString CommentText() const;
 
     Widgets w;
+    BrowseContext& context;
     Questions& questions;
     std::shared_ptr<LockObject> fileOperationLock;
-    Hooks hooks;
+    RenameUndo* undo;
     QString previousnewname;            // the last new name applied in this run
     std::optional<int> fileLockTimeout; // none: the usual time-out
     int cySplit = 100;

@@ -1,12 +1,12 @@
-// The current picture's editor: renaming under the file-operation lock, the save check, saving and
-// loading the comment, and the comment pane's height.
+// The current picture's editor: OK's rhythm, renaming under the file-operation lock, the save check,
+// saving and loading the comment, and the comment pane's height.
 #include "pictureeditor.h"
 
-#include "core/waitcursor.h"
-
+#include "browsecontext.h"
 #include "core/error.h"
 #include "core/fileops.h"
 #include "core/questions.h"
+#include "core/waitcursor.h"
 #include "files/filehelpers.h"
 #include "files/lodrexfileset.h"
 #include "files/objectlock.h"
@@ -16,6 +16,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QFocusEvent>
 #include <QFrame>
@@ -28,7 +29,7 @@
 #include <QStringDecoder>
 #include <QTextBlock>
 #include <QTextCursor>
-#include <functional>
+#include <cstdio>
 #include <limits>
 
 namespace Lodrex {
@@ -58,12 +59,13 @@ bool movesBetweenControls(const QFocusEvent* event) {
 
 } // namespace
 
-PictureEditor::PictureEditor(Widgets widgets, Questions& questions,
-                             std::shared_ptr<LockObject> fileOperationLock, Hooks hooks)
+PictureEditor::PictureEditor(Widgets widgets, BrowseContext& context, Questions& questions,
+                             std::shared_ptr<LockObject> fileOperationLock, RenameUndo* undo)
     : w(widgets)
+    , context(context)
     , questions(questions)
     , fileOperationLock(std::move(fileOperationLock))
-    , hooks(std::move(hooks)) {
+    , undo(undo) {
     // The history is offered in the drop-down list only: completing inline would change the name the
     // user is typing.
     w.tbxNewname->setCompleter(nullptr);
@@ -104,8 +106,47 @@ bool PictureEditor::eventFilter(QObject* watched, QEvent* event) {
 
 // ---- OK, Cancel and the rename ----
 
+void PictureEditor::OnRenameClick() {
+    const std::shared_ptr<LodrexFileset> file = context.currentFile();
+    if (!file)
+        return;
+    Q_EMIT leavingPicture();
+    // LODREX_PROBE set: where the time of the rhythm goes, for the benchmarks.
+    static const bool probe = qEnvironmentVariableIsSet("LODREX_PROBE");
+    QElapsedTimer timer;
+    timer.start();
+    auto lap = [&timer] {
+        const double ms = double(timer.nsecsElapsed()) / 1e6;
+        timer.restart();
+        return ms;
+    };
+    // A changed comment is saved without asking.
+    if (!SaveComments())
+        return;
+    const double save = lap();
+    if (!Rename())
+        return;
+    const double rename = lap();
+    const int row = context.CurrentIndex();
+    if (row < 0)
+        return;
+    if (row < context.list().count() - 1) {
+        context.list().select(row + 1);
+        if (probe)
+            std::fprintf(stderr, "save %.2f rename %.2f next %.2f\n", save, rename, lap());
+        context.focusNewName();
+        return;
+    }
+    context.showStatus(file->Name());
+    if (questions.ask(
+            {QStringLiteral("That was the last file in this directory. Move to the next directory?"),
+             QStringLiteral("Last File"), Buttons::YesNo, MessageIcon::Question, Answer::None}) ==
+        Answer::Yes)
+        Q_EMIT nextFolderWanted();
+}
+
 bool PictureEditor::Rename() {
-    const std::shared_ptr<LodrexFileset> file = hooks.currentFile();
+    const std::shared_ptr<LodrexFileset> file = context.currentFile();
     if (!file)
         return true;
     const QString typed = w.tbxNewname->currentText();
@@ -121,11 +162,11 @@ bool PictureEditor::Rename() {
         recorder.record(*file, renamed);
         if (!renamed.kept.isEmpty())
             questions.inform(renamed.keptText(), TransferOutcome::keptCaption(), MessageIcon::Warning);
-        if (hooks.undo) {
+        if (undo) {
             if (std::optional<UndoStep> step = recorder.stepFor(*file))
-                hooks.undo->record(UndoKind::Rename, {std::move(*step)});
+                undo->record(UndoKind::Rename, {std::move(*step)});
         }
-        hooks.renamed();
+        context.UpdateList(context.CurrentIndex(), *file);
         previousnewname = typed;
         if (w.tbxNewname->count() >= MaxNames)
             w.tbxNewname->removeItem(w.tbxNewname->count() - 1);
@@ -142,7 +183,7 @@ bool PictureEditor::Rename() {
 }
 
 void PictureEditor::btnCancelClick() {
-    if (const std::shared_ptr<LodrexFileset> file = hooks.currentFile())
+    if (const std::shared_ptr<LodrexFileset> file = context.currentFile())
         w.tbxNewname->setEditText(BaseName(file->Name()));
 }
 
@@ -156,8 +197,8 @@ void PictureEditor::RetrieveValue() {
 // ---- The save check ----
 
 bool PictureEditor::CheckAndSave(bool AllowCancel) {
-    hooks.leavingPicture();
-    const std::shared_ptr<LodrexFileset> file = hooks.currentFile();
+    Q_EMIT leavingPicture();
+    const std::shared_ptr<LodrexFileset> file = context.currentFile();
     if (!file)
         return true;
     const Buttons buttons = AllowCancel ? Buttons::YesNoCancel : Buttons::YesNo;
@@ -198,7 +239,7 @@ bool PictureEditor::HaveCommentText() const {
 }
 
 bool PictureEditor::SaveComments() {
-    const std::shared_ptr<LodrexFileset> file = hooks.currentFile();
+    const std::shared_ptr<LodrexFileset> file = context.currentFile();
     if (!w.tbxInfo->document()->isModified() || !file)
         return true;
     if (HaveCommentText()) {
@@ -253,7 +294,7 @@ int PictureEditor::commentLimit() const {
 }
 
 void PictureEditor::LoadCommentText() {
-    const std::shared_ptr<LodrexFileset> file = hooks.currentFile();
+    const std::shared_ptr<LodrexFileset> file = context.currentFile();
     if (!file)
         return;
     w.tbxInfo->setReadOnly(false);
