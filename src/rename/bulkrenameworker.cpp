@@ -7,6 +7,7 @@
 #include "rename/bulkrenamerules.h"
 
 #include <QHash>
+#include <QCoreApplication>
 
 namespace Lodrex {
 
@@ -57,10 +58,10 @@ FilesetRun BulkRenameWork::run(std::function<void(int)> progress,
             s->recorder.record(file, [&] { file.SetName(*name, questions); });
     };
     run.retryCaption = [s = state](const FilesetWork& work) {
-        QString caption = QStringLiteral("Error renaming ") + work.fileset->Name();
+        QString caption = QCoreApplication::translate("Lodrex::BulkRename", "Error renaming ") + work.fileset->Name();
         // A name that could not even be made (a counter at the end of its range) has no target.
         if (const std::optional<QString> name = s->target(*work.fileset))
-            caption += QStringLiteral(" to ") + *name;
+            caption += QCoreApplication::translate("Lodrex::BulkRename", " to ") + *name;
         return caption;
     };
     return run;
