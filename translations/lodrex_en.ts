@@ -37,7 +37,7 @@
         <source>%1 %n files</source>
         <comment>%1 is Moving, Copying, Deleting, Trashing or Renaming</comment>
         <translation>
-            <numerusform>%1 %n file</numerusform>
+            <numerusform>%1 %n files</numerusform>
             <numerusform>%1 %n files</numerusform>
         </translation>
     </message>
