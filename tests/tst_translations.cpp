@@ -158,7 +158,8 @@ void TestTranslations::cleanupTestCase() {
 // lupdate runs over the code into copies of the .ts files: a text new in the code comes out
 // unfinished, a text gone from it obsolete.
 void TestTranslations::tsFilesComplete() {
-    const QStringList files = QDir(TranslationsFolder).entryList({QStringLiteral("lodrex_*.ts")}, QDir::Files);
+    const QStringList files =
+        QDir(TranslationsFolder).entryList({QStringLiteral("lodrex_*.ts")}, QDir::Files);
     QVERIFY(files.contains(QStringLiteral("lodrex_de.ts")));
     QVERIFY(files.contains(QStringLiteral("lodrex_en.ts")));
     QTemporaryDir copies;
@@ -167,7 +168,8 @@ void TestTranslations::tsFilesComplete() {
     for (const QString& name : files) {
         const QString copy = copies.filePath(name);
         QVERIFY(QFile::copy(QDir(TranslationsFolder).filePath(name), copy));
-        QStringList arguments{QStringLiteral("-locations"), QStringLiteral("none"), QStringLiteral("-silent")};
+        QStringList arguments{QStringLiteral("-locations"), QStringLiteral("none"),
+                              QStringLiteral("-silent")};
         // English is the source language: its file holds only the plural forms.
         if (name == QLatin1String("lodrex_en.ts"))
             arguments << QStringLiteral("-pluralonly");
@@ -196,8 +198,8 @@ void TestTranslations::mainWindow() {
         f.folder.makePicture(QStringLiteral("p%1.jpg").arg(i));
     Form1* w = f.start(f.folder.path());
     QVERIFY(w);
-    QCOMPARE(menuTitles(w->menuBar()), (QStringList{"&Datei", "&Bearbeiten", "&Ansicht", "&Markiert", "B&ild",
-                                                    "E&xtras", "&Hilfe"}));
+    QCOMPARE(menuTitles(w->menuBar()),
+             (QStringList{"&Datei", "&Bearbeiten", "&Ansicht", "&Markiert", "B&ild", "E&xtras", "&Hilfe"}));
     const WindowControls c = ui(w);
     QTEST(c.ItemCount->text(), "count");
     QCOMPARE(c.btnOpenFolder->text(), QString("Ordner öffnen..."));
@@ -227,7 +229,8 @@ void TestTranslations::messageBoxes() {
     Q_EMIT menus.menuItem3->aboutToShow();
     menus.DeleteTagged->trigger();
     QCOMPARE(f.questions.asked.size(), 2);
-    QCOMPARE(f.questions.asked[1].text, QString("2 Dateien sind zum Löschen ausgewählt. Möchten Sie sie löschen?"));
+    QCOMPARE(f.questions.asked[1].text,
+             QString("2 Dateien sind zum Löschen ausgewählt. Möchten Sie sie löschen?"));
     QCOMPARE(f.questions.asked[1].caption, QString("Löschen bestätigen"));
     QCOMPARE(QDir(f.folder.path()).entryList(QDir::Files).size(), 3);
 
@@ -285,7 +288,8 @@ void TestTranslations::pictureWindow() {
     ScriptedQuestions questions;
     PictureForm picture(questions);
     QCOMPARE(menuTitles(picture.menuBar()), (QStringList{"&Datei", "B&ild"}));
-    QCOMPARE(picture.findChild<QMenu*>("ImageMenu")->actions().first()->text(), QString("Nach &links drehen"));
+    QCOMPARE(picture.findChild<QMenu*>("ImageMenu")->actions().first()->text(),
+             QString("Nach &links drehen"));
 }
 
 QTEST_MAIN(TestTranslations)

@@ -133,9 +133,10 @@ void CheckedFiles::ProcessDelete() {
     const auto todo = TaggedForCommand();
     if (!todo)
         return;
-    const QString text = tr("%n file(s) selected for deletion. Do you want to delete them?", nullptr, int(todo->size()));
-    if (questions.ask({text, tr("Confirm Delete"), Buttons::YesNo, MessageIcon::Question,
-                       Answer::No}) != Answer::Yes)
+    const QString text =
+        tr("%n file(s) selected for deletion. Do you want to delete them?", nullptr, int(todo->size()));
+    if (questions.ask({text, tr("Confirm Delete"), Buttons::YesNo, MessageIcon::Question, Answer::No}) !=
+        Answer::Yes)
         return;
     Run(OperationType::Delete, *todo, {});
 }
@@ -187,11 +188,9 @@ std::optional<QString> CheckedFiles::GetDestFolder(const QString& CurrentFolder)
 
 void CheckedFiles::Run(OperationType operation, const std::vector<PictureItemPtr>& todo,
                        const QString& destination) {
-    const QString verbs[] = {tr("Moving"), tr("Copying"),
-                                    tr("Deleting"), tr("Trashing")};
-    const QString failures[] = {
-        tr("Could not move files"), tr("Could not copy files"),
-        tr("Could not delete files"), tr("Could not move files to the Trash")};
+    const QString verbs[] = {tr("Moving"), tr("Copying"), tr("Deleting"), tr("Trashing")};
+    const QString failures[] = {tr("Could not move files"), tr("Could not copy files"),
+                                tr("Could not delete files"), tr("Could not move files to the Trash")};
     ProgressDialog progress(verbs[int(operation)], int(todo.size()), owner);
     WaitCursor wait;
 
@@ -227,9 +226,7 @@ void CheckedFiles::Run(OperationType operation, const std::vector<PictureItemPtr
     // The dialog closes only at the hand-back, after the worker's last report.
     run.progress = [dialog = &progress](int cDone) { dialog->UpdateProgress(cDone); };
     run.cancelFlag = progress.cancelFlag();
-    run.retryCaption = [](const FilesetWork& work) {
-        return tr("Error processing ") + work.text;
-    };
+    run.retryCaption = [](const FilesetWork& work) { return tr("Error processing ") + work.text; };
     run.handBackDelay = handBackDelay;
 
     std::optional<FilesetRunResult> ran;

@@ -52,8 +52,7 @@ void FolderBrowser::OpenCommandLine(QString argument) {
                     return;
                 }
             }
-            questions.inform(tr("No image file was found for file ") + argument,
-                             tr("No Image Found"));
+            questions.inform(tr("No image file was found for file ") + argument, tr("No Image Found"));
             return;
         }
     }
@@ -83,8 +82,8 @@ void FolderBrowser::LoadDirectory(std::shared_ptr<LodrexDirectory> directory) {
         }
     } catch (const LodrexError&) {
         // Whatever could not be listed, the folder stays current and the buttons work again.
-        questions.ask({tr("An I/O error occurred trying to read the directory"),
-                       tr("I/O Error"), Buttons::Ok, MessageIcon::Error, Answer::None});
+        questions.ask({tr("An I/O error occurred trying to read the directory"), tr("I/O Error"), Buttons::Ok,
+                       MessageIcon::Error, Answer::None});
     }
     SetColumnHeaders(0, SortOrder::None);
     context.setItems(std::move(items));
@@ -139,8 +138,7 @@ bool FolderBrowser::Walk(bool forward) {
         std::shared_ptr<LodrexDirectory> to =
             forward ? context.folder()->NextDirectory() : context.folder()->PrevDirectory();
         if (!to) {
-            questions.inform(forward ? tr("This is the last folder")
-                                     : tr("This is the first folder"),
+            questions.inform(forward ? tr("This is the last folder") : tr("This is the first folder"),
                              forward ? tr("Last Folder") : tr("First Folder"));
             return false;
         }
@@ -214,8 +212,8 @@ void FolderBrowser::OnLbxPicturesMouseMove(const QPoint& pos) {
     if (const QStringList others = context.model().sharingComment(row); !others.isEmpty()) {
         if (!tip.isEmpty())
             tip += QStringLiteral("\n\n");
-        tip += tr("Shares its comment file ") + LodrexFileset::CommentFileFor(item->text) +
-               tr(" with ") + others.join(QStringLiteral(", "));
+        tip += tr("Shares its comment file ") + LodrexFileset::CommentFileFor(item->text) + tr(" with ") +
+               others.join(QStringLiteral(", "));
     }
     list.setToolTipText(tip);
 }

@@ -61,26 +61,25 @@ MainMenus::MainMenus(QMainWindow& window, BrowseContext& context, Commands comma
     mFile = menuMain->addMenu(tr("&File"));
     mOpenFolder = AddItem(mFile, tr("&Open Folder...           Ctrl+O"), folders,
                           &FolderBrowser::OpenDirectory, QKeySequence(Qt::CTRL | Qt::Key_O), false);
-    mRefresh = AddItem(mFile, tr("&Refresh                      F5"), folders,
-                       &FolderBrowser::ReloadList, QKeySequence(Qt::Key_F5), false);
-    mNext = AddItem(mFile, tr("&Next Folder                Alt+Right"), folders,
-                    &FolderBrowser::OnClickNext);
-    mPrevious = AddItem(mFile, tr("&Previous Folder          Alt+Left"), folders,
-                        &FolderBrowser::OnClickPrev);
-    MenuNextPic = AddItem(mFile, tr("Next Picture               Alt+Down"), pictures,
-                          &PictureBrowser::OnClickNextPic);
-    MenuPreviousPic = AddItem(mFile, tr("Previous Picture         Alt+Up"), pictures,
-                              &PictureBrowser::OnClickPreviousPic);
+    mRefresh = AddItem(mFile, tr("&Refresh                      F5"), folders, &FolderBrowser::ReloadList,
+                       QKeySequence(Qt::Key_F5), false);
+    mNext = AddItem(mFile, tr("&Next Folder                Alt+Right"), folders, &FolderBrowser::OnClickNext);
+    mPrevious =
+        AddItem(mFile, tr("&Previous Folder          Alt+Left"), folders, &FolderBrowser::OnClickPrev);
+    MenuNextPic =
+        AddItem(mFile, tr("Next Picture               Alt+Down"), pictures, &PictureBrowser::OnClickNextPic);
+    MenuPreviousPic =
+        AddItem(mFile, tr("Previous Picture         Alt+Up"), pictures, &PictureBrowser::OnClickPreviousPic);
     mNewWindow = AddItem(mFile, tr("View in New &Window  Ctrl+N"), pictures,
                          &PictureBrowser::OnViewInNewWindow, QKeySequence(Qt::CTRL | Qt::Key_N), false);
     Exit = AddItem(mFile, tr("E&xit"));
     connect(mFile, &QMenu::aboutToShow, this, &MainMenus::OnFileMenuPopup);
 
     menuItem6 = menuMain->addMenu(tr("&Edit"));
-    EditUndo = AddItem(menuItem6, tr("&Undo"), e, &PictureEditor::UndoEdit,
-                       QKeySequence(Qt::CTRL | Qt::Key_Z));
-    UndoRename = AddItem(menuItem6, tr("Undo Re&name"), commands.undo,
-                         &UndoController::UndoRename, QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z));
+    EditUndo =
+        AddItem(menuItem6, tr("&Undo"), e, &PictureEditor::UndoEdit, QKeySequence(Qt::CTRL | Qt::Key_Z));
+    UndoRename = AddItem(menuItem6, tr("Undo Re&name"), commands.undo, &UndoController::UndoRename,
+                         QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z));
     menuItem6->addSeparator();
     EditCut = AddItem(menuItem6, tr("Cu&t"), QKeySequence(Qt::CTRL | Qt::Key_X));
     EditCopy = AddItem(menuItem6, tr("&Copy"), QKeySequence(Qt::CTRL | Qt::Key_C));
@@ -91,8 +90,8 @@ MainMenus::MainMenus(QMainWindow& window, BrowseContext& context, Commands comma
         connect(item, &QAction::triggered, e, [e, command = command] { e->CopyCutPaste(command); });
     Retrieve = AddItem(menuItem6, tr("&Retrieve"), e, &PictureEditor::RetrieveValue,
                        QKeySequence(Qt::CTRL | Qt::Key_Y));
-    InsertTemplate = AddItem(menuItem6, tr("&Insert Template..."), e,
-                             &PictureEditor::OnInsertTemplateClick, QKeySequence(Qt::CTRL | Qt::Key_I));
+    InsertTemplate = AddItem(menuItem6, tr("&Insert Template..."), e, &PictureEditor::OnInsertTemplateClick,
+                             QKeySequence(Qt::CTRL | Qt::Key_I));
     menuItem6->addSeparator();
     mEditPhoto = AddItem(menuItem6, tr("&Edit Image (External Editor)"), external,
                          &EditorWatch::OnEditPhotoClick, QKeySequence(Qt::CTRL | Qt::Key_E));
@@ -103,8 +102,7 @@ MainMenus::MainMenus(QMainWindow& window, BrowseContext& context, Commands comma
 
     ViewMenu = menuMain->addMenu(tr("&View"));
     DetailView = AddItem(ViewMenu, tr("&Details"), folders, &FolderBrowser::OnDetailViewClick);
-    ThumbnailView =
-        AddItem(ViewMenu, tr("&Thumbnails"), folders, &FolderBrowser::OnThumbnailViewClick);
+    ThumbnailView = AddItem(ViewMenu, tr("&Thumbnails"), folders, &FolderBrowser::OnThumbnailViewClick);
     auto* views = new QActionGroup(this);
     for (QAction* a : {DetailView, ThumbnailView}) {
         a->setCheckable(true);
@@ -136,10 +134,10 @@ MainMenus::MainMenus(QMainWindow& window, BrowseContext& context, Commands comma
     menuItem13 = AddItem(menuItem4, tr("&About"));
 
     listBoxMenu = new QMenu(&window);
-    mOpenNewWindow = AddItem(listBoxMenu, tr("Open in New &Window"), pictures,
-                             &PictureBrowser::OpenInNewWindow);
-    cmEditImage = AddItem(listBoxMenu, tr("&Edit Image (External Editor)"), external,
-                          &EditorWatch::OnEditPhotoClick);
+    mOpenNewWindow =
+        AddItem(listBoxMenu, tr("Open in New &Window"), pictures, &PictureBrowser::OpenInNewWindow);
+    cmEditImage =
+        AddItem(listBoxMenu, tr("&Edit Image (External Editor)"), external, &EditorWatch::OnEditPhotoClick);
     connect(listBoxMenu, &QMenu::aboutToShow, this, &MainMenus::OnListBoxMenuPopup);
     PictureList* list = &context.list();
     connect(list, &QWidget::customContextMenuRequested, this,

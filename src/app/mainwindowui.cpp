@@ -68,13 +68,10 @@ void MainWindowUi::buildFolderPane(QWidget* parent) {
     pnlDir = new QFrame(parent);
     pnlDir->setFrameStyle(QFrame::Box | QFrame::Plain);
     pnlDir->setMinimumWidth(5);
-    btnOpenFolder = makeButton(tr("Open Folder..."), {88, 23},
-                               tr("Open a folder to view pictures"), pnlDir);
-    btnPrev =
-        makeButton(tr("Prev"), {40, 23}, tr("Move to the previous folder"), pnlDir);
+    btnOpenFolder = makeButton(tr("Open Folder..."), {88, 23}, tr("Open a folder to view pictures"), pnlDir);
+    btnPrev = makeButton(tr("Prev"), {40, 23}, tr("Move to the previous folder"), pnlDir);
     btnNext = makeButton(tr("Next"), {40, 23}, tr("Move to the next folder"), pnlDir);
-    btnRefresh =
-        makeButton(tr("Refresh"), {88, 23}, tr("Reload the list of files"), pnlDir);
+    btnRefresh = makeButton(tr("Refresh"), {88, 23}, tr("Reload the list of files"), pnlDir);
     lbxPictures = new PictureList(pnlDir);
     QFont listFont(QStringLiteral("Arial"));
     listFont.setPointSizeF(8.25);
@@ -116,12 +113,10 @@ void MainWindowUi::buildRenamePane(QWidget* parent, Questions& questions) {
     tbxNewname->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     extension = new QLabel(pnlRename);
     extension->setFixedWidth(32);
-    btnOK = makeButton(
-        tr("OK"), {72, 24},
-        tr("If a new name has been entered, rename this file.\nMove to the next file."),
-        pnlRename);
-    btnCancel =
-        makeButton(tr("Cancel"), {72, 24}, tr("Reset the new name"), pnlRename);
+    btnOK = makeButton(tr("OK"), {72, 24},
+                       tr("If a new name has been entered, rename this file.\nMove to the next file."),
+                       pnlRename);
+    btnCancel = makeButton(tr("Cancel"), {72, 24}, tr("Reset the new name"), pnlRename);
     PrevPic = makeButton(QStringLiteral("<"), {24, 23}, tr("Previous Image"), pnlRename);
     NextPic = makeButton(QStringLiteral(">"), {24, 23}, tr("Next Image"), pnlRename);
 
@@ -176,12 +171,12 @@ void MainWindowUi::buildStatusBar(QMainWindow& window) {
     statusBarDate = panels->addPanel(K::Figure, {}, L, 30, true);
     statusBarSizeLabel = panels->addPanel(K::Caption, tr("File Size:"), R, 75, false);
     statusBarSize = panels->addPanel(K::Figure, {}, C, 50, true);
-    statusBarImageLabel = panels->addPanel(K::Caption, tr("Image Size:"), R, 74, false,
-                                           tr("Full size image dimensions"));
+    statusBarImageLabel =
+        panels->addPanel(K::Caption, tr("Image Size:"), R, 74, false, tr("Full size image dimensions"));
     statusBarImageWidth = panels->addPanel(K::Figure, {}, C, 40, true);
     statusBarImageHeight = panels->addPanel(K::Figure, {}, C, 40, true);
-    statusBarDisplayLabel = panels->addPanel(K::Caption, tr("Displaying:"), R, 70, false,
-                                             tr("Dimensions of image on screen"));
+    statusBarDisplayLabel =
+        panels->addPanel(K::Caption, tr("Displaying:"), R, 70, false, tr("Dimensions of image on screen"));
     statusBarDisplayWidth = panels->addPanel(K::Figure, {}, C, 40, true);
     statusBarDisplayHeight = panels->addPanel(K::Figure, {}, C, 40, true);
     statusBarSpacer1 = panels->addPanel(K::Spacer, {}, L, 10, false);

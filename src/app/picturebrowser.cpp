@@ -83,8 +83,8 @@ bool PictureBrowser::LoadPicture(const std::shared_ptr<LodrexFileset>& file, con
         loader.clear();
         context.setCurrent(item);
         SetPictureControlsEnabled(false);
-        questions.ask({tr("An error occurred loading image ") + file->Name(),
-                       tr("Error loading image"), Buttons::Ok, MessageIcon::Error, Answer::None});
+        questions.ask({tr("An error occurred loading image ") + file->Name(), tr("Error loading image"),
+                       Buttons::Ok, MessageIcon::Error, Answer::None});
         context.showStatus(tr("Could not load image"));
         return false;
     }

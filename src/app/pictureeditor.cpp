@@ -141,10 +141,8 @@ void PictureEditor::OnRenameClick() {
         return;
     }
     context.showStatus(file->Name());
-    if (questions.ask(
-            {tr("That was the last file in this directory. Move to the next directory?"),
-             tr("Last File"), Buttons::YesNo, MessageIcon::Question, Answer::None}) ==
-        Answer::Yes)
+    if (questions.ask({tr("That was the last file in this directory. Move to the next directory?"),
+                       tr("Last File"), Buttons::YesNo, MessageIcon::Question, Answer::None}) == Answer::Yes)
         Q_EMIT nextFolderWanted();
 }
 
@@ -175,8 +173,8 @@ bool PictureEditor::Rename() {
         w.tbxNewname->setCurrentIndex(-1);
         w.tbxNewname->setEditText(typed);
     } catch (const LodrexError& e) {
-        questions.ask({e.userText(), tr("Could not rename file"), Buttons::Ok, MessageIcon::Error,
-                       Answer::None});
+        questions.ask(
+            {e.userText(), tr("Could not rename file"), Buttons::Ok, MessageIcon::Error, Answer::None});
         return false;
     }
     return true;
@@ -215,12 +213,12 @@ bool PictureEditor::CheckAndSave(bool AllowCancel) {
     };
     bool result = true;
     if (w.tbxInfo->document()->isModified())
-        result = offer(tr("Do you want to save your changes to the comment text?"),
-                       tr("Save Changes?"), [this] { return SaveComments(); });
+        result = offer(tr("Do you want to save your changes to the comment text?"), tr("Save Changes?"),
+                       [this] { return SaveComments(); });
     const QString typed = w.tbxNewname->currentText();
     if (result && !typed.isEmpty() && typed != BaseName(file->Name()))
-        result = offer(tr("Do you want to save your change to the filename?"),
-                       tr("Rename File?"), [this] { return Rename(); });
+        result = offer(tr("Do you want to save your change to the filename?"), tr("Rename File?"),
+                       [this] { return Rename(); });
     return result;
 }
 
@@ -272,8 +270,8 @@ bool PictureEditor::SaveComments() {
 
 bool PictureEditor::AlternateSaveComments() {
     for (;;) {
-        const QString path = questions.choosePath(
-            {FileDialogKind::SaveFile, tr("Save As"), QString(), saveFilters()});
+        const QString path =
+            questions.choosePath({FileDialogKind::SaveFile, tr("Save As"), QString(), saveFilters()});
         if (path.isEmpty())
             return false;
         try {
@@ -282,8 +280,7 @@ bool PictureEditor::AlternateSaveComments() {
             return true;
         } catch (const LodrexError& e) {
             questions.ask({tr("An error occurred trying to save the file.\n\n") + e.userText(),
-                           tr("Error saving file"), Buttons::Ok, MessageIcon::Warning,
-                           Answer::None});
+                           tr("Error saving file"), Buttons::Ok, MessageIcon::Warning, Answer::None});
         }
     }
 }

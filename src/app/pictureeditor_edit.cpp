@@ -105,8 +105,8 @@ void PictureEditor::OnInsertTemplateClick() {
     try {
         text = DecodeText(Fs::readFile(chosen));
     } catch (const LodrexError& e) {
-        questions.ask({tr("Error loading template: ") + e.userText(), tr("Error"),
-                       Buttons::Ok, MessageIcon::Error, Answer::None});
+        questions.ask({tr("Error loading template: ") + e.userText(), tr("Error"), Buttons::Ok,
+                       MessageIcon::Error, Answer::None});
         return;
     }
     // The template goes in front wherever the caret is; as one edit, Undo takes it out again.
@@ -126,9 +126,8 @@ void PictureEditor::OnInsertTemplateClick() {
 // ---- Clear History ----
 
 void PictureEditor::ClearHistory() {
-    if (questions.ask({tr("Clear the new name and bulk rename history?"),
-                       tr("Clear Histroy"), Buttons::YesNo, MessageIcon::Question, Answer::No}) !=
-        Answer::Yes)
+    if (questions.ask({tr("Clear the new name and bulk rename history?"), tr("Clear Histroy"), Buttons::YesNo,
+                       MessageIcon::Question, Answer::No}) != Answer::Yes)
         return;
     // The name being typed is not history: it stays in the box.
     const QString typed = w.tbxNewname->currentText();

@@ -29,8 +29,7 @@ int PictureListModel::columnCount(const QModelIndex& parent) const {
 }
 
 QString PictureListModel::plainHeader(int column) {
-    const QString texts[ColumnCount] = {tr("Filename"), tr("Size"),
-                                               tr("Modified"), tr("Date")};
+    const QString texts[ColumnCount] = {tr("Filename"), tr("Size"), tr("Modified"), tr("Date")};
     return texts[column];
 }
 

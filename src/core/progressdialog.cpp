@@ -20,7 +20,8 @@ ProgressDialog::ProgressDialog(const QString& Verb, int Count, QWidget* owner)
     InfoLabel = new QLabel(this);
     InfoLabel->setObjectName(QStringLiteral("InfoLabel"));
     NameByValue(InfoLabel);
-    InfoLabel->setText(tr("%1 %n files", "%1 is Moving, Copying, Deleting, Trashing or Renaming", Count).arg(Verb));
+    InfoLabel->setText(
+        tr("%1 %n files", "%1 is Moving, Copying, Deleting, Trashing or Renaming", Count).arg(Verb));
     InfoLabel->setAlignment(Qt::AlignCenter);
     InfoLabel->setWordWrap(true);
 

@@ -1,11 +1,11 @@
 #pragma once
 
+#include <QCoreApplication>
 #include <QFont>
 #include <QString>
 #include <QStringList>
 #include <functional>
 #include <optional>
-#include <QCoreApplication>
 
 namespace Lodrex {
 

@@ -48,7 +48,8 @@ QStringList installTranslators(QCoreApplication& app, const QLocale& locale) {
 }
 
 void removeTranslators(QCoreApplication& app) {
-    const auto translators = app.findChildren<QTranslator*>(QLatin1String(TranslatorName), Qt::FindDirectChildrenOnly);
+    const auto translators =
+        app.findChildren<QTranslator*>(QLatin1String(TranslatorName), Qt::FindDirectChildrenOnly);
     for (QTranslator* translator : translators) {
         QCoreApplication::removeTranslator(translator);
         delete translator;

@@ -113,11 +113,10 @@ void BugReport::BugReport_Load() {
     lblUserInfo->setText(
         strApplicationName +
         tr(" has encountered an unexpected problem.\n\nAn error report has been generated which can be "
-            "submitted over the Internet. The report will be treated as confidential. No personal data "
-            "is transmitted other than what you provide.\n\nReporting this problem will help to "
-            "improve ") +
-        strApplicationName +
-        tr("\n\nClick \"View Report\" to see the report that will be submitted"));
+           "submitted over the Internet. The report will be treated as confidential. No personal data "
+           "is transmitted other than what you provide.\n\nReporting this problem will help to "
+           "improve ") +
+        strApplicationName + tr("\n\nClick \"View Report\" to see the report that will be submitted"));
 }
 
 void BugReport::OnBtnViewReportClick() {
@@ -148,8 +147,7 @@ void BugReport::OnBtnSendClick() {
             message = errorFromCurrentException().message();
         }
     }
-    questions_.inform(message, sent ? tr("Response") : tr("Error submitting report"),
-                      MessageIcon::None);
+    questions_.inform(message, sent ? tr("Response") : tr("Error submitting report"), MessageIcon::None);
     if (sent)
         accept();
     else
@@ -176,11 +174,10 @@ void BugReport::OnBtnSaveReportClick() {
                                  .filePath(strApplicationName + QStringLiteral(" crash report.txt"));
     for (;;) {
         // The dialog asks before it lets the user choose a file that is there already.
-        const QString path =
-            questions_.choosePath({FileDialogKind::SaveFile,
-                                   tr("Save Report"),
-                                   proposed,
-                                   {tr("Text files (*.txt)"), tr("All files (*)")}});
+        const QString path = questions_.choosePath({FileDialogKind::SaveFile,
+                                                    tr("Save Report"),
+                                                    proposed,
+                                                    {tr("Text files (*.txt)"), tr("All files (*)")}});
         if (path.isEmpty())
             return;
         try {

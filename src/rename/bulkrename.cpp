@@ -92,8 +92,8 @@ BulkRename::BulkRename(Questions& questions, QWidget* owner)
                              tr("Insert current filename in pattern"), groupBox1);
     buttonNnn = fieldButton(QStringLiteral("<nnn>"), QStringLiteral("buttonNnn"),
                             tr("Insert incrementing number in pattern"), groupBox1);
-    btnDate = fieldButton(QStringLiteral("<date>"), QStringLiteral("btnDate"),
-                          tr("Insert date in pattern"), groupBox1);
+    btnDate = fieldButton(QStringLiteral("<date>"), QStringLiteral("btnDate"), tr("Insert date in pattern"),
+                          groupBox1);
     btnAuto = fieldButton(QStringLiteral("<auto>"), QStringLiteral("btnAuto"),
                           tr("Insert autonumber in pattern"), groupBox1);
 
@@ -176,8 +176,7 @@ BulkRename::BulkRename(Questions& questions, QWidget* owner)
     preview = new QTreeWidget(this);
     preview->setObjectName(QStringLiteral("preview"));
     preview->setAccessibleName(tr("Preview"));
-    preview->setHeaderLabels(
-        {tr("Current name"), tr("New name"), tr("Note")});
+    preview->setHeaderLabels({tr("Current name"), tr("New name"), tr("Note")});
     preview->setRootIsDecorated(false);
     preview->setUniformRowHeights(true);
     preview->setSelectionMode(QAbstractItemView::NoSelection);

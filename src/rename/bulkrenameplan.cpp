@@ -7,8 +7,8 @@
 #include "files/lodrexfileset.h"
 #include "rename/bulkrenamerules.h"
 
-#include <QHash>
 #include <QCoreApplication>
+#include <QHash>
 
 namespace Lodrex {
 
@@ -92,9 +92,11 @@ std::vector<PreviewRow> previewBulkRename(BulkRenamePlanner& planner,
             if (other < 0)
                 row.note = QCoreApplication::translate("Lodrex::BulkRename", "A file of this name is there");
             else if (other < i)
-                row.note = nameOf(pictures[size_t(other)].path) + QCoreApplication::translate("Lodrex::BulkRename", " gets this name first");
+                row.note = nameOf(pictures[size_t(other)].path) +
+                           QCoreApplication::translate("Lodrex::BulkRename", " gets this name first");
             else
-                row.note = QCoreApplication::translate("Lodrex::BulkRename", "Taken by ") + nameOf(pictures[size_t(other)].path) +
+                row.note = QCoreApplication::translate("Lodrex::BulkRename", "Taken by ") +
+                           nameOf(pictures[size_t(other)].path) +
                            QCoreApplication::translate("Lodrex::BulkRename", " until its turn");
             continue;
         }
@@ -108,8 +110,9 @@ std::vector<PreviewRow> previewBulkRename(BulkRenamePlanner& planner,
             if (existing.contains(newComment) && newComment != comment) {
                 if (!row.note.isEmpty())
                     row.note += QStringLiteral("; ");
-                row.note +=
-                    nameOf(newComment) + QCoreApplication::translate("Lodrex::BulkRename", " is there already: you will be asked whether to "
+                row.note += nameOf(newComment) +
+                            QCoreApplication::translate("Lodrex::BulkRename",
+                                                        " is there already: you will be asked whether to "
                                                         "replace it");
             }
             bool shared = true;

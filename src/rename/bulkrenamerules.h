@@ -1,9 +1,9 @@
 #pragma once
 
+#include <QCoreApplication>
 #include <QRegularExpression>
 #include <QString>
 #include <optional>
-#include <QCoreApplication>
 
 namespace Lodrex {
 

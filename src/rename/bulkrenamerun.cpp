@@ -5,6 +5,7 @@
 #include "core/questions.h"
 #include "core/waitcursor.h"
 #include "files/objectlock.h"
+
 #include <QCoreApplication>
 
 namespace Lodrex {
@@ -36,11 +37,13 @@ BulkRenameResult startBulkRename(BulkRenameJob job, ObjectLock* operationLock, Q
             WaitCursor wait;
             operationLock->Lock();
         } catch (const LodrexError& e) {
-            questions.showError(e.userText(), QCoreApplication::translate("Lodrex::BulkRename", "Could not rename files"));
+            questions.showError(e.userText(),
+                                QCoreApplication::translate("Lodrex::BulkRename", "Could not rename files"));
             return {};
         }
     }
-    ProgressDialog progress(QCoreApplication::translate("Lodrex::BulkRename", "Renaming"), int(job.FileList.size()), owner);
+    ProgressDialog progress(QCoreApplication::translate("Lodrex::BulkRename", "Renaming"),
+                            int(job.FileList.size()), owner);
     return runBulkRename(std::move(job), progress, questions);
 }
 

@@ -6,8 +6,8 @@
 #include "files/lodrexfileset.h"
 #include "rename/bulkrenamerules.h"
 
-#include <QHash>
 #include <QCoreApplication>
+#include <QHash>
 
 namespace Lodrex {
 
@@ -58,7 +58,8 @@ FilesetRun BulkRenameWork::run(std::function<void(int)> progress,
             s->recorder.record(file, [&] { file.SetName(*name, questions); });
     };
     run.retryCaption = [s = state](const FilesetWork& work) {
-        QString caption = QCoreApplication::translate("Lodrex::BulkRename", "Error renaming ") + work.fileset->Name();
+        QString caption =
+            QCoreApplication::translate("Lodrex::BulkRename", "Error renaming ") + work.fileset->Name();
         // A name that could not even be made (a counter at the end of its range) has no target.
         if (const std::optional<QString> name = s->target(*work.fileset))
             caption += QCoreApplication::translate("Lodrex::BulkRename", " to ") + *name;

@@ -2,8 +2,8 @@
 
 #include "core/error.h"
 
-#include <QList>
 #include <QCoreApplication>
+#include <QList>
 
 namespace Lodrex {
 namespace {
@@ -150,7 +150,8 @@ QString CustomDateFormat::format(const QString& pattern, const QDateTime& dateTi
     try {
         tokens = parse(pattern);
     } catch (const Refused&) {
-        throw ArgumentError(QCoreApplication::translate("Lodrex::NamePattern", "Invalid date format pattern: ") + pattern);
+        throw ArgumentError(
+            QCoreApplication::translate("Lodrex::NamePattern", "Invalid date format pattern: ") + pattern);
     }
 
     // Month names take their grammatical form from a day number in the same pattern ("6. März",

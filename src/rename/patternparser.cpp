@@ -1,6 +1,7 @@
 #include "patternparser.h"
 
 #include "core/error.h"
+
 #include <QCoreApplication>
 
 namespace Lodrex {
@@ -15,23 +16,29 @@ ParsedPattern ParseNewname(const QString& pattern) {
     QString rest = pattern;
 
     if (rest.contains(u'\\') || rest.contains(u'/'))
-        refuse(QCoreApplication::translate("Lodrex::NamePattern", "Can't have a directory in the new name"), QCoreApplication::translate("Lodrex::NamePattern", "Error"));
+        refuse(QCoreApplication::translate("Lodrex::NamePattern", "Can't have a directory in the new name"),
+               QCoreApplication::translate("Lodrex::NamePattern", "Error"));
 
     try {
         while ((rest.contains(u'<') || rest.contains(u'>')) && parsed.result) {
             const qsizetype open = rest.indexOf(u'<');
             const qsizetype close = rest.indexOf(u'>');
             if (open < 0 || (close >= 0 && close < open)) {
-                refuse(QCoreApplication::translate("Lodrex::NamePattern", "Found '>' without a preceding '<'"), errorInPattern);
+                refuse(
+                    QCoreApplication::translate("Lodrex::NamePattern", "Found '>' without a preceding '<'"),
+                    errorInPattern);
             } else if (close < 0) {
-                refuse(QCoreApplication::translate("Lodrex::NamePattern", "Found '<' without a matching '>'"), errorInPattern);
+                refuse(QCoreApplication::translate("Lodrex::NamePattern", "Found '<' without a matching '>'"),
+                       errorInPattern);
             } else {
                 if (open > 0)
                     parsed.Patterns.emplace_back(rest.left(open));
                 NameComponent field(rest.mid(open, close - open + 1));
                 if (field.IsAutoNumber()) {
                     if (parsed.bHaveAutoNum)
-                        refuse(QCoreApplication::translate("Lodrex::NamePattern", "Only one autonumber field is allowed"), errorInPattern);
+                        refuse(QCoreApplication::translate("Lodrex::NamePattern",
+                                                           "Only one autonumber field is allowed"),
+                               errorInPattern);
                     parsed.bHaveAutoNum = true;
                 }
                 parsed.Patterns.push_back(std::move(field));

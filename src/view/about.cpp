@@ -121,8 +121,8 @@ void About::WebSupport_LinkClicked() {
 void About::OpenLink(const QUrl& url) {
     if (QDesktopServices::openUrl(url))
         return;
-    questions_.ask({tr("No program could be found to open ") + url.toString(),
-                    tr("Lodrex Support"), Buttons::Ok, MessageIcon::Information, Answer::None});
+    questions_.ask({tr("No program could be found to open ") + url.toString(), tr("Lodrex Support"),
+                    Buttons::Ok, MessageIcon::Information, Answer::None});
 }
 
 } // namespace Lodrex

@@ -119,8 +119,8 @@ void ConfigEdit::btnOKClick() {
         store.sync();
     } catch (const LodrexError& e) {
         // The dialog stays open, so the user can try again or cancel knowingly.
-        questions_.ask({tr("The editor setting could not be saved.\n") + e.message(),
-                        windowTitle(), Buttons::Ok, MessageIcon::Error, Answer::None});
+        questions_.ask({tr("The editor setting could not be saved.\n") + e.message(), windowTitle(),
+                        Buttons::Ok, MessageIcon::Error, Answer::None});
         return;
     }
     accept();

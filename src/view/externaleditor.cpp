@@ -4,9 +4,9 @@
 #include "core/questions.h"
 #include "settings/settingsstore.h"
 
+#include <QCoreApplication>
 #include <QDebug>
 #include <QProcess>
-#include <QCoreApplication>
 
 namespace Lodrex {
 
@@ -28,7 +28,8 @@ bool StartEditor(const QString& picturePath, Questions& questions) {
         process.setStandardInputFile(QProcess::nullDevice());
         started = process.startDetached();
         // Quoted: a path of blanks, or with blanks at its ends, is what the user typed.
-        error = QCoreApplication::translate("Lodrex::ExternalEditor", "Cannot start \"%1\": %2").arg(*editor, process.errorString());
+        error = QCoreApplication::translate("Lodrex::ExternalEditor", "Cannot start \"%1\": %2")
+                    .arg(*editor, process.errorString());
     } else {
         // The desktop's opener reports only whether it could be started, not whether the file it was
         // given is there: the file is checked here.
@@ -37,8 +38,11 @@ bool StartEditor(const QString& picturePath, Questions& questions) {
     }
     if (started)
         return true;
-    questions.ask({QCoreApplication::translate("Lodrex::ExternalEditor", "An error occurred starting the external editor\n") + error,
-                   QCoreApplication::translate("Lodrex::ExternalEditor", "Error starting editor"), Buttons::Ok, MessageIcon::Error, Answer::None});
+    questions.ask({QCoreApplication::translate("Lodrex::ExternalEditor",
+                                               "An error occurred starting the external editor\n") +
+                       error,
+                   QCoreApplication::translate("Lodrex::ExternalEditor", "Error starting editor"),
+                   Buttons::Ok, MessageIcon::Error, Answer::None});
     return false;
 }
 

@@ -197,7 +197,8 @@ PictureForm* OpenNewWindow(const LodrexFileset& file, Questions& questions,
     }
     if (picture.isNull()) {
         questions.ask({PictureForm::tr("An error occurred loading image ") + file.Name(),
-                       PictureForm::tr("Error loading image"), Buttons::Ok, MessageIcon::Error, Answer::None});
+                       PictureForm::tr("Error loading image"), Buttons::Ok, MessageIcon::Error,
+                       Answer::None});
         return nullptr;
     }
     return OpenNewWindow(std::move(picture), file, questions);

@@ -35,8 +35,9 @@ constexpr int ScrollStep = 20;
 
 const char* const RotateOutOfMemory = QT_TRANSLATE_NOOP(
     "Lodrex1::PicturePanel", "Sorry, this picture is too large. Out of memory trying to rotate the picture.");
-const char* const DisplayOutOfMemory = QT_TRANSLATE_NOOP(
-    "Lodrex1::PicturePanel", "Sorry, this picture is too large. Out of memory trying to display the picture.");
+const char* const DisplayOutOfMemory =
+    QT_TRANSLATE_NOOP("Lodrex1::PicturePanel",
+                      "Sorry, this picture is too large. Out of memory trying to display the picture.");
 // The caption when a conversion fails quietly (a null image) rather than by an error of its own.
 const char* const OutOfMemoryCaption = QT_TRANSLATE_NOOP("Lodrex1::PicturePanel", "Out of memory.");
 

@@ -22,13 +22,20 @@ struct ZoomItem {
 };
 
 const ZoomItem ZoomItems[] = {
-    {&Menu::mZoomReset, "mZoomReset", QT_TRANSLATE_NOOP("Lodrex::PicturePanelViewMenu", "Reset"), "cmResetZoom", QT_TRANSLATE_NOOP("Lodrex::PicturePanelViewMenu", "Reset Zoom"), 0.0},
-    {&Menu::mZoomX4, "mZoomX4", QT_TRANSLATE_NOOP("Lodrex::PicturePanelViewMenu", "x 4"), "cmZoomX4", QT_TRANSLATE_NOOP("Lodrex::PicturePanelViewMenu", "x 4"), 4.0},
-    {&Menu::mZoomX2, "mZoomX2", QT_TRANSLATE_NOOP("Lodrex::PicturePanelViewMenu", "x 2"), "cmZoomX2", QT_TRANSLATE_NOOP("Lodrex::PicturePanelViewMenu", "x 2"), 2.0},
-    {&Menu::mZoomX125, "mZoomX125", QT_TRANSLATE_NOOP("Lodrex::PicturePanelViewMenu", "x 1.25   Ctrl+Plus"), "cmZoomX125", QT_TRANSLATE_NOOP("Lodrex::PicturePanelViewMenu", "x 1.25"), 1.25},
-    {&Menu::mZoomX08, "mZoomX08", QT_TRANSLATE_NOOP("Lodrex::PicturePanelViewMenu", "x 0.8     Ctrl+Minus"), "cmZoomX08", QT_TRANSLATE_NOOP("Lodrex::PicturePanelViewMenu", "x 0.8"), 0.8},
-    {&Menu::mZoomX05, "mZoomX05", QT_TRANSLATE_NOOP("Lodrex::PicturePanelViewMenu", "x 0.5"), "cmZoomX05", QT_TRANSLATE_NOOP("Lodrex::PicturePanelViewMenu", "x 0.5"), 0.5},
-    {&Menu::mZoomX025, "mZoomX025", QT_TRANSLATE_NOOP("Lodrex::PicturePanelViewMenu", "x 0.25"), "cmZoomX025", QT_TRANSLATE_NOOP("Lodrex::PicturePanelViewMenu", "x 0.25"), 0.25},
+    {&Menu::mZoomReset, "mZoomReset", QT_TRANSLATE_NOOP("Lodrex::PicturePanelViewMenu", "Reset"),
+     "cmResetZoom", QT_TRANSLATE_NOOP("Lodrex::PicturePanelViewMenu", "Reset Zoom"), 0.0},
+    {&Menu::mZoomX4, "mZoomX4", QT_TRANSLATE_NOOP("Lodrex::PicturePanelViewMenu", "x 4"), "cmZoomX4",
+     QT_TRANSLATE_NOOP("Lodrex::PicturePanelViewMenu", "x 4"), 4.0},
+    {&Menu::mZoomX2, "mZoomX2", QT_TRANSLATE_NOOP("Lodrex::PicturePanelViewMenu", "x 2"), "cmZoomX2",
+     QT_TRANSLATE_NOOP("Lodrex::PicturePanelViewMenu", "x 2"), 2.0},
+    {&Menu::mZoomX125, "mZoomX125", QT_TRANSLATE_NOOP("Lodrex::PicturePanelViewMenu", "x 1.25   Ctrl+Plus"),
+     "cmZoomX125", QT_TRANSLATE_NOOP("Lodrex::PicturePanelViewMenu", "x 1.25"), 1.25},
+    {&Menu::mZoomX08, "mZoomX08", QT_TRANSLATE_NOOP("Lodrex::PicturePanelViewMenu", "x 0.8     Ctrl+Minus"),
+     "cmZoomX08", QT_TRANSLATE_NOOP("Lodrex::PicturePanelViewMenu", "x 0.8"), 0.8},
+    {&Menu::mZoomX05, "mZoomX05", QT_TRANSLATE_NOOP("Lodrex::PicturePanelViewMenu", "x 0.5"), "cmZoomX05",
+     QT_TRANSLATE_NOOP("Lodrex::PicturePanelViewMenu", "x 0.5"), 0.5},
+    {&Menu::mZoomX025, "mZoomX025", QT_TRANSLATE_NOOP("Lodrex::PicturePanelViewMenu", "x 0.25"), "cmZoomX025",
+     QT_TRANSLATE_NOOP("Lodrex::PicturePanelViewMenu", "x 0.25"), 0.25},
 };
 
 struct FitItem {
@@ -41,10 +48,15 @@ struct FitItem {
 };
 
 const FitItem FitItems[] = {
-    {&Menu::menuItemFull, "menuItemFull", QT_TRANSLATE_NOOP("Lodrex::PicturePanelViewMenu", "&Full Size"), "cmFull", QT_TRANSLATE_NOOP("Lodrex::PicturePanelViewMenu", "Full Size"), FitType::FullSize},
-    {&Menu::menuItemFit, "menuItemFit", QT_TRANSLATE_NOOP("Lodrex::PicturePanelViewMenu", "Fit to &Window"), "cmFit", QT_TRANSLATE_NOOP("Lodrex::PicturePanelViewMenu", "Fit to Window"), FitType::FitWindow},
-    {&Menu::menuItemWidth, "menuItemWidth", QT_TRANSLATE_NOOP("Lodrex::PicturePanelViewMenu", "Fit W&idth"), "cmWidth", QT_TRANSLATE_NOOP("Lodrex::PicturePanelViewMenu", "Fit Width"), FitType::FitWidth},
-    {&Menu::menuItemHeight, "menuItemHeight", QT_TRANSLATE_NOOP("Lodrex::PicturePanelViewMenu", "Fit &Height"), "cmHeight", QT_TRANSLATE_NOOP("Lodrex::PicturePanelViewMenu", "Fit Height"), FitType::FitHeight},
+    {&Menu::menuItemFull, "menuItemFull", QT_TRANSLATE_NOOP("Lodrex::PicturePanelViewMenu", "&Full Size"),
+     "cmFull", QT_TRANSLATE_NOOP("Lodrex::PicturePanelViewMenu", "Full Size"), FitType::FullSize},
+    {&Menu::menuItemFit, "menuItemFit", QT_TRANSLATE_NOOP("Lodrex::PicturePanelViewMenu", "Fit to &Window"),
+     "cmFit", QT_TRANSLATE_NOOP("Lodrex::PicturePanelViewMenu", "Fit to Window"), FitType::FitWindow},
+    {&Menu::menuItemWidth, "menuItemWidth", QT_TRANSLATE_NOOP("Lodrex::PicturePanelViewMenu", "Fit W&idth"),
+     "cmWidth", QT_TRANSLATE_NOOP("Lodrex::PicturePanelViewMenu", "Fit Width"), FitType::FitWidth},
+    {&Menu::menuItemHeight, "menuItemHeight",
+     QT_TRANSLATE_NOOP("Lodrex::PicturePanelViewMenu", "Fit &Height"), "cmHeight",
+     QT_TRANSLATE_NOOP("Lodrex::PicturePanelViewMenu", "Fit Height"), FitType::FitHeight},
 };
 
 // Which way an item turns the picture, kept in the item's data.
@@ -91,8 +103,7 @@ PicturePanelViewMenu::PicturePanelViewMenu(Lodrex1::PicturePanel* pnlPic, QWidge
     mZoom->setObjectName(QStringLiteral("mZoom"));
     connect(mZoom, &QMenu::aboutToShow, this, &PicturePanelViewMenu::OnZoomPopup);
     for (const ZoomItem& z : ZoomItems)
-        (this->*z.menuField = addNamedItem(mZoom, z.menuName, tr(z.menuText)))
-            ->setData(z.factor);
+        (this->*z.menuField = addNamedItem(mZoom, z.menuName, tr(z.menuText)))->setData(z.factor);
 
     menuPicture = new QMenu(pnlPic);
     menuPicture->setObjectName(QStringLiteral("menuPicture"));
@@ -100,8 +111,7 @@ PicturePanelViewMenu::PicturePanelViewMenu(Lodrex1::PicturePanel* pnlPic, QWidge
     QAction** contextZoom[] = {&cmResetZoom, &cmZoomX4,  &cmZoomX2,  &cmZoomX125,
                                &cmZoomX08,   &cmZoomX05, &cmZoomX025};
     for (std::size_t i = 0; i < std::size(ZoomItems); ++i)
-        (*contextZoom[i] =
-             addNamedItem(menuPicture, ZoomItems[i].contextName, tr(ZoomItems[i].contextText)))
+        (*contextZoom[i] = addNamedItem(menuPicture, ZoomItems[i].contextName, tr(ZoomItems[i].contextText)))
             ->setData(ZoomItems[i].factor);
     addNamedSeparator(menuPicture, "menuItem8");
     cmRotateLeft = addNamedItem(menuPicture, "cmRotateLeft", tr("Rotate Left"));
@@ -112,8 +122,7 @@ PicturePanelViewMenu::PicturePanelViewMenu(Lodrex1::PicturePanel* pnlPic, QWidge
     QAction** contextFit[] = {&cmFull, &cmFit, &cmWidth, &cmHeight};
     auto* contextFitGroup = new QActionGroup(menuPicture);
     for (std::size_t i = 0; i < std::size(FitItems); ++i) {
-        QAction* item =
-            addNamedItem(menuPicture, FitItems[i].contextName, tr(FitItems[i].contextText));
+        QAction* item = addNamedItem(menuPicture, FitItems[i].contextName, tr(FitItems[i].contextText));
         item->setCheckable(true);
         item->setData(int(FitItems[i].fit));
         contextFitGroup->addAction(item);
