@@ -206,7 +206,8 @@ void TestTranslations::mainWindow() {
     QCOMPARE(c.lbNewName->text(), QString("Neuer Name:"));
     QCOMPARE(c.btnCancel->text(), QString("Abbrechen"));
     QCOMPARE(c.statusBarImageLabel->text(), QString("Bildgröße:"));
-    QCOMPARE(c.lbxPictures->model()->headerData(0, Qt::Horizontal).toString(), QString("Dateiname"));
+    QCOMPARE(c.lbxPictures->model()->headerData(0, Qt::Horizontal, Qt::DisplayRole).toString(),
+             QString("Dateiname"));
     QCOMPARE(f.questions.unexpected, 0);
 }
 
@@ -216,22 +217,27 @@ void TestTranslations::messageBoxes() {
     Form1* w = f.startOn({"a.jpg", "b.jpg", "c.jpg"});
     QVERIFY(w);
     const MainMenus& menus = w->menus();
-    Q_EMIT menus.menuItem3->aboutToShow();
-    menus.DeleteTagged->trigger();
+    f.questions.expect(Answer::No);
+    menus.mClearHistory->trigger();
     QCOMPARE(f.questions.asked.size(), 1);
-    QCOMPARE(f.questions.asked[0].text, QString("Zurzeit sind keine Dateien zur Bearbeitung markiert"));
-    QCOMPARE(f.questions.asked[0].caption, QString("Keine Dateien markiert"));
+    QCOMPARE(f.questions.asked[0].text,
+             QString("Den Verlauf der neuen Namen und der Stapelumbenennung löschen?"));
+    QCOMPARE(f.questions.asked[0].caption, QString("Verlauf löschen"));
 
     PictureListModel* model = ui(w).lbxPictures->model();
-    for (int row : {0, 2})
+    const std::pair<int, QString> deletions[] = {
+        {0, "1 Datei ist zum Löschen ausgewählt. Möchten Sie sie löschen?"},
+        {2, "2 Dateien sind zum Löschen ausgewählt. Möchten Sie sie löschen?"}};
+    for (const auto& [row, text] : deletions) {
         model->setData(model->index(row, 0), Qt::Checked, Qt::CheckStateRole);
-    f.questions.expect(Answer::No);
-    Q_EMIT menus.menuItem3->aboutToShow();
-    menus.DeleteTagged->trigger();
-    QCOMPARE(f.questions.asked.size(), 2);
-    QCOMPARE(f.questions.asked[1].text,
-             QString("2 Dateien sind zum Löschen ausgewählt. Möchten Sie sie löschen?"));
-    QCOMPARE(f.questions.asked[1].caption, QString("Löschen bestätigen"));
+        f.questions.expect(Answer::No);
+        Q_EMIT menus.menuItem3->aboutToShow();
+        QVERIFY(menus.DeleteTagged->isEnabled());
+        menus.DeleteTagged->trigger();
+        QCOMPARE(f.questions.asked.last().text, text);
+        QCOMPARE(f.questions.asked.last().caption, QString("Löschen bestätigen"));
+    }
+    QCOMPARE(f.questions.asked.size(), 3);
     QCOMPARE(QDir(f.folder.path()).entryList(QDir::Files).size(), 3);
 
     QDialogButtonBox buttons(QDialogButtonBox::Yes | QDialogButtonBox::No);
@@ -288,7 +294,7 @@ void TestTranslations::pictureWindow() {
     ScriptedQuestions questions;
     PictureForm picture(questions);
     QCOMPARE(menuTitles(picture.menuBar()), (QStringList{"&Datei", "B&ild"}));
-    QCOMPARE(picture.findChild<QMenu*>("ImageMenu")->actions().first()->text(),
+    QCOMPARE(picture.findChild<QMenu*>("ImageMenu")->actions().first()->text().section(u'\t', 0, 0),
              QString("Nach &links drehen"));
 }
 

@@ -301,7 +301,7 @@ Klicken Sie auf „Bericht anzeigen“, um den Bericht zu sehen, der gesendet wi
     </message>
     <message>
         <source> until its turn</source>
-        <translation>, bis es an der Reihe ist</translation>
+        <translation> (bis es an der Reihe ist)</translation>
     </message>
     <message>
         <source>Numbered: name given before</source>
