@@ -18,6 +18,7 @@
 #include <QStatusBar>
 #include <QTreeView>
 #include <QVBoxLayout>
+#include <algorithm>
 
 namespace Lodrex {
 
@@ -25,6 +26,8 @@ namespace {
 
 QPushButton* makeButton(const QString& text, QSize size, const QString& toolTip, QWidget* parent) {
     auto* b = new QPushButton(text, parent);
+    // The design's size, wider only where a translation's text would not fit in it.
+    size.setWidth(std::max(size.width(), b->fontMetrics().horizontalAdvance(text) + 5));
     b->setFixedSize(size);
     b->setToolTip(toolTip);
     // Enter on a focused button presses that button, as on the desktop this window came from.
