@@ -12,6 +12,7 @@ set(expected
     share/lodrex/help/index.html
     share/lodrex/readme.rtf
     share/applications/lodrex.desktop
+    share/metainfo/org.example.lodrex.metainfo.xml
     share/icons/hicolor/16x16/apps/lodrex.png
     share/icons/hicolor/48x48/apps/lodrex.png
     share/icons/hicolor/64x64/apps/lodrex.png)

@@ -1,6 +1,9 @@
 // Linked into every test program: one run by hand, outside ctest, keeps its settings, thumbnails and
-// Trash away from the user's own, as ctest's environment does.
+// Trash away from the user's own, as ctest's environment does, and reads English on any desktop.
+#include "core/translations.h"
+
 #include <QByteArray>
+#include <QCoreApplication>
 #include <QDir>
 #include <QtGlobal>
 
@@ -18,4 +21,11 @@ struct TestEnvironment {
 
 const TestEnvironment environment;
 
+// The program's English as main installs it, plural forms included, whatever the desktop's language.
+void installEnglish() {
+    Lodrex::installTranslators(*QCoreApplication::instance(), QLocale(QLocale::English));
+}
+
 } // namespace
+
+Q_COREAPP_STARTUP_FUNCTION(installEnglish)

@@ -66,8 +66,7 @@ void BrowseContext::selectAfterRemoval() {
 
 void BrowseContext::showCount() {
     const int count = list().count();
-    w.ItemCount->setText(QString::number(count) +
-                         (count == 1 ? QStringLiteral(" Image") : QStringLiteral(" Images")));
+    w.ItemCount->setText(tr("%n Image(s)", nullptr, count));
 }
 
 void BrowseContext::UpdateList(int index, const LodrexFileset& file) {

@@ -26,8 +26,6 @@ namespace Lodrex {
 
 namespace {
 
-const QString NothingTaggedText = QStringLiteral("No files are currently tagged for processing");
-
 void setChecked(PictureList* list, int row, bool checked) {
     PictureListModel* model = list->model();
     model->setData(model->index(row, Filename), checked ? Qt::Checked : Qt::Unchecked, Qt::CheckStateRole);
@@ -109,7 +107,7 @@ std::optional<std::vector<PictureItemPtr>> CheckedFiles::FilesTagged() const {
 }
 
 void CheckedFiles::NothingTagged() {
-    questions.ask({NothingTaggedText, QStringLiteral("No files tagged"), Buttons::Ok});
+    questions.ask({tr("No files are currently tagged for processing"), tr("No files tagged"), Buttons::Ok});
 }
 
 std::optional<std::vector<PictureItemPtr>> CheckedFiles::TaggedForCommand() {
@@ -136,10 +134,10 @@ void CheckedFiles::ProcessDelete() {
     const auto todo = TaggedForCommand();
     if (!todo)
         return;
-    const QString text = QString::number(todo->size()) +
-                         QStringLiteral(" file(s) selected for deletion. Do you want to delete them?");
-    if (questions.ask({text, QStringLiteral("Confirm Delete"), Buttons::YesNo, MessageIcon::Question,
-                       Answer::No}) != Answer::Yes)
+    const QString text =
+        tr("%n file(s) selected for deletion. Do you want to delete them?", nullptr, int(todo->size()));
+    if (questions.ask({text, tr("Confirm Delete"), Buttons::YesNo, MessageIcon::Question, Answer::No}) !=
+        Answer::Yes)
         return;
     Run(OperationType::Delete, *todo, {});
 }
@@ -161,8 +159,8 @@ void CheckedFiles::ProcessMoveToTrash() {
         for (const QString& folder : std::as_const(folders))
             Trash::trashFor(folder);
     } catch (const LodrexError& e) {
-        questions.showError(e.userText() + QStringLiteral("\nNothing was moved."),
-                            QStringLiteral("Could not move files to the Trash"));
+        questions.showError(e.userText() + tr("\nNothing was moved."),
+                            tr("Could not move files to the Trash"));
         return;
     }
     Run(OperationType::Trash, *todo, {});
@@ -177,25 +175,23 @@ std::optional<QString> CheckedFiles::GetDestFolder(const QString& CurrentFolder)
     destinationStart = VerifyDirectory(destinationStart);
     for (;;) {
         const QString chosen = questions.choosePath(
-            {FileDialogKind::Folder, QStringLiteral("Select the destination folder:"), destinationStart, {}});
+            {FileDialogKind::Folder, tr("Select the destination folder:"), destinationStart, {}});
         if (chosen.isEmpty())
             return std::nullopt;
         // The chooser shows again where it was confirmed, as a folder dialog keeps its selection.
         destinationStart = chosen;
         if (QDir::cleanPath(chosen) != QDir::cleanPath(CurrentFolder))
             return chosen;
-        questions.ask({QStringLiteral("Destination directory must be different from the source directory"),
-                       QStringLiteral("Same Directory!"), Buttons::Ok});
+        questions.ask({tr("Destination directory must be different from the source directory"),
+                       tr("Same Directory!"), Buttons::Ok});
     }
 }
 
 void CheckedFiles::Run(OperationType operation, const std::vector<PictureItemPtr>& todo,
                        const QString& destination) {
-    static const QString verbs[] = {QStringLiteral("Moving"), QStringLiteral("Copying"),
-                                    QStringLiteral("Deleting"), QStringLiteral("Trashing")};
-    static const QString failures[] = {
-        QStringLiteral("Could not move files"), QStringLiteral("Could not copy files"),
-        QStringLiteral("Could not delete files"), QStringLiteral("Could not move files to the Trash")};
+    const QString verbs[] = {tr("Moving"), tr("Copying"), tr("Deleting"), tr("Trashing")};
+    const QString failures[] = {tr("Could not move files"), tr("Could not copy files"),
+                                tr("Could not delete files"), tr("Could not move files to the Trash")};
     ProgressDialog progress(verbs[int(operation)], int(todo.size()), owner);
     WaitCursor wait;
 
@@ -237,9 +233,7 @@ void CheckedFiles::Run(OperationType operation, const std::vector<PictureItemPtr
     // The dialog closes only at the hand-back, after the worker's last report.
     run.progress = [dialog = &progress](int cDone) { dialog->UpdateProgress(cDone); };
     run.cancelFlag = progress.cancelFlag();
-    run.retryCaption = [](const FilesetWork& work) {
-        return QStringLiteral("Error processing ") + work.text;
-    };
+    run.retryCaption = [](const FilesetWork& work) { return tr("Error processing ") + work.text; };
     run.handBackDelay = handBackDelay;
 
     std::optional<FilesetRunResult> ran;
@@ -308,7 +302,7 @@ void CheckedFiles::OpenBulkRename() {
     dialog.setFileList(workList(*tagged));
     dialog.setHelpOpener([this](const QString& topic) {
         if (const QString error = Help::open(topic); !error.isEmpty())
-            questions.showError(error, QStringLiteral("Error"));
+            questions.showError(error, tr("Error"));
     });
     dialog.exec();
     if (!dialog.ListDone())

@@ -52,8 +52,7 @@ void FolderBrowser::OpenCommandLine(QString argument) {
                     return;
                 }
             }
-            questions.inform(QStringLiteral("No image file was found for file ") + argument,
-                             QStringLiteral("No Image Found"));
+            questions.inform(tr("No image file was found for file ") + argument, tr("No Image Found"));
             return;
         }
     }
@@ -83,8 +82,8 @@ void FolderBrowser::LoadDirectory(std::shared_ptr<LodrexDirectory> directory) {
         }
     } catch (const LodrexError&) {
         // Whatever could not be listed, the folder stays current and the buttons work again.
-        questions.ask({QStringLiteral("An I/O error occurred trying to read the directory"),
-                       QStringLiteral("I/O Error"), Buttons::Ok, MessageIcon::Error, Answer::None});
+        questions.ask({tr("An I/O error occurred trying to read the directory"), tr("I/O Error"), Buttons::Ok,
+                       MessageIcon::Error, Answer::None});
     }
     SetColumnHeaders(0, SortOrder::None);
     context.setItems(std::move(items));
@@ -97,7 +96,7 @@ void FolderBrowser::LoadDirectory(std::shared_ptr<LodrexDirectory> directory) {
         list.setFocus();
         thumbnails.LoadThumbNails();
     } else {
-        w.pnlPic->setPictureMessage(QStringLiteral("No images were found in this folder"));
+        w.pnlPic->setPictureMessage(tr("No images were found in this folder"));
     }
     if (!leftOut.isEmpty())
         context.showStatus(leftOut);
@@ -109,7 +108,7 @@ void FolderBrowser::SetDirectoryControlsEnabled(bool value) {
 }
 
 void FolderBrowser::ShowError(const QString& text) {
-    questions.ask({text, QStringLiteral("Error"), Buttons::Ok, MessageIcon::Error, Answer::None});
+    questions.ask({text, tr("Error"), Buttons::Ok, MessageIcon::Error, Answer::None});
 }
 
 // ---- Folder commands ----
@@ -119,7 +118,7 @@ void FolderBrowser::OpenDirectory() {
         return;
     folderBrowserStart = VerifyDirectory(folderBrowserStart);
     const QString chosen = questions.choosePath(
-        {FileDialogKind::Folder, QStringLiteral("Select a folder to open:"), folderBrowserStart, {}});
+        {FileDialogKind::Folder, tr("Select a folder to open:"), folderBrowserStart, {}});
     if (chosen.isEmpty())
         return;
     folderBrowserStart = chosen;
@@ -139,9 +138,8 @@ bool FolderBrowser::Walk(bool forward) {
         std::shared_ptr<LodrexDirectory> to =
             forward ? context.folder()->NextDirectory() : context.folder()->PrevDirectory();
         if (!to) {
-            questions.inform(forward ? QStringLiteral("This is the last folder")
-                                     : QStringLiteral("This is the first folder"),
-                             forward ? QStringLiteral("Last Folder") : QStringLiteral("First Folder"));
+            questions.inform(forward ? tr("This is the last folder") : tr("This is the first folder"),
+                             forward ? tr("Last Folder") : tr("First Folder"));
             return false;
         }
         folderBrowserStart = to->FullName();
@@ -214,8 +212,8 @@ void FolderBrowser::OnLbxPicturesMouseMove(const QPoint& pos) {
     if (const QStringList others = context.model().sharingComment(row); !others.isEmpty()) {
         if (!tip.isEmpty())
             tip += QStringLiteral("\n\n");
-        tip += QStringLiteral("Shares its comment file ") + LodrexFileset::CommentFileFor(item->text) +
-               QStringLiteral(" with ") + others.join(QStringLiteral(", "));
+        tip += tr("Shares its comment file ") + LodrexFileset::CommentFileFor(item->text) + tr(" with ") +
+               others.join(QStringLiteral(", "));
     }
     list.setToolTipText(tip);
 }

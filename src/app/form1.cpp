@@ -194,7 +194,7 @@ void Form1::ShowAbout() {
 }
 
 void Form1::ShowError(const QString& text) {
-    questions.ask({text, QStringLiteral("Error"), Buttons::Ok, MessageIcon::Error, Answer::None});
+    questions.ask({text, tr("Error"), Buttons::Ok, MessageIcon::Error, Answer::None});
 }
 
 } // namespace Lodrex

@@ -1,6 +1,7 @@
 #include "lodrexapplication.h"
 
 #include "core/error.h"
+#include "core/translations.h"
 
 #include <QMessageBox>
 #include <cstdlib>
@@ -12,10 +13,11 @@ LodrexApplication::LodrexApplication(int& argc, char** argv)
     setApplicationName(QStringLiteral("Lodrex"));
     setOrganizationName(QStringLiteral("Tamsey"));
     setApplicationVersion(QStringLiteral(LODREX_VERSION));
+    installTranslators(*this);
     // Until a crash report can be offered, the error is shown and the program ends at once,
     // without closing handlers: its state can no longer be trusted.
     handler_ = [](const LodrexError& e) {
-        QMessageBox::critical(nullptr, QStringLiteral("Error"), e.userText());
+        QMessageBox::critical(nullptr, tr("Error"), e.userText());
         std::_Exit(EXIT_FAILURE);
     };
 }

@@ -58,53 +58,51 @@ MainMenus::MainMenus(QMainWindow& window, BrowseContext& context, Commands comma
     EditorWatch* external = commands.externalEditor;
     QMenuBar* menuMain = window.menuBar();
 
-    mFile = menuMain->addMenu(QStringLiteral("&File"));
-    mOpenFolder = AddItem(mFile, QStringLiteral("&Open Folder...           Ctrl+O"), folders,
+    mFile = menuMain->addMenu(tr("&File"));
+    mOpenFolder = AddItem(mFile, tr("&Open Folder...           Ctrl+O"), folders,
                           &FolderBrowser::OpenDirectory, QKeySequence(Qt::CTRL | Qt::Key_O), false);
-    mRefresh = AddItem(mFile, QStringLiteral("&Refresh                      F5"), folders,
-                       &FolderBrowser::ReloadList, QKeySequence(Qt::Key_F5), false);
-    mNext = AddItem(mFile, QStringLiteral("&Next Folder                Alt+Right"), folders,
-                    &FolderBrowser::OnClickNext);
-    mPrevious = AddItem(mFile, QStringLiteral("&Previous Folder          Alt+Left"), folders,
-                        &FolderBrowser::OnClickPrev);
-    MenuNextPic = AddItem(mFile, QStringLiteral("Next Picture               Alt+Down"), pictures,
-                          &PictureBrowser::OnClickNextPic);
-    MenuPreviousPic = AddItem(mFile, QStringLiteral("Previous Picture         Alt+Up"), pictures,
-                              &PictureBrowser::OnClickPreviousPic);
-    mNewWindow = AddItem(mFile, QStringLiteral("View in New &Window  Ctrl+N"), pictures,
+    mRefresh = AddItem(mFile, tr("&Refresh                      F5"), folders, &FolderBrowser::ReloadList,
+                       QKeySequence(Qt::Key_F5), false);
+    mNext = AddItem(mFile, tr("&Next Folder                Alt+Right"), folders, &FolderBrowser::OnClickNext);
+    mPrevious =
+        AddItem(mFile, tr("&Previous Folder          Alt+Left"), folders, &FolderBrowser::OnClickPrev);
+    MenuNextPic =
+        AddItem(mFile, tr("Next Picture               Alt+Down"), pictures, &PictureBrowser::OnClickNextPic);
+    MenuPreviousPic =
+        AddItem(mFile, tr("Previous Picture         Alt+Up"), pictures, &PictureBrowser::OnClickPreviousPic);
+    mNewWindow = AddItem(mFile, tr("View in New &Window  Ctrl+N"), pictures,
                          &PictureBrowser::OnViewInNewWindow, QKeySequence(Qt::CTRL | Qt::Key_N), false);
-    Exit = AddItem(mFile, QStringLiteral("E&xit"));
+    Exit = AddItem(mFile, tr("E&xit"));
     connect(mFile, &QMenu::aboutToShow, this, &MainMenus::OnFileMenuPopup);
 
-    menuItem6 = menuMain->addMenu(QStringLiteral("&Edit"));
-    EditUndo = AddItem(menuItem6, QStringLiteral("&Undo"), e, &PictureEditor::UndoEdit,
-                       QKeySequence(Qt::CTRL | Qt::Key_Z));
-    UndoRename = AddItem(menuItem6, QStringLiteral("Undo Re&name"), commands.undo,
-                         &UndoController::UndoRename, QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z));
+    menuItem6 = menuMain->addMenu(tr("&Edit"));
+    EditUndo =
+        AddItem(menuItem6, tr("&Undo"), e, &PictureEditor::UndoEdit, QKeySequence(Qt::CTRL | Qt::Key_Z));
+    UndoRename = AddItem(menuItem6, tr("Undo Re&name"), commands.undo, &UndoController::UndoRename,
+                         QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z));
     menuItem6->addSeparator();
-    EditCut = AddItem(menuItem6, QStringLiteral("Cu&t"), QKeySequence(Qt::CTRL | Qt::Key_X));
-    EditCopy = AddItem(menuItem6, QStringLiteral("&Copy"), QKeySequence(Qt::CTRL | Qt::Key_C));
-    EditPaste = AddItem(menuItem6, QStringLiteral("&Paste"), QKeySequence(Qt::CTRL | Qt::Key_V));
+    EditCut = AddItem(menuItem6, tr("Cu&t"), QKeySequence(Qt::CTRL | Qt::Key_X));
+    EditCopy = AddItem(menuItem6, tr("&Copy"), QKeySequence(Qt::CTRL | Qt::Key_C));
+    EditPaste = AddItem(menuItem6, tr("&Paste"), QKeySequence(Qt::CTRL | Qt::Key_V));
     using Command = PictureEditor::EditCommand;
     for (const auto& [item, command] : {std::pair{EditCut, Command::Cut}, std::pair{EditCopy, Command::Copy},
                                         std::pair{EditPaste, Command::Paste}})
         connect(item, &QAction::triggered, e, [e, command = command] { e->CopyCutPaste(command); });
-    Retrieve = AddItem(menuItem6, QStringLiteral("&Retrieve"), e, &PictureEditor::RetrieveValue,
+    Retrieve = AddItem(menuItem6, tr("&Retrieve"), e, &PictureEditor::RetrieveValue,
                        QKeySequence(Qt::CTRL | Qt::Key_Y));
-    InsertTemplate = AddItem(menuItem6, QStringLiteral("&Insert Template..."), e,
-                             &PictureEditor::OnInsertTemplateClick, QKeySequence(Qt::CTRL | Qt::Key_I));
+    InsertTemplate = AddItem(menuItem6, tr("&Insert Template..."), e, &PictureEditor::OnInsertTemplateClick,
+                             QKeySequence(Qt::CTRL | Qt::Key_I));
     menuItem6->addSeparator();
-    mEditPhoto = AddItem(menuItem6, QStringLiteral("&Edit Image (External Editor)"), external,
+    mEditPhoto = AddItem(menuItem6, tr("&Edit Image (External Editor)"), external,
                          &EditorWatch::OnEditPhotoClick, QKeySequence(Qt::CTRL | Qt::Key_E));
     menuItem6->addSeparator();
-    mConfigEditor = AddItem(menuItem6, QStringLiteral("Configure External Editor..."), external,
+    mConfigEditor = AddItem(menuItem6, tr("Configure External Editor..."), external,
                             &EditorWatch::OnConfigureEditorClick);
     connect(menuItem6, &QMenu::aboutToShow, this, &MainMenus::OnEditMenuPopup);
 
-    ViewMenu = menuMain->addMenu(QStringLiteral("&View"));
-    DetailView = AddItem(ViewMenu, QStringLiteral("&Details"), folders, &FolderBrowser::OnDetailViewClick);
-    ThumbnailView =
-        AddItem(ViewMenu, QStringLiteral("&Thumbnails"), folders, &FolderBrowser::OnThumbnailViewClick);
+    ViewMenu = menuMain->addMenu(tr("&View"));
+    DetailView = AddItem(ViewMenu, tr("&Details"), folders, &FolderBrowser::OnDetailViewClick);
+    ThumbnailView = AddItem(ViewMenu, tr("&Thumbnails"), folders, &FolderBrowser::OnThumbnailViewClick);
     auto* views = new QActionGroup(this);
     for (QAction* a : {DetailView, ThumbnailView}) {
         a->setCheckable(true);
@@ -112,34 +110,34 @@ MainMenus::MainMenus(QMainWindow& window, BrowseContext& context, Commands comma
     }
     connect(ViewMenu, &QMenu::aboutToShow, this, &MainMenus::OnViewPopup);
 
-    menuItem3 = menuMain->addMenu(QStringLiteral("&Checked"));
-    ToggleFile = AddItem(menuItem3, QStringLiteral("&Toggle File"), QKeySequence(Qt::CTRL | Qt::Key_T));
-    TagAll = AddItem(menuItem3, QStringLiteral("Check &All"), QKeySequence(Qt::CTRL | Qt::Key_A));
-    UntagAll = AddItem(menuItem3, QStringLiteral("&Uncheck All"), QKeySequence(Qt::CTRL | Qt::Key_U));
-    MoveTagged = AddItem(menuItem3, QStringLiteral("&Move Checked..."));
-    CopyTagged = AddItem(menuItem3, QStringLiteral("&Copy Checked..."));
-    TrashTagged = AddItem(menuItem3, QStringLiteral("Move Checked to T&rash"));
-    DeleteTagged = AddItem(menuItem3, QStringLiteral("&Delete Checked..."));
-    MenuBulkRename = AddItem(menuItem3, QStringLiteral("&Bulk Rename..."));
+    menuItem3 = menuMain->addMenu(tr("&Checked"));
+    ToggleFile = AddItem(menuItem3, tr("&Toggle File"), QKeySequence(Qt::CTRL | Qt::Key_T));
+    TagAll = AddItem(menuItem3, tr("Check &All"), QKeySequence(Qt::CTRL | Qt::Key_A));
+    UntagAll = AddItem(menuItem3, tr("&Uncheck All"), QKeySequence(Qt::CTRL | Qt::Key_U));
+    MoveTagged = AddItem(menuItem3, tr("&Move Checked..."));
+    CopyTagged = AddItem(menuItem3, tr("&Copy Checked..."));
+    TrashTagged = AddItem(menuItem3, tr("Move Checked to T&rash"));
+    DeleteTagged = AddItem(menuItem3, tr("&Delete Checked..."));
+    MenuBulkRename = AddItem(menuItem3, tr("&Bulk Rename..."));
 
     // The Image menu and the picture's context menu act on the picture alike.
     ImageMenu = new PicturePanelViewMenu(pnlPic, &window);
     menuMain->addMenu(ImageMenu);
 
-    mTools = menuMain->addMenu(QStringLiteral("&Tools"));
-    mFont = AddItem(mTools, QStringLiteral("Comments &Font..."), e, &PictureEditor::FontSelect);
-    mClearHistory = AddItem(mTools, QStringLiteral("Clear &History..."), e, &PictureEditor::ClearHistory);
+    mTools = menuMain->addMenu(tr("&Tools"));
+    mFont = AddItem(mTools, tr("Comments &Font..."), e, &PictureEditor::FontSelect);
+    mClearHistory = AddItem(mTools, tr("Clear &History..."), e, &PictureEditor::ClearHistory);
 
-    menuItem4 = menuMain->addMenu(QStringLiteral("&Help"));
-    menuItem12 = AddItem(menuItem4, QStringLiteral("&Help Topics"), QKeySequence(Qt::Key_F1));
-    menuItem7 = AddItem(menuItem4, QStringLiteral("View &Readme"));
-    menuItem13 = AddItem(menuItem4, QStringLiteral("&About"));
+    menuItem4 = menuMain->addMenu(tr("&Help"));
+    menuItem12 = AddItem(menuItem4, tr("&Help Topics"), QKeySequence(Qt::Key_F1));
+    menuItem7 = AddItem(menuItem4, tr("View &Readme"));
+    menuItem13 = AddItem(menuItem4, tr("&About"));
 
     listBoxMenu = new QMenu(&window);
-    mOpenNewWindow = AddItem(listBoxMenu, QStringLiteral("Open in New &Window"), pictures,
-                             &PictureBrowser::OpenInNewWindow);
-    cmEditImage = AddItem(listBoxMenu, QStringLiteral("&Edit Image (External Editor)"), external,
-                          &EditorWatch::OnEditPhotoClick);
+    mOpenNewWindow =
+        AddItem(listBoxMenu, tr("Open in New &Window"), pictures, &PictureBrowser::OpenInNewWindow);
+    cmEditImage =
+        AddItem(listBoxMenu, tr("&Edit Image (External Editor)"), external, &EditorWatch::OnEditPhotoClick);
     connect(listBoxMenu, &QMenu::aboutToShow, this, &MainMenus::OnListBoxMenuPopup);
     PictureList* list = &context.list();
     connect(list, &QWidget::customContextMenuRequested, this,

@@ -18,6 +18,7 @@
 #include <QStatusBar>
 #include <QTreeView>
 #include <QVBoxLayout>
+#include <algorithm>
 
 namespace Lodrex {
 
@@ -25,6 +26,8 @@ namespace {
 
 QPushButton* makeButton(const QString& text, QSize size, const QString& toolTip, QWidget* parent) {
     auto* b = new QPushButton(text, parent);
+    // The design's size, wider only where a translation's text would not fit in it.
+    size.setWidth(std::max(size.width(), b->fontMetrics().horizontalAdvance(text) + 5));
     b->setFixedSize(size);
     b->setToolTip(toolTip);
     // Enter on a focused button presses that button, as on the desktop this window came from.
@@ -68,13 +71,10 @@ void MainWindowUi::buildFolderPane(QWidget* parent) {
     pnlDir = new QFrame(parent);
     pnlDir->setFrameStyle(QFrame::Box | QFrame::Plain);
     pnlDir->setMinimumWidth(5);
-    btnOpenFolder = makeButton(QStringLiteral("Open Folder..."), {88, 23},
-                               QStringLiteral("Open a folder to view pictures"), pnlDir);
-    btnPrev =
-        makeButton(QStringLiteral("Prev"), {40, 23}, QStringLiteral("Move to the previous folder"), pnlDir);
-    btnNext = makeButton(QStringLiteral("Next"), {40, 23}, QStringLiteral("Move to the next folder"), pnlDir);
-    btnRefresh =
-        makeButton(QStringLiteral("Refresh"), {88, 23}, QStringLiteral("Reload the list of files"), pnlDir);
+    btnOpenFolder = makeButton(tr("Open Folder..."), {88, 23}, tr("Open a folder to view pictures"), pnlDir);
+    btnPrev = makeButton(tr("Prev"), {40, 23}, tr("Move to the previous folder"), pnlDir);
+    btnNext = makeButton(tr("Next"), {40, 23}, tr("Move to the next folder"), pnlDir);
+    btnRefresh = makeButton(tr("Refresh"), {88, 23}, tr("Reload the list of files"), pnlDir);
     lbxPictures = new PictureList(pnlDir);
     QFont listFont(QStringLiteral("Arial"));
     listFont.setPointSizeF(8.25);
@@ -103,7 +103,7 @@ void MainWindowUi::buildRenamePane(QWidget* parent, Questions& questions) {
     pnlRename = new QFrame(parent);
     pnlRename->setFrameStyle(QFrame::Box | QFrame::Plain);
     pnlRename->setMinimumWidth(400);
-    lbNewName = new QLabel(QStringLiteral("New name:"), pnlRename);
+    lbNewName = new QLabel(tr("New name:"), pnlRename);
     tbxNewname = new QComboBox(pnlRename);
     tbxNewname->setEditable(true);
     tbxNewname->setInsertPolicy(QComboBox::NoInsert);
@@ -112,18 +112,16 @@ void MainWindowUi::buildRenamePane(QWidget* parent, Questions& questions) {
     nameFont.setStyleHint(QFont::Monospace);
     nameFont.setPointSize(9);
     tbxNewname->setFont(nameFont);
-    tbxNewname->setToolTip(QStringLiteral("The new name for the file - without the extension"));
+    tbxNewname->setToolTip(tr("The new name for the file - without the extension"));
     tbxNewname->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     extension = new QLabel(pnlRename);
     extension->setFixedWidth(32);
-    btnOK = makeButton(
-        QStringLiteral("OK"), {72, 24},
-        QStringLiteral("If a new name has been entered, rename this file.\nMove to the next file."),
-        pnlRename);
-    btnCancel =
-        makeButton(QStringLiteral("Cancel"), {72, 24}, QStringLiteral("Reset the new name"), pnlRename);
-    PrevPic = makeButton(QStringLiteral("<"), {24, 23}, QStringLiteral("Previous Image"), pnlRename);
-    NextPic = makeButton(QStringLiteral(">"), {24, 23}, QStringLiteral("Next Image"), pnlRename);
+    btnOK = makeButton(tr("OK"), {72, 24},
+                       tr("If a new name has been entered, rename this file.\nMove to the next file."),
+                       pnlRename);
+    btnCancel = makeButton(tr("Cancel"), {72, 24}, tr("Reset the new name"), pnlRename);
+    PrevPic = makeButton(QStringLiteral("<"), {24, 23}, tr("Previous Image"), pnlRename);
+    NextPic = makeButton(QStringLiteral(">"), {24, 23}, tr("Next Image"), pnlRename);
 
     pnlPicInfo = new QSplitter(Qt::Vertical, pnlRename);
     pnlPicInfo->setHandleWidth(4);
@@ -135,7 +133,7 @@ void MainWindowUi::buildRenamePane(QWidget* parent, Questions& questions) {
     pnlText = new QFrame(pnlPicInfo);
     pnlText->setFrameStyle(QFrame::Panel | QFrame::Sunken);
     pnlText->setMinimumHeight(25);
-    label1 = new QLabel(QStringLiteral("Text:"), pnlText);
+    label1 = new QLabel(tr("Text:"), pnlText);
     tbxInfo = new CommentBox(pnlText);
     tbxInfo->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     tbxInfo->setTabChangesFocus(true);
@@ -174,14 +172,14 @@ void MainWindowUi::buildStatusBar(QMainWindow& window) {
     const auto L = Qt::AlignLeft, R = Qt::AlignRight, C = Qt::AlignHCenter;
     statusBarCurrentStatus = panels->addPanel(K::Status, {}, L, 130, true);
     statusBarDate = panels->addPanel(K::Figure, {}, L, 30, true);
-    statusBarSizeLabel = panels->addPanel(K::Caption, QStringLiteral("File Size:"), R, 75, false);
+    statusBarSizeLabel = panels->addPanel(K::Caption, tr("File Size:"), R, 75, false);
     statusBarSize = panels->addPanel(K::Figure, {}, C, 50, true);
-    statusBarImageLabel = panels->addPanel(K::Caption, QStringLiteral("Image Size:"), R, 74, false,
-                                           QStringLiteral("Full size image dimensions"));
+    statusBarImageLabel =
+        panels->addPanel(K::Caption, tr("Image Size:"), R, 74, false, tr("Full size image dimensions"));
     statusBarImageWidth = panels->addPanel(K::Figure, {}, C, 40, true);
     statusBarImageHeight = panels->addPanel(K::Figure, {}, C, 40, true);
-    statusBarDisplayLabel = panels->addPanel(K::Caption, QStringLiteral("Displaying:"), R, 70, false,
-                                             QStringLiteral("Dimensions of image on screen"));
+    statusBarDisplayLabel =
+        panels->addPanel(K::Caption, tr("Displaying:"), R, 70, false, tr("Dimensions of image on screen"));
     statusBarDisplayWidth = panels->addPanel(K::Figure, {}, C, 40, true);
     statusBarDisplayHeight = panels->addPanel(K::Figure, {}, C, 40, true);
     statusBarSpacer1 = panels->addPanel(K::Spacer, {}, L, 10, false);
@@ -195,21 +193,21 @@ void MainWindowUi::nameControls() {
     lbNewName->setBuddy(tbxNewname);
     label1->setBuddy(tbxInfo);
     const std::pair<QWidget*, QString> names[] = {
-        {btnOpenFolder, QStringLiteral("Open Folder")},
-        {btnPrev, QStringLiteral("Prev")},
-        {btnNext, QStringLiteral("Next")},
-        {btnRefresh, QStringLiteral("Refresh")},
-        {lbxPictures, QStringLiteral("Pictures")},
-        {lbxPictures->detailsView(), QStringLiteral("Pictures")},
-        {lbxPictures->iconView(), QStringLiteral("Pictures")},
-        {tbxNewname, QStringLiteral("New name")},
-        {tbxNewname->lineEdit(), QStringLiteral("New name")},
-        {btnOK, QStringLiteral("OK")},
-        {btnCancel, QStringLiteral("Cancel")},
-        {PrevPic, QStringLiteral("Previous Image")},
-        {NextPic, QStringLiteral("Next Image")},
-        {pnlPic, QStringLiteral("Picture")},
-        {tbxInfo, QStringLiteral("Text")},
+        {btnOpenFolder, tr("Open Folder")},
+        {btnPrev, tr("Prev")},
+        {btnNext, tr("Next")},
+        {btnRefresh, tr("Refresh")},
+        {lbxPictures, tr("Pictures")},
+        {lbxPictures->detailsView(), tr("Pictures")},
+        {lbxPictures->iconView(), tr("Pictures")},
+        {tbxNewname, tr("New name")},
+        {tbxNewname->lineEdit(), tr("New name")},
+        {btnOK, tr("OK")},
+        {btnCancel, tr("Cancel")},
+        {PrevPic, tr("Previous Image")},
+        {NextPic, tr("Next Image")},
+        {pnlPic, tr("Picture")},
+        {tbxInfo, tr("Text")},
     };
     for (const auto& [control, name] : names)
         control->setAccessibleName(name);
@@ -217,14 +215,14 @@ void MainWindowUi::nameControls() {
     NameByValue(extension);
     NameByValue(ItemCount);
     const std::pair<QLabel*, QString> captions[] = {
-        {statusBarCurrentStatus, QStringLiteral("Status")},
-        {statusBarDate, QStringLiteral("Date taken")},
-        {statusBarSize, QStringLiteral("File size")},
-        {statusBarImageWidth, QStringLiteral("Image width")},
-        {statusBarImageHeight, QStringLiteral("Image height")},
-        {statusBarDisplayWidth, QStringLiteral("Displayed width")},
-        {statusBarDisplayHeight, QStringLiteral("Displayed height")},
-        {statusBarDisplayPercent, QStringLiteral("Displayed scale")},
+        {statusBarCurrentStatus, tr("Status")},
+        {statusBarDate, tr("Date taken")},
+        {statusBarSize, tr("File size")},
+        {statusBarImageWidth, tr("Image width")},
+        {statusBarImageHeight, tr("Image height")},
+        {statusBarDisplayWidth, tr("Displayed width")},
+        {statusBarDisplayHeight, tr("Displayed height")},
+        {statusBarDisplayPercent, tr("Displayed scale")},
     };
     for (const auto& [panel, caption] : captions)
         NameByValue(panel, caption);

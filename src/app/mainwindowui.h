@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QCoreApplication>
+
 class QComboBox;
 class QFrame;
 class QLabel;
@@ -23,6 +25,9 @@ class Questions;
 // button, tbx text box, lbx list, lb label, pnl panel); each control carries its name as its object
 // name, and the name a user sees beside it as its accessible name.
 struct MainWindowUi {
+    Q_DECLARE_TR_FUNCTIONS(Lodrex::MainWindowUi)
+
+public:
     QStatusBar* statusBar1;
     QLabel *statusBarCurrentStatus, *statusBarDate, *statusBarSizeLabel, *statusBarSize, *statusBarImageLabel,
         *statusBarImageWidth, *statusBarImageHeight, *statusBarDisplayLabel, *statusBarDisplayWidth,

@@ -43,7 +43,10 @@ constexpr int LimitLowRoom = 524288;
 constexpr int LimitRoom = 1048576;
 constexpr int LimitHighRoom = 2097152;
 
-const QStringList SaveFilters{QStringLiteral("Text files (*.txt)"), QStringLiteral("All files (*.*)")};
+QStringList saveFilters() {
+    return {QCoreApplication::translate("Lodrex::PictureEditor", "Text files (*.txt)"),
+            QCoreApplication::translate("Lodrex::PictureEditor", "All files (*.*)")};
+}
 
 // Focus that moves because a menu or another window opened is not the user moving between controls.
 bool movesBetweenControls(const QFocusEvent* event) {
@@ -138,10 +141,8 @@ void PictureEditor::OnRenameClick() {
         return;
     }
     context.showStatus(file->Name());
-    if (questions.ask(
-            {QStringLiteral("That was the last file in this directory. Move to the next directory?"),
-             QStringLiteral("Last File"), Buttons::YesNo, MessageIcon::Question, Answer::None}) ==
-        Answer::Yes)
+    if (questions.ask({tr("That was the last file in this directory. Move to the next directory?"),
+                       tr("Last File"), Buttons::YesNo, MessageIcon::Question, Answer::None}) == Answer::Yes)
         Q_EMIT nextFolderWanted();
 }
 
@@ -175,8 +176,8 @@ bool PictureEditor::Rename() {
         w.tbxNewname->setCurrentIndex(-1);
         w.tbxNewname->setEditText(typed);
     } catch (const LodrexError& e) {
-        questions.ask({e.userText(), QStringLiteral("Could not rename file"), Buttons::Ok, MessageIcon::Error,
-                       Answer::None});
+        questions.ask(
+            {e.userText(), tr("Could not rename file"), Buttons::Ok, MessageIcon::Error, Answer::None});
         return false;
     }
     return true;
@@ -215,12 +216,12 @@ bool PictureEditor::CheckAndSave(bool AllowCancel) {
     };
     bool result = true;
     if (w.tbxInfo->document()->isModified())
-        result = offer(QStringLiteral("Do you want to save your changes to the comment text?"),
-                       QStringLiteral("Save Changes?"), [this] { return SaveComments(); });
+        result = offer(tr("Do you want to save your changes to the comment text?"), tr("Save Changes?"),
+                       [this] { return SaveComments(); });
     const QString typed = w.tbxNewname->currentText();
     if (result && !typed.isEmpty() && typed != BaseName(file->Name()))
-        result = offer(QStringLiteral("Do you want to save your change to the filename?"),
-                       QStringLiteral("Rename File?"), [this] { return Rename(); });
+        result = offer(tr("Do you want to save your change to the filename?"), tr("Rename File?"),
+                       [this] { return Rename(); });
     return result;
 }
 
@@ -249,12 +250,11 @@ bool PictureEditor::SaveComments() {
             return true;
         } catch (const LodrexError& e) {
             const Answer answer = questions.ask(
-                {QStringLiteral("An error occurred trying to save the text.\n") + e.userText() +
-                     QStringLiteral(
-                         "\n\nClick OK save it to another location. You can copy it back after fixing "
-                         "the problem.\n") +
-                     QStringLiteral("Click Cancel to discard your changes"),
-                 QStringLiteral("Error saving text"), Buttons::OkCancel, MessageIcon::Warning, Answer::None});
+                {tr("An error occurred trying to save the text.\n") + e.userText() +
+                     tr("\n\nClick OK save it to another location. You can copy it back after fixing "
+                        "the problem.\n") +
+                     tr("Click Cancel to discard your changes"),
+                 tr("Error saving text"), Buttons::OkCancel, MessageIcon::Warning, Answer::None});
             if (answer == Answer::Ok)
                 return AlternateSaveComments();
             // The user gave the text up; it stays in the box, still marked as changed.
@@ -265,16 +265,16 @@ bool PictureEditor::SaveComments() {
         file->SetText(std::nullopt);
         w.tbxInfo->document()->setModified(false);
     } catch (const LodrexError& e) {
-        questions.ask({QStringLiteral("An error occurred trying to delete the text.\n\n") + e.userText(),
-                       QStringLiteral("Error saving text"), Buttons::Ok, MessageIcon::Warning, Answer::None});
+        questions.ask({tr("An error occurred trying to delete the text.\n\n") + e.userText(),
+                       tr("Error saving text"), Buttons::Ok, MessageIcon::Warning, Answer::None});
     }
     return true;
 }
 
 bool PictureEditor::AlternateSaveComments() {
     for (;;) {
-        const QString path = questions.choosePath(
-            {FileDialogKind::SaveFile, QStringLiteral("Save As"), QString(), SaveFilters});
+        const QString path =
+            questions.choosePath({FileDialogKind::SaveFile, tr("Save As"), QString(), saveFilters()});
         if (path.isEmpty())
             return false;
         try {
@@ -282,9 +282,8 @@ bool PictureEditor::AlternateSaveComments() {
             w.tbxInfo->document()->setModified(false);
             return true;
         } catch (const LodrexError& e) {
-            questions.ask({QStringLiteral("An error occurred trying to save the file.\n\n") + e.userText(),
-                           QStringLiteral("Error saving file"), Buttons::Ok, MessageIcon::Warning,
-                           Answer::None});
+            questions.ask({tr("An error occurred trying to save the file.\n\n") + e.userText(),
+                           tr("Error saving file"), Buttons::Ok, MessageIcon::Warning, Answer::None});
         }
     }
 }

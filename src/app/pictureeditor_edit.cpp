@@ -22,7 +22,10 @@
 namespace Lodrex {
 
 namespace {
-const QStringList TemplateFilters{QStringLiteral("txt files (*.txt)"), QStringLiteral("All files (*.*)")};
+QStringList templateFilters() {
+    return {QCoreApplication::translate("Lodrex::PictureEditor", "txt files (*.txt)"),
+            QCoreApplication::translate("Lodrex::PictureEditor", "All files (*.*)")};
+}
 } // namespace
 
 QWidget* PictureEditor::EditFocus() const {
@@ -95,15 +98,15 @@ void PictureEditor::OnInsertTemplateClick() {
     } catch (const LodrexError&) {
     }
     const QString chosen =
-        questions.choosePath({FileDialogKind::OpenFile, QStringLiteral("Open"), start, TemplateFilters});
+        questions.choosePath({FileDialogKind::OpenFile, tr("Open"), start, templateFilters()});
     if (chosen.isEmpty())
         return;
     QString text;
     try {
         text = DecodeText(Fs::readFile(chosen));
     } catch (const LodrexError& e) {
-        questions.ask({QStringLiteral("Error loading template: ") + e.userText(), QStringLiteral("Error"),
-                       Buttons::Ok, MessageIcon::Error, Answer::None});
+        questions.ask({tr("Error loading template: ") + e.userText(), tr("Error"), Buttons::Ok,
+                       MessageIcon::Error, Answer::None});
         return;
     }
     // The template goes in front wherever the caret is; as one edit, Undo takes it out again.
@@ -123,9 +126,8 @@ void PictureEditor::OnInsertTemplateClick() {
 // ---- Clear History ----
 
 void PictureEditor::ClearHistory() {
-    if (questions.ask({QStringLiteral("Clear the new name and bulk rename history?"),
-                       QStringLiteral("Clear Histroy"), Buttons::YesNo, MessageIcon::Question, Answer::No}) !=
-        Answer::Yes)
+    if (questions.ask({tr("Clear the new name and bulk rename history?"), tr("Clear Histroy"), Buttons::YesNo,
+                       MessageIcon::Question, Answer::No}) != Answer::Yes)
         return;
     // The name being typed is not history: it stays in the box.
     const QString typed = w.tbxNewname->currentText();

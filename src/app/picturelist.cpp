@@ -29,8 +29,7 @@ int PictureListModel::columnCount(const QModelIndex& parent) const {
 }
 
 QString PictureListModel::plainHeader(int column) {
-    static const QString texts[ColumnCount] = {QStringLiteral("Filename"), QStringLiteral("Size"),
-                                               QStringLiteral("Modified"), QStringLiteral("Date")};
+    const QString texts[ColumnCount] = {tr("Filename"), tr("Size"), tr("Modified"), tr("Date")};
     return texts[column];
 }
 

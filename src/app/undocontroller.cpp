@@ -44,7 +44,7 @@ bool UndoController::canUndoRename() const {
 }
 
 void UndoController::ShowError(const QString& text) {
-    questions.ask({text, QStringLiteral("Could not undo"), Buttons::Ok, MessageIcon::Error, Answer::None});
+    questions.ask({text, tr("Could not undo"), Buttons::Ok, MessageIcon::Error, Answer::None});
 }
 
 void UndoController::UndoRename() {

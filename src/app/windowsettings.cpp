@@ -65,10 +65,10 @@ void WindowSettings::RestoreSettings() {
     if (const LodrexError* error = store.readError()) {
         // This run keeps the defaults and never saves them over settings it could not read.
         settingsUnreadable = true;
-        questions.ask({error->userText() +
-                           QStringLiteral("\nLodrex starts with its default settings and leaves the stored "
-                                          "ones as they are."),
-                       QStringLiteral("Settings Not Read"), Buttons::Ok, MessageIcon::Warning, Answer::None});
+        questions.ask(
+            {error->userText() + tr("\nLodrex starts with its default settings and leaves the stored "
+                                    "ones as they are."),
+             tr("Settings Not Read"), Buttons::Ok, MessageIcon::Warning, Answer::None});
     }
 
     // The window's bounds, as one block.
@@ -295,8 +295,8 @@ bool WindowSettings::SaveSettings() {
         store.sync();
     } catch (const LodrexError& e) {
         // The window still closes: its settings are not worth keeping the user from quitting.
-        questions.ask({QStringLiteral("The settings could not be saved.\n") + e.userText(),
-                       QStringLiteral("Error"), Buttons::Ok, MessageIcon::Error, Answer::None});
+        questions.ask({tr("The settings could not be saved.\n") + e.userText(), tr("Error"), Buttons::Ok,
+                       MessageIcon::Error, Answer::None});
     }
     return true;
 }

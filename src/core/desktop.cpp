@@ -16,16 +16,20 @@ namespace Lodrex::Desktop {
 
 QString openFile(const QString& path) {
     if (!QFileInfo::exists(path))
-        return QStringLiteral("Cannot open %1: the file does not exist.").arg(QDir::toNativeSeparators(path));
+        return QCoreApplication::translate("Lodrex::Desktop", "Cannot open %1: the file does not exist.")
+            .arg(QDir::toNativeSeparators(path));
     if (!QDesktopServices::openUrl(QUrl::fromLocalFile(path)))
-        return QStringLiteral("Cannot open %1: no program is set up to open it.")
+        return QCoreApplication::translate("Lodrex::Desktop",
+                                           "Cannot open %1: no program is set up to open it.")
             .arg(QDir::toNativeSeparators(path));
     return {};
 }
 
 QString openLink(const QUrl& link) {
     if (!QDesktopServices::openUrl(link))
-        return QStringLiteral("Cannot open %1: no program is set up to open it.").arg(link.toDisplayString());
+        return QCoreApplication::translate("Lodrex::Desktop",
+                                           "Cannot open %1: no program is set up to open it.")
+            .arg(link.toDisplayString());
     return {};
 }
 

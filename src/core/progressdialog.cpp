@@ -14,13 +14,14 @@ namespace Lodrex {
 
 ProgressDialog::ProgressDialog(const QString& Verb, int Count, QWidget* owner)
     : QDialog(owner, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint) {
-    setWindowTitle(QStringLiteral("Progress..."));
+    setWindowTitle(tr("Progress..."));
     setFixedSize(242, 216);
 
     InfoLabel = new QLabel(this);
     InfoLabel->setObjectName(QStringLiteral("InfoLabel"));
     NameByValue(InfoLabel);
-    InfoLabel->setText(Verb + QLatin1Char(' ') + QString::number(Count) + QStringLiteral(" files"));
+    InfoLabel->setText(
+        tr("%1 %n files", "%1 is Moving, Copying, Deleting, Trashing or Renaming", Count).arg(Verb));
     InfoLabel->setAlignment(Qt::AlignCenter);
     InfoLabel->setWordWrap(true);
 
@@ -30,24 +31,24 @@ ProgressDialog::ProgressDialog(const QString& Verb, int Count, QWidget* owner)
     progressBar1->setRange(0, Count);
     progressBar1->setValue(0);
     progressBar1->setTextVisible(false);
-    progressBar1->setAccessibleName(QStringLiteral("Progress"));
+    progressBar1->setAccessibleName(tr("Progress"));
 
     // Heard as "Files processed: 3" and "of 12".
     lblCount = new QLabel(this);
     lblCount->setObjectName(QStringLiteral("lblCount"));
-    NameByValue(lblCount, QStringLiteral("Files processed"));
+    NameByValue(lblCount, tr("Files processed"));
     lblCount->setText(QStringLiteral("0"));
     lblCount->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
 
     lblTotal = new QLabel(this);
     lblTotal->setObjectName(QStringLiteral("lblTotal"));
     NameByValue(lblTotal);
-    lblTotal->setText(QStringLiteral("of ") + QString::number(Count));
+    lblTotal->setText(tr("of %1").arg(Count));
     lblTotal->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
 
-    btnCancel = new QPushButton(QStringLiteral("Cancel"), this);
+    btnCancel = new QPushButton(tr("Cancel"), this);
     btnCancel->setObjectName(QStringLiteral("btnCancel"));
-    btnCancel->setAccessibleName(QStringLiteral("Cancel"));
+    btnCancel->setAccessibleName(tr("Cancel"));
     connect(btnCancel, &QPushButton::clicked, this, &ProgressDialog::OnCancelClick);
 
     auto* counts = new QHBoxLayout;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QCoreApplication>
 #include <QFont>
 #include <QString>
 #include <QStringList>
@@ -69,7 +70,7 @@ public:
         QString text = message + QLatin1Char('\n');
         if (innerMessage)
             text += *innerMessage + QLatin1Char('\n');
-        text += QStringLiteral("Retry this file?");
+        text += QCoreApplication::translate("Lodrex::Questions", "Retry this file?");
         return {text, caption, Buttons::YesNoCancel, MessageIcon::None, Answer::None};
     }
     Answer askRetryFile(const QString& caption, const QString& message,

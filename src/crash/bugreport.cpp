@@ -24,13 +24,13 @@ namespace Lodrex {
 
 BugReport::BugReport(QString application, BugzScoutReport& bug, Questions& questions, QWidget* parent)
     : QDialog(parent)
-    , label2(new QLabel(QStringLiteral("Email address (optional):"), this))
-    , label3(new QLabel(QStringLiteral("What were you doing when this happened?"), this))
-    , btnSend(new QPushButton(QStringLiteral("Send"), this))
-    , btnDontSend(new QPushButton(QStringLiteral("Don't Send"), this))
-    , btnViewReport(new QPushButton(QStringLiteral("View Report"), this))
-    , btnSaveReport(new QPushButton(QStringLiteral("Save Report..."), this))
-    , btnCopyReport(new QPushButton(QStringLiteral("Copy Report"), this))
+    , label2(new QLabel(tr("Email address (optional):"), this))
+    , label3(new QLabel(tr("What were you doing when this happened?"), this))
+    , btnSend(new QPushButton(tr("Send"), this))
+    , btnDontSend(new QPushButton(tr("Don't Send"), this))
+    , btnViewReport(new QPushButton(tr("View Report"), this))
+    , btnSaveReport(new QPushButton(tr("Save Report..."), this))
+    , btnCopyReport(new QPushButton(tr("Copy Report"), this))
     , lblUserInfo(new QLabel(this))
     , strApplicationName(std::move(application))
     , bug(bug)
@@ -38,7 +38,7 @@ BugReport::BugReport(QString application, BugzScoutReport& bug, Questions& quest
     , tbxUserEmail(new QLineEdit(this))
     , statusBar1(new QStatusBar(this))
     , questions_(questions) {
-    setWindowTitle(QStringLiteral("Bug Report"));
+    setWindowTitle(tr("Bug Report"));
     setMinimumSize(400, 340);
     resize(416, 357);
 
@@ -58,9 +58,9 @@ BugReport::BugReport(QString application, BugzScoutReport& bug, Questions& quest
     btnSend->setAccessibleName(btnSend->text());
     btnDontSend->setAccessibleName(btnDontSend->text());
     btnViewReport->setAccessibleName(btnViewReport->text());
-    btnSaveReport->setAccessibleName(QStringLiteral("Save Report"));
+    btnSaveReport->setAccessibleName(tr("Save Report"));
     btnCopyReport->setAccessibleName(btnCopyReport->text());
-    statusBar1->setAccessibleName(QStringLiteral("Status"));
+    statusBar1->setAccessibleName(tr("Status"));
 
     // Send answers Enter (outside the description box) and starts with the focus; Escape and the
     // close box reject the dialog, which is Don't Send.
@@ -112,13 +112,11 @@ void BugReport::showEvent(QShowEvent* event) {
 void BugReport::BugReport_Load() {
     lblUserInfo->setText(
         strApplicationName +
-        QStringLiteral(
-            " has encountered an unexpected problem.\n\nAn error report has been generated which can be "
-            "submitted over the Internet. The report will be treated as confidential. No personal data "
-            "is transmitted other than what you provide.\n\nReporting this problem will help to "
-            "improve ") +
-        strApplicationName +
-        QStringLiteral("\n\nClick \"View Report\" to see the report that will be submitted"));
+        tr(" has encountered an unexpected problem.\n\nAn error report has been generated which can be "
+           "submitted over the Internet. The report will be treated as confidential. No personal data "
+           "is transmitted other than what you provide.\n\nReporting this problem will help to "
+           "improve ") +
+        strApplicationName + tr("\n\nClick \"View Report\" to see the report that will be submitted"));
 }
 
 void BugReport::OnBtnViewReportClick() {
@@ -136,7 +134,7 @@ void BugReport::TakeUserInput() {
 
 void BugReport::OnBtnSendClick() {
     TakeUserInput();
-    statusBar1->showMessage(QStringLiteral("Submitting report..."));
+    statusBar1->showMessage(tr("Submitting report..."));
     QString message;
     bool sent = false;
     {
@@ -149,8 +147,7 @@ void BugReport::OnBtnSendClick() {
             message = errorFromCurrentException().message();
         }
     }
-    questions_.inform(message, sent ? QStringLiteral("Response") : QStringLiteral("Error submitting report"),
-                      MessageIcon::None);
+    questions_.inform(message, sent ? tr("Response") : tr("Error submitting report"), MessageIcon::None);
     if (sent)
         accept();
     else
@@ -162,13 +159,13 @@ void BugReport::OfferUnsentReport() {
     // buttons that pass the report on take Send's place.
     btnSend->setEnabled(false);
     btnSend->hide();
-    btnDontSend->setText(QStringLiteral("Close"));
+    btnDontSend->setText(tr("Close"));
     btnDontSend->setAccessibleName(btnDontSend->text());
     btnSaveReport->show();
     btnCopyReport->show();
     btnSaveReport->setDefault(true);
     btnSaveReport->setFocus();
-    statusBar1->showMessage(QStringLiteral("The report was not sent. Save it or copy it to pass it on."));
+    statusBar1->showMessage(tr("The report was not sent. Save it or copy it to pass it on."));
 }
 
 void BugReport::OnBtnSaveReportClick() {
@@ -177,20 +174,19 @@ void BugReport::OnBtnSaveReportClick() {
                                  .filePath(strApplicationName + QStringLiteral(" crash report.txt"));
     for (;;) {
         // The dialog asks before it lets the user choose a file that is there already.
-        const QString path =
-            questions_.choosePath({FileDialogKind::SaveFile,
-                                   QStringLiteral("Save Report"),
-                                   proposed,
-                                   {QStringLiteral("Text files (*.txt)"), QStringLiteral("All files (*)")}});
+        const QString path = questions_.choosePath({FileDialogKind::SaveFile,
+                                                    tr("Save Report"),
+                                                    proposed,
+                                                    {tr("Text files (*.txt)"), tr("All files (*)")}});
         if (path.isEmpty())
             return;
         try {
             Fs::writeFileReplacing(path, bug.passOnText().toUtf8());
-            statusBar1->showMessage(QStringLiteral("The report was saved to ") + path + QLatin1Char('.'));
+            statusBar1->showMessage(tr("The report was saved to ") + path + QLatin1Char('.'));
             return;
         } catch (const LodrexError& e) {
-            questions_.showError(QStringLiteral("The report could not be saved.\n") + e.userText(),
-                                 QStringLiteral("Error saving report"));
+            questions_.showError(tr("The report could not be saved.\n") + e.userText(),
+                                 tr("Error saving report"));
         }
     }
 }
@@ -200,7 +196,7 @@ void BugReport::OnBtnCopyReportClick() {
     QGuiApplication::clipboard()->setText(bug.passOnText());
     // The program ends when this dialog closes, and on X11 the clipboard's text goes with it unless a
     // clipboard manager has taken it.
-    statusBar1->showMessage(QStringLiteral("The report was copied: paste it before closing this window."));
+    statusBar1->showMessage(tr("The report was copied: paste it before closing this window."));
 }
 
 void BugReport::OnBtnDontSendClick() {

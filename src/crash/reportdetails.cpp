@@ -10,15 +10,15 @@ namespace bugtest {
 ReportDetails::ReportDetails(QWidget* parent)
     : QDialog(parent)
     , tbDetails(new QPlainTextEdit(this))
-    , btnOK(new QPushButton(QStringLiteral("OK"), this)) {
-    setWindowTitle(QStringLiteral("Report Details"));
+    , btnOK(new QPushButton(tr("OK"), this)) {
+    setWindowTitle(tr("Report Details"));
     setMinimumSize(250, 250);
     resize(552, 269);
 
     tbDetails->setReadOnly(true);
     tbDetails->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    tbDetails->setAccessibleName(QStringLiteral("Report Details"));
-    btnOK->setAccessibleName(QStringLiteral("OK"));
+    tbDetails->setAccessibleName(tr("Report Details"));
+    btnOK->setAccessibleName(tr("OK"));
     btnOK->setDefault(true);
     connect(btnOK, &QPushButton::clicked, this, &ReportDetails::OnOKClick);
 

@@ -70,32 +70,32 @@ QPushButton* fieldButton(const QString& text, const QString& name, const QString
 BulkRename::BulkRename(Questions& questions, QWidget* owner)
     : QDialog(owner, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint)
     , questions(questions) {
-    setWindowTitle(QStringLiteral("Bulk Rename"));
+    setWindowTitle(tr("Bulk Rename"));
 
-    groupBox1 = new QGroupBox(QStringLiteral("Rename Options"), this);
+    groupBox1 = new QGroupBox(tr("Rename Options"), this);
     groupBox1->setObjectName(QStringLiteral("groupBox1"));
     groupBox1->setAccessibleName(groupBox1->title());
 
     auto* modes = new QVBoxLayout;
     modes->setSpacing(10);
-    rbRename = radioWithCaption(QStringLiteral("Enter a new name or generate names from pattern"),
+    rbRename = radioWithCaption(tr("Enter a new name or generate names from pattern"),
                                 QStringLiteral("rbRename"), groupBox1, modes, this);
-    rbBrackets = radioWithCaption(QStringLiteral("Add leading zeros to numbers in brackets"),
+    rbBrackets = radioWithCaption(tr("Add leading zeros to numbers in brackets"),
                                   QStringLiteral("rbBrackets"), groupBox1, modes, this);
     modes->addStretch(1);
     rbRename->setChecked(true);
 
-    label2 = new QLabel(QStringLiteral("Name/Pattern:"), groupBox1);
+    label2 = new QLabel(tr("Name/Pattern:"), groupBox1);
     label2->setObjectName(QStringLiteral("label2"));
     label2->setMinimumWidth(label2->sizeHint().width());
     buttonName = fieldButton(QStringLiteral("<name>"), QStringLiteral("buttonName"),
-                             QStringLiteral("Insert current filename in pattern"), groupBox1);
+                             tr("Insert current filename in pattern"), groupBox1);
     buttonNnn = fieldButton(QStringLiteral("<nnn>"), QStringLiteral("buttonNnn"),
-                            QStringLiteral("Insert incrementing number in pattern"), groupBox1);
-    btnDate = fieldButton(QStringLiteral("<date>"), QStringLiteral("btnDate"),
-                          QStringLiteral("Insert date in pattern"), groupBox1);
+                            tr("Insert incrementing number in pattern"), groupBox1);
+    btnDate = fieldButton(QStringLiteral("<date>"), QStringLiteral("btnDate"), tr("Insert date in pattern"),
+                          groupBox1);
     btnAuto = fieldButton(QStringLiteral("<auto>"), QStringLiteral("btnAuto"),
-                          QStringLiteral("Insert autonumber in pattern"), groupBox1);
+                          tr("Insert autonumber in pattern"), groupBox1);
 
     newname = new QComboBox(groupBox1);
     newname->setObjectName(QStringLiteral("newname"));
@@ -103,9 +103,9 @@ BulkRename::BulkRename(Questions& questions, QWidget* owner)
     // The history is kept by OK, not by Enter in the box.
     newname->setInsertPolicy(QComboBox::NoInsert);
     newname->setFont(patternFont());
-    newname->setToolTip(QStringLiteral("The name or pattern used to generate new filenames"));
-    newname->setAccessibleName(QStringLiteral("Name/Pattern"));
-    newname->lineEdit()->setAccessibleName(QStringLiteral("Name/Pattern"));
+    newname->setToolTip(tr("The name or pattern used to generate new filenames"));
+    newname->setAccessibleName(tr("Name/Pattern"));
+    newname->lineEdit()->setAccessibleName(tr("Name/Pattern"));
     // The box has the focus and hands typed keys to its line edit itself, past the line edit's
     // filters: Ctrl+Y is caught on the box.
     newname->installEventFilter(this);
@@ -120,13 +120,13 @@ BulkRename::BulkRename(Questions& questions, QWidget* owner)
     connect(newname->lineEdit(), &QLineEdit::selectionChanged, this, caretMoved);
     label2->setBuddy(newname);
 
-    label1 = new QLabel(QStringLiteral("Minimum number of digits:"), groupBox1);
+    label1 = new QLabel(tr("Minimum number of digits:"), groupBox1);
     label1->setObjectName(QStringLiteral("label1"));
     tbDigits = new QLineEdit(groupBox1);
     tbDigits->setObjectName(QStringLiteral("tbDigits"));
     tbDigits->setFont(patternFont());
-    tbDigits->setToolTip(QStringLiteral("Add leading zeros so the numbers are all at least this length"));
-    tbDigits->setAccessibleName(QStringLiteral("Minimum number of digits"));
+    tbDigits->setToolTip(tr("Add leading zeros so the numbers are all at least this length"));
+    tbDigits->setAccessibleName(tr("Minimum number of digits"));
     tbDigits->setFixedWidth(60);
     tbDigits->setEnabled(false);
     tbDigits->installEventFilter(this);
@@ -154,15 +154,15 @@ BulkRename::BulkRename(Questions& questions, QWidget* owner)
     options->addLayout(modes, 0);
     options->addLayout(patternColumn, 1);
 
-    OK = new QPushButton(QStringLiteral("OK"), this);
+    OK = new QPushButton(tr("OK"), this);
     OK->setObjectName(QStringLiteral("OK"));
     OK->setAccessibleName(OK->text());
     OK->setDefault(true);
-    Cancel = new QPushButton(QStringLiteral("Cancel"), this);
+    Cancel = new QPushButton(tr("Cancel"), this);
     Cancel->setObjectName(QStringLiteral("Cancel"));
     Cancel->setAccessibleName(Cancel->text());
     Cancel->setAutoDefault(false);
-    button1 = new QPushButton(QStringLiteral("Help"), this);
+    button1 = new QPushButton(tr("Help"), this);
     button1->setObjectName(QStringLiteral("button1"));
     button1->setAccessibleName(button1->text());
     button1->setAutoDefault(false);
@@ -175,9 +175,8 @@ BulkRename::BulkRename(Questions& questions, QWidget* owner)
 
     preview = new QTreeWidget(this);
     preview->setObjectName(QStringLiteral("preview"));
-    preview->setAccessibleName(QStringLiteral("Preview"));
-    preview->setHeaderLabels(
-        {QStringLiteral("Current name"), QStringLiteral("New name"), QStringLiteral("Note")});
+    preview->setAccessibleName(tr("Preview"));
+    preview->setHeaderLabels({tr("Current name"), tr("New name"), tr("Note")});
     preview->setRootIsDecorated(false);
     preview->setUniformRowHeights(true);
     preview->setSelectionMode(QAbstractItemView::NoSelection);

@@ -155,13 +155,9 @@ void BulkRename::updatePreview() {
         int failing = 0;
         for (const PreviewRow& row : rows)
             failing += row.mark == PreviewMark::Clash || row.mark == PreviewMark::Refused;
-        if (failing == 1)
-            status = QStringLiteral(
-                "1 picture cannot get its new name: the run asks whether to retry or skip it.");
-        else if (failing > 1)
-            status = QString::number(failing) +
-                     QStringLiteral(
-                         " pictures cannot get their new names: the run asks whether to retry or skip each.");
+        if (failing > 0)
+            status = tr("%n picture(s) cannot get a new name: the run asks whether to retry or skip each.",
+                        nullptr, failing);
     }
     showPreviewRows(rows, status);
 }

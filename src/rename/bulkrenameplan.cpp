@@ -7,6 +7,7 @@
 #include "files/lodrexfileset.h"
 #include "rename/bulkrenamerules.h"
 
+#include <QCoreApplication>
 #include <QHash>
 
 namespace Lodrex {
@@ -64,13 +65,13 @@ std::vector<PreviewRow> previewBulkRename(BulkRenamePlanner& planner,
         }
         if (pending) {
             row.mark = PreviewMark::Pending;
-            row.note = QStringLiteral("Reading the date taken...");
+            row.note = QCoreApplication::translate("Lodrex::BulkRename", "Reading the date taken...");
             continue;
         }
         if (!planned.newName) {
             row.newName = row.currentName;
             row.mark = PreviewMark::Unchanged;
-            row.note = QStringLiteral("No number in brackets");
+            row.note = QCoreApplication::translate("Lodrex::BulkRename", "No number in brackets");
             continue;
         }
         row.newName = *planned.newName;
@@ -89,17 +90,19 @@ std::vector<PreviewRow> previewBulkRename(BulkRenamePlanner& planner,
             row.mark = PreviewMark::Clash;
             const qsizetype other = holder.value(target, -1);
             if (other < 0)
-                row.note = QStringLiteral("A file of this name is there");
+                row.note = QCoreApplication::translate("Lodrex::BulkRename", "A file of this name is there");
             else if (other < i)
-                row.note = nameOf(pictures[size_t(other)].path) + QStringLiteral(" gets this name first");
+                row.note = nameOf(pictures[size_t(other)].path) +
+                           QCoreApplication::translate("Lodrex::BulkRename", " gets this name first");
             else
-                row.note = QStringLiteral("Taken by ") + nameOf(pictures[size_t(other)].path) +
-                           QStringLiteral(" until its turn");
+                row.note = QCoreApplication::translate("Lodrex::BulkRename", "Taken by ") +
+                           nameOf(pictures[size_t(other)].path) +
+                           QCoreApplication::translate("Lodrex::BulkRename", " until its turn");
             continue;
         }
         row.mark = planned.numbered ? PreviewMark::Numbered : PreviewMark::Rename;
         if (planned.numbered)
-            row.note = QStringLiteral("Numbered: name given before");
+            row.note = QCoreApplication::translate("Lodrex::BulkRename", "Numbered: name given before");
 
         const QString comment = LodrexFileset::CommentFileFor(picture.path);
         if (existing.contains(comment)) {
@@ -107,8 +110,9 @@ std::vector<PreviewRow> previewBulkRename(BulkRenamePlanner& planner,
             if (existing.contains(newComment) && newComment != comment) {
                 if (!row.note.isEmpty())
                     row.note += QStringLiteral("; ");
-                row.note +=
-                    nameOf(newComment) + QStringLiteral(" is there already: you will be asked whether to "
+                row.note += nameOf(newComment) +
+                            QCoreApplication::translate("Lodrex::BulkRename",
+                                                        " is there already: you will be asked whether to "
                                                         "replace it");
             }
             bool shared = true;

@@ -2,6 +2,7 @@
 
 #include "rename/namecomponent.h"
 
+#include <QCoreApplication>
 #include <limits>
 
 namespace Lodrex {
@@ -10,11 +11,13 @@ DigitsCheck ValidateDigits(const QString& text) {
     static const QRegularExpression whole(QStringLiteral(R"(^\s*([+-]?)0*(\d+)\s*$)"));
     const QRegularExpressionMatch m = whole.match(text);
     if (!m.hasMatch() || m.captured(1) == u"-" || m.captured(2) == u"0")
-        return {std::nullopt, QStringLiteral("Number of digits must be a number greater than 0")};
+        return {std::nullopt, QCoreApplication::translate(
+                                  "Lodrex::BulkRename", "Number of digits must be a number greater than 0")};
     const QString number = m.captured(2);
     if (number.size() > 4 || number.toInt() > NameComponent::maxDigits)
-        return {std::nullopt, QStringLiteral("Number of digits cannot be more than ") +
-                                  QString::number(NameComponent::maxDigits)};
+        return {std::nullopt,
+                QCoreApplication::translate("Lodrex::BulkRename", "Number of digits cannot be more than ") +
+                    QString::number(NameComponent::maxDigits)};
     return {number.toInt(), QString()};
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QCoreApplication>
 #include <QRegularExpression>
 #include <QString>
 #include <optional>
@@ -15,7 +16,7 @@ struct DigitsCheck {
 // are refused too: padding to them could only fail, and a huge count would exhaust memory.
 DigitsCheck ValidateDigits(const QString& text);
 inline QString digitsErrorTitle() {
-    return QStringLiteral("Invalid input");
+    return QCoreApplication::translate("Lodrex::BulkRename", "Invalid input");
 }
 // The number of decimal digits of a count of pictures: the digit count a dialog starts with.
 int DigitsForCount(qsizetype count);

@@ -6,6 +6,8 @@
 #include "core/waitcursor.h"
 #include "files/objectlock.h"
 
+#include <QCoreApplication>
+
 namespace Lodrex {
 
 BulkRenameResult runBulkRename(BulkRenameJob job, ProgressDialog& progress, Questions& questions) {
@@ -24,7 +26,7 @@ BulkRenameResult runBulkRename(BulkRenameJob job, ProgressDialog& progress, Ques
         progress.exec();
     }
     if (!result.error.isEmpty())
-        questions.showError(result.error, QStringLiteral("Error"));
+        questions.showError(result.error, QCoreApplication::translate("Lodrex::BulkRename", "Error"));
     return result;
 }
 
@@ -35,11 +37,13 @@ BulkRenameResult startBulkRename(BulkRenameJob job, ObjectLock* operationLock, Q
             WaitCursor wait;
             operationLock->Lock();
         } catch (const LodrexError& e) {
-            questions.showError(e.userText(), QStringLiteral("Could not rename files"));
+            questions.showError(e.userText(),
+                                QCoreApplication::translate("Lodrex::BulkRename", "Could not rename files"));
             return {};
         }
     }
-    ProgressDialog progress(QStringLiteral("Renaming"), int(job.FileList.size()), owner);
+    ProgressDialog progress(QCoreApplication::translate("Lodrex::BulkRename", "Renaming"),
+                            int(job.FileList.size()), owner);
     return runBulkRename(std::move(job), progress, questions);
 }
 

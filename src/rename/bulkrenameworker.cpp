@@ -8,6 +8,7 @@
 #include "files/runfolders.h"
 #include "rename/bulkrenamerules.h"
 
+#include <QCoreApplication>
 #include <QHash>
 
 namespace Lodrex {
@@ -65,10 +66,11 @@ FilesetRun BulkRenameWork::run(std::function<void(int)> progress,
         }
     };
     run.retryCaption = [s = state](const FilesetWork& work) {
-        QString caption = QStringLiteral("Error renaming ") + work.fileset->Name();
+        QString caption =
+            QCoreApplication::translate("Lodrex::BulkRename", "Error renaming ") + work.fileset->Name();
         // A name that could not even be made (a counter at the end of its range) has no target.
         if (const std::optional<QString> name = s->target(*work.fileset))
-            caption += QStringLiteral(" to ") + *name;
+            caption += QCoreApplication::translate("Lodrex::BulkRename", " to ") + *name;
         return caption;
     };
     return run;

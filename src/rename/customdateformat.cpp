@@ -2,6 +2,7 @@
 
 #include "core/error.h"
 
+#include <QCoreApplication>
 #include <QList>
 
 namespace Lodrex {
@@ -149,7 +150,8 @@ QString CustomDateFormat::format(const QString& pattern, const QDateTime& dateTi
     try {
         tokens = parse(pattern);
     } catch (const Refused&) {
-        throw ArgumentError(QStringLiteral("Invalid date format pattern: ") + pattern);
+        throw ArgumentError(
+            QCoreApplication::translate("Lodrex::NamePattern", "Invalid date format pattern: ") + pattern);
     }
 
     // Month names take their grammatical form from a day number in the same pattern ("6. März",

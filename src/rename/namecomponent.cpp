@@ -6,6 +6,7 @@
 #include "rename/customdateformat.h"
 #include "settings/settingsstore.h"
 
+#include <QCoreApplication>
 #include <QRegularExpression>
 #include <algorithm>
 #include <array>
@@ -57,21 +58,27 @@ std::optional<qint32> numberGroup(const QRegularExpressionMatch& m, int group, c
     if (text.isEmpty())
         return std::nullopt;
     if (text == u"-")
-        throw ArgumentError(QStringLiteral("A minus sign must be followed by digits: ") + piece);
+        throw ArgumentError(
+            QCoreApplication::translate("Lodrex::NamePattern", "A minus sign must be followed by digits: ") +
+            piece);
     bool ok = false;
     const qint32 value = text.toInt(&ok);
     if (!ok)
-        throw ArgumentError(QStringLiteral("Number must be between ") + QString::number(int32Min) +
-                            QStringLiteral(" and ") + QString::number(int32Max) + QStringLiteral(": ") +
-                            piece);
+        throw ArgumentError(QCoreApplication::translate("Lodrex::NamePattern", "Number must be between ") +
+                            QString::number(int32Min) +
+                            QCoreApplication::translate("Lodrex::NamePattern", " and ") +
+                            QString::number(int32Max) + QStringLiteral(": ") + piece);
     return value;
 }
 
 QString retrievingNextError() {
-    return QStringLiteral("Error retrieving next number for <auto> field. Try resetting it with <auto:x>");
+    return QCoreApplication::translate(
+        "Lodrex::NamePattern",
+        "Error retrieving next number for <auto> field. Try resetting it with <auto:x>");
 }
 QString retrievingDigitsError() {
-    return QStringLiteral(
+    return QCoreApplication::translate(
+        "Lodrex::NamePattern",
         "Error retrieving number of digits for <auto> field. Try resetting it with <auto::y>");
 }
 
@@ -101,8 +108,10 @@ NameComponent::NameComponent(const QString& inputpattern)
         }
         // More digits than a file name can hold would only fail later, picture by picture.
         if (m.capturedLength(1) > maxDigits)
-            throw ArgumentError(QStringLiteral("A number field cannot have more than ") +
-                                QString::number(maxDigits) + QStringLiteral(" digits: ") + piece);
+            throw ArgumentError(
+                QCoreApplication::translate("Lodrex::NamePattern", "A number field cannot have more than ") +
+                QString::number(maxDigits) + QCoreApplication::translate("Lodrex::NamePattern", " digits: ") +
+                piece);
         digits = qint32(m.capturedLength(1));
         nextnumber = start.value_or(1);
         interval = step.value_or(1);
@@ -134,7 +143,8 @@ NameComponent::NameComponent(const QString& inputpattern)
         }
         if (count) {
             if (*count > 12)
-                throw ArgumentError(QStringLiteral("Auto number cannot have more than 12 digits"));
+                throw ArgumentError(QCoreApplication::translate(
+                    "Lodrex::NamePattern", "Auto number cannot have more than 12 digits"));
             // A negative count ("<auto::-3>", "<auto:5-3>") pads with no zeros, as 0 does: numbers are
             // written as they are, and 0 is the count in force that the run stores.
             digits = std::max(*count, 0);
@@ -157,7 +167,9 @@ NameComponent::NameComponent(const QString& inputpattern)
         const auto start = numberGroup(m, 1, piece);
         const auto length = numberGroup(m, 2, piece);
         if ((start && *start <= 0) || (length && *length <= 0))
-            throw ArgumentError(QStringLiteral("Number must be greater than 0: ") + piece);
+            throw ArgumentError(
+                QCoreApplication::translate("Lodrex::NamePattern", "Number must be greater than 0: ") +
+                piece);
         stringstart = start.value_or(-1);
         stringlength = length.value_or(-1);
         break;
@@ -166,7 +178,9 @@ NameComponent::NameComponent(const QString& inputpattern)
         type = NameComponentType::name;
         const auto start = numberGroup(m, 1, piece);
         if (start && *start <= 0)
-            throw ArgumentError(QStringLiteral("Start and length must be greater than 0: ") + piece);
+            throw ArgumentError(QCoreApplication::translate("Lodrex::NamePattern",
+                                                            "Start and length must be greater than 0: ") +
+                                piece);
         stringstart = start.value_or(-1);
         break;
     }
@@ -179,13 +193,17 @@ NameComponent::NameComponent(const QString& inputpattern)
         if (textcomponent.isEmpty()) {
             textcomponent = defaultDateFormat();
         } else if (textcomponent.size() == 1) {
-            throw ArgumentError(QStringLiteral("Date format pattern must be at least 2 characters: ") +
-                                piece);
+            throw ArgumentError(
+                QCoreApplication::translate("Lodrex::NamePattern",
+                                            "Date format pattern must be at least 2 characters: ") +
+                piece);
         } else {
             try {
                 CustomDateFormat::format(textcomponent, QDateTime::currentDateTime());
             } catch (const ArgumentError&) {
-                throw ArgumentError(QStringLiteral("Invalid date format pattern: ") + piece);
+                throw ArgumentError(
+                    QCoreApplication::translate("Lodrex::NamePattern", "Invalid date format pattern: ") +
+                    piece);
             }
         }
         break;
@@ -194,7 +212,8 @@ NameComponent::NameComponent(const QString& inputpattern)
         textcomponent = defaultDateFormat();
         break;
     case unrecognised:
-        throw ArgumentError(QStringLiteral("Unrecognised pattern: ") + piece);
+        throw ArgumentError(QCoreApplication::translate("Lodrex::NamePattern", "Unrecognised pattern: ") +
+                            piece);
     default:
         type = NameComponentType::text;
         textcomponent = piece;
@@ -239,9 +258,11 @@ QString NameComponent::NextComponent() {
 QString NameComponent::numberText() {
     if (exhausted)
         throw ApplicationException(
-            (interval > 0 ? QStringLiteral("Cannot number past ") + QString::number(int32Max)
-                          : QStringLiteral("Cannot number below ") + QString::number(int32Min)) +
-            QStringLiteral(" with ") + piece);
+            (interval > 0 ? QCoreApplication::translate("Lodrex::NamePattern", "Cannot number past ") +
+                                QString::number(int32Max)
+                          : QCoreApplication::translate("Lodrex::NamePattern", "Cannot number below ") +
+                                QString::number(int32Min)) +
+            QCoreApplication::translate("Lodrex::NamePattern", " with ") + piece);
     const qint64 value = nextnumber;
     QString text = QString::number(qAbs(value)).rightJustified(digits, u'0');
     if (value < 0)

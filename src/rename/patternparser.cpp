@@ -2,6 +2,8 @@
 
 #include "core/error.h"
 
+#include <QCoreApplication>
+
 namespace Lodrex {
 
 ParsedPattern ParseNewname(const QString& pattern) {
@@ -10,27 +12,33 @@ ParsedPattern ParseNewname(const QString& pattern) {
         parsed.messages.append(PatternMessage{text, title});
         parsed.result = false;
     };
-    const QString errorInPattern = QStringLiteral("Error in pattern");
+    const QString errorInPattern = QCoreApplication::translate("Lodrex::NamePattern", "Error in pattern");
     QString rest = pattern;
 
     if (rest.contains(u'\\') || rest.contains(u'/'))
-        refuse(QStringLiteral("Can't have a directory in the new name"), QStringLiteral("Error"));
+        refuse(QCoreApplication::translate("Lodrex::NamePattern", "Can't have a directory in the new name"),
+               QCoreApplication::translate("Lodrex::NamePattern", "Error"));
 
     try {
         while ((rest.contains(u'<') || rest.contains(u'>')) && parsed.result) {
             const qsizetype open = rest.indexOf(u'<');
             const qsizetype close = rest.indexOf(u'>');
             if (open < 0 || (close >= 0 && close < open)) {
-                refuse(QStringLiteral("Found '>' without a preceding '<'"), errorInPattern);
+                refuse(
+                    QCoreApplication::translate("Lodrex::NamePattern", "Found '>' without a preceding '<'"),
+                    errorInPattern);
             } else if (close < 0) {
-                refuse(QStringLiteral("Found '<' without a matching '>'"), errorInPattern);
+                refuse(QCoreApplication::translate("Lodrex::NamePattern", "Found '<' without a matching '>'"),
+                       errorInPattern);
             } else {
                 if (open > 0)
                     parsed.Patterns.emplace_back(rest.left(open));
                 NameComponent field(rest.mid(open, close - open + 1));
                 if (field.IsAutoNumber()) {
                     if (parsed.bHaveAutoNum)
-                        refuse(QStringLiteral("Only one autonumber field is allowed"), errorInPattern);
+                        refuse(QCoreApplication::translate("Lodrex::NamePattern",
+                                                           "Only one autonumber field is allowed"),
+                               errorInPattern);
                     parsed.bHaveAutoNum = true;
                 }
                 parsed.Patterns.push_back(std::move(field));
@@ -42,7 +50,7 @@ ParsedPattern ParseNewname(const QString& pattern) {
             parsed.Patterns.emplace_back(rest);
     } catch (const LodrexError& e) {
         // A field's own check, or a settings store that cannot be read for <auto>.
-        refuse(e.userText(), QStringLiteral("Error"));
+        refuse(e.userText(), QCoreApplication::translate("Lodrex::NamePattern", "Error"));
     }
     return parsed;
 }

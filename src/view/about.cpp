@@ -23,7 +23,8 @@ QString fourPartVersion(const QString& version) {
     return parts.join(QLatin1Char('.'));
 }
 
-const QString LegalNotice = QStringLiteral(
+const char* const LegalNotice = QT_TRANSLATE_NOOP(
+    "Lodrex::About",
     "Copyright \u00a9 the Lodrex authors. All rights reserved.\n\n"
     "This program is provided as is, without warranty of any kind. Keep copies of the pictures you "
     "rename, move or delete with it.");
@@ -42,16 +43,16 @@ About::About(Questions& questions, QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint)
     , questions_(questions) {
     setObjectName(QStringLiteral("About"));
-    setWindowTitle(QStringLiteral("About Lodrex"));
+    setWindowTitle(tr("About Lodrex"));
     setFixedSize(344, 338);
 
-    Date = new QLabel(QStringLiteral("Date"), this);
-    label1 = new QLabel(LegalNotice, this);
+    Date = new QLabel(tr("Date"), this);
+    label1 = new QLabel(tr(LegalNotice), this);
     label1->setWordWrap(true);
     runtimeVersion = new QLabel(this);
-    EmailSupport = linkLabel(QStringLiteral("Email Lodrex Support"), this);
-    WebSupport = linkLabel(QStringLiteral("Lodrex Support web page"), this);
-    OK = new QPushButton(QStringLiteral("OK"), this);
+    EmailSupport = linkLabel(tr("Email Lodrex Support"), this);
+    WebSupport = linkLabel(tr("Lodrex Support web page"), this);
+    OK = new QPushButton(tr("OK"), this);
     OK->setDefault(true);
     const std::pair<QWidget*, const char*> names[] = {{Date, "Date"},
                                                       {label1, "label1"},
@@ -61,7 +62,7 @@ About::About(Questions& questions, QWidget* parent)
                                                       {OK, "OK"}};
     for (const auto& [widget, name] : names)
         widget->setObjectName(QLatin1String(name));
-    label1->setAccessibleName(QStringLiteral("Legal notice"));
+    label1->setAccessibleName(tr("Legal notice"));
     OK->setAccessibleName(OK->text());
 
     auto* layout = new QVBoxLayout(this);
@@ -81,12 +82,12 @@ About::About(Questions& questions, QWidget* parent)
 }
 
 QString About::VersionLine() {
-    return QStringLiteral("Level: ") + fourPartVersion(QStringLiteral(LODREX_VERSION));
+    return tr("Level: ") + fourPartVersion(QStringLiteral(LODREX_VERSION));
 }
 
 QString About::RuntimeLine() {
     // The runtime here is Qt; the system has no service-pack level, so the line ends in SP 0.
-    return QStringLiteral("Qt Version: ") + QString::fromLatin1(qVersion()) + QStringLiteral("   SP ") +
+    return tr("Qt Version: ") + QString::fromLatin1(qVersion()) + QStringLiteral("   SP ") +
            QString::number(runtimeServicePack().value_or(0));
 }
 
@@ -120,8 +121,8 @@ void About::WebSupport_LinkClicked() {
 void About::OpenLink(const QUrl& url) {
     if (QDesktopServices::openUrl(url))
         return;
-    questions_.ask({QStringLiteral("No program could be found to open ") + url.toString(),
-                    QStringLiteral("Lodrex Support"), Buttons::Ok, MessageIcon::Information, Answer::None});
+    questions_.ask({tr("No program could be found to open ") + url.toString(), tr("Lodrex Support"),
+                    Buttons::Ok, MessageIcon::Information, Answer::None});
 }
 
 } // namespace Lodrex

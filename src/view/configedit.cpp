@@ -41,16 +41,16 @@ ConfigEdit::ConfigEdit(Questions& questions, QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint)
     , questions_(questions) {
     setObjectName(QStringLiteral("ConfigEdit"));
-    setWindowTitle(QStringLiteral("Choose Editor"));
+    setWindowTitle(tr("Choose Editor"));
     setFixedSize(434, 144);
 
-    label1 = new QLabel(QStringLiteral("Enter the path to your image editing program:"), this);
+    label1 = new QLabel(tr("Enter the path to your image editing program:"), this);
     tbxProgram = new QLineEdit(this);
     tbxProgram->setFixedWidth(PathBoxWidth);
     label1->setBuddy(tbxProgram);
-    btnBrowse = new QPushButton(QStringLiteral("Browse..."), this);
-    btnOK = new QPushButton(QStringLiteral("OK"), this);
-    btnCancel = new QPushButton(QStringLiteral("Cancel"), this);
+    btnBrowse = new QPushButton(tr("Browse..."), this);
+    btnOK = new QPushButton(tr("OK"), this);
+    btnCancel = new QPushButton(tr("Cancel"), this);
     btnOK->setDefault(true);
     btnBrowse->setAutoDefault(false);
     btnCancel->setAutoDefault(false);
@@ -119,8 +119,8 @@ void ConfigEdit::btnOKClick() {
         store.sync();
     } catch (const LodrexError& e) {
         // The dialog stays open, so the user can try again or cancel knowingly.
-        questions_.ask({QStringLiteral("The editor setting could not be saved.\n") + e.message(),
-                        windowTitle(), Buttons::Ok, MessageIcon::Error, Answer::None});
+        questions_.ask({tr("The editor setting could not be saved.\n") + e.message(), windowTitle(),
+                        Buttons::Ok, MessageIcon::Error, Answer::None});
         return;
     }
     accept();

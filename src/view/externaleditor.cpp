@@ -4,6 +4,7 @@
 #include "core/questions.h"
 #include "settings/settingsstore.h"
 
+#include <QCoreApplication>
 #include <QDebug>
 #include <QProcess>
 
@@ -27,7 +28,8 @@ bool StartEditor(const QString& picturePath, Questions& questions) {
         process.setStandardInputFile(QProcess::nullDevice());
         started = process.startDetached();
         // Quoted: a path of blanks, or with blanks at its ends, is what the user typed.
-        error = QStringLiteral("Cannot start \"%1\": %2").arg(*editor, process.errorString());
+        error = QCoreApplication::translate("Lodrex::ExternalEditor", "Cannot start \"%1\": %2")
+                    .arg(*editor, process.errorString());
     } else {
         // The desktop's opener reports only whether it could be started, not whether the file it was
         // given is there: the file is checked here.
@@ -36,8 +38,11 @@ bool StartEditor(const QString& picturePath, Questions& questions) {
     }
     if (started)
         return true;
-    questions.ask({QStringLiteral("An error occurred starting the external editor\n") + error,
-                   QStringLiteral("Error starting editor"), Buttons::Ok, MessageIcon::Error, Answer::None});
+    questions.ask({QCoreApplication::translate("Lodrex::ExternalEditor",
+                                               "An error occurred starting the external editor\n") +
+                       error,
+                   QCoreApplication::translate("Lodrex::ExternalEditor", "Error starting editor"),
+                   Buttons::Ok, MessageIcon::Error, Answer::None});
     return false;
 }
 

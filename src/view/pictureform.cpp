@@ -30,15 +30,15 @@ PictureForm::PictureForm(Questions& questions) {
     setMinimumSize(MinimumWindowSize);
 
     mainMenu1 = menuBar();
-    menuItem1 = mainMenu1->addMenu(QStringLiteral("&File"));
+    menuItem1 = mainMenu1->addMenu(tr("&File"));
     menuItem1->setObjectName(QStringLiteral("menuItem1"));
-    menuItem2 = menuItem1->addAction(QStringLiteral("E&xit"));
+    menuItem2 = menuItem1->addAction(tr("E&xit"));
     menuItem2->setObjectName(QStringLiteral("menuItem2"));
     connect(menuItem2, &QAction::triggered, this, &PictureForm::OnExit);
 
     PPanel = new Lodrex1::PicturePanel(questions, this);
     PPanel->setObjectName(QStringLiteral("PPanel"));
-    PPanel->setAccessibleName(QStringLiteral("Picture"));
+    PPanel->setAccessibleName(tr("Picture"));
     // The window's only control that takes the keyboard focus: it carries the zoom keys.
     PPanel->setFocusPolicy(Qt::StrongFocus);
     PPanel->installEventFilter(this);
@@ -54,7 +54,7 @@ PictureForm::PictureForm(Questions& questions) {
     SBar->setSizeGripEnabled(true);
     SBarText = new QLabel(SBar);
     SBarText->setObjectName(QStringLiteral("SBarText"));
-    NameByValue(SBarText, QStringLiteral("Path"));
+    NameByValue(SBarText, tr("Path"));
     SBar->addWidget(SBarText, 1);
 
     resize(DesignedClientSize + QSize(0, mainMenu1->sizeHint().height() + StatusBarHeight));
@@ -196,8 +196,9 @@ PictureForm* OpenNewWindow(const LodrexFileset& file, Questions& questions,
         // Any failure: gone, unreadable, not a picture, out of memory, the file set busy.
     }
     if (picture.isNull()) {
-        questions.ask({QStringLiteral("An error occurred loading image ") + file.Name(),
-                       QStringLiteral("Error loading image"), Buttons::Ok, MessageIcon::Error, Answer::None});
+        questions.ask({PictureForm::tr("An error occurred loading image ") + file.Name(),
+                       PictureForm::tr("Error loading image"), Buttons::Ok, MessageIcon::Error,
+                       Answer::None});
         return nullptr;
     }
     return OpenNewWindow(std::move(picture), file, questions);

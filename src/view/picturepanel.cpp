@@ -33,12 +33,13 @@ constexpr float MinDisplaySide = 8.0f;
 // Pixels per scroll-bar arrow step; the wheel scrolls three of them per notch.
 constexpr int ScrollStep = 20;
 
-const QString RotateOutOfMemory =
-    QStringLiteral("Sorry, this picture is too large. Out of memory trying to rotate the picture.");
-const QString DisplayOutOfMemory =
-    QStringLiteral("Sorry, this picture is too large. Out of memory trying to display the picture.");
+const char* const RotateOutOfMemory = QT_TRANSLATE_NOOP(
+    "Lodrex1::PicturePanel", "Sorry, this picture is too large. Out of memory trying to rotate the picture.");
+const char* const DisplayOutOfMemory =
+    QT_TRANSLATE_NOOP("Lodrex1::PicturePanel",
+                      "Sorry, this picture is too large. Out of memory trying to display the picture.");
 // The caption when a conversion fails quietly (a null image) rather than by an error of its own.
-const QString OutOfMemoryCaption = QStringLiteral("Out of memory.");
+const char* const OutOfMemoryCaption = QT_TRANSLATE_NOOP("Lodrex1::PicturePanel", "Out of memory.");
 
 } // namespace
 
@@ -98,7 +99,7 @@ void PicturePanel::setPreviewImage(QImage&& preview, QSize size, int span) {
     }
     if (!toPaintFormat(preview)) {
         DropPicture();
-        DisplayOutOfMemoryMessage(OutOfMemoryCaption);
+        DisplayOutOfMemoryMessage(tr(OutOfMemoryCaption));
         return;
     }
     if (HaveImage())
@@ -117,7 +118,7 @@ void PicturePanel::setFullImage(QImage&& picture) {
         return;
     if (!toPaintFormat(picture)) {
         DropPicture();
-        DisplayOutOfMemoryMessage(OutOfMemoryCaption);
+        DisplayOutOfMemoryMessage(tr(OutOfMemoryCaption));
         return;
     }
     // Scale, scroll position and sizes are the full picture's already: only the pixels change.
@@ -181,7 +182,7 @@ void PicturePanel::Rotate(QuarterTurn rotation) {
     } catch (...) {
         const LodrexError error = errorFromCurrentException();
         DropPicture();
-        OutOfMemory(RotateOutOfMemory, error.message());
+        OutOfMemory(tr(RotateOutOfMemory), error.message());
         return;
     }
     ReleasePicture(std::exchange(CurrentImage, std::move(turned)), pixelSpan);
@@ -395,7 +396,7 @@ void PicturePanel::OutOfMemory(const QString& text, const QString& caption) {
 }
 
 void PicturePanel::DisplayOutOfMemoryMessage(const QString& caption) {
-    OutOfMemory(DisplayOutOfMemory, caption);
+    OutOfMemory(tr(DisplayOutOfMemory), caption);
 }
 
 } // namespace Lodrex1

@@ -22,13 +22,20 @@ struct ZoomItem {
 };
 
 const ZoomItem ZoomItems[] = {
-    {&Menu::mZoomReset, "mZoomReset", "Reset", "cmResetZoom", "Reset Zoom", 0.0},
-    {&Menu::mZoomX4, "mZoomX4", "x 4", "cmZoomX4", "x 4", 4.0},
-    {&Menu::mZoomX2, "mZoomX2", "x 2", "cmZoomX2", "x 2", 2.0},
-    {&Menu::mZoomX125, "mZoomX125", "x 1.25   Ctrl+Plus", "cmZoomX125", "x 1.25", 1.25},
-    {&Menu::mZoomX08, "mZoomX08", "x 0.8     Ctrl+Minus", "cmZoomX08", "x 0.8", 0.8},
-    {&Menu::mZoomX05, "mZoomX05", "x 0.5", "cmZoomX05", "x 0.5", 0.5},
-    {&Menu::mZoomX025, "mZoomX025", "x 0.25", "cmZoomX025", "x 0.25", 0.25},
+    {&Menu::mZoomReset, "mZoomReset", QT_TRANSLATE_NOOP("Lodrex::PicturePanelViewMenu", "Reset"),
+     "cmResetZoom", QT_TRANSLATE_NOOP("Lodrex::PicturePanelViewMenu", "Reset Zoom"), 0.0},
+    {&Menu::mZoomX4, "mZoomX4", QT_TRANSLATE_NOOP("Lodrex::PicturePanelViewMenu", "x 4"), "cmZoomX4",
+     QT_TRANSLATE_NOOP("Lodrex::PicturePanelViewMenu", "x 4"), 4.0},
+    {&Menu::mZoomX2, "mZoomX2", QT_TRANSLATE_NOOP("Lodrex::PicturePanelViewMenu", "x 2"), "cmZoomX2",
+     QT_TRANSLATE_NOOP("Lodrex::PicturePanelViewMenu", "x 2"), 2.0},
+    {&Menu::mZoomX125, "mZoomX125", QT_TRANSLATE_NOOP("Lodrex::PicturePanelViewMenu", "x 1.25   Ctrl+Plus"),
+     "cmZoomX125", QT_TRANSLATE_NOOP("Lodrex::PicturePanelViewMenu", "x 1.25"), 1.25},
+    {&Menu::mZoomX08, "mZoomX08", QT_TRANSLATE_NOOP("Lodrex::PicturePanelViewMenu", "x 0.8     Ctrl+Minus"),
+     "cmZoomX08", QT_TRANSLATE_NOOP("Lodrex::PicturePanelViewMenu", "x 0.8"), 0.8},
+    {&Menu::mZoomX05, "mZoomX05", QT_TRANSLATE_NOOP("Lodrex::PicturePanelViewMenu", "x 0.5"), "cmZoomX05",
+     QT_TRANSLATE_NOOP("Lodrex::PicturePanelViewMenu", "x 0.5"), 0.5},
+    {&Menu::mZoomX025, "mZoomX025", QT_TRANSLATE_NOOP("Lodrex::PicturePanelViewMenu", "x 0.25"), "cmZoomX025",
+     QT_TRANSLATE_NOOP("Lodrex::PicturePanelViewMenu", "x 0.25"), 0.25},
 };
 
 struct FitItem {
@@ -41,10 +48,15 @@ struct FitItem {
 };
 
 const FitItem FitItems[] = {
-    {&Menu::menuItemFull, "menuItemFull", "&Full Size", "cmFull", "Full Size", FitType::FullSize},
-    {&Menu::menuItemFit, "menuItemFit", "Fit to &Window", "cmFit", "Fit to Window", FitType::FitWindow},
-    {&Menu::menuItemWidth, "menuItemWidth", "Fit W&idth", "cmWidth", "Fit Width", FitType::FitWidth},
-    {&Menu::menuItemHeight, "menuItemHeight", "Fit &Height", "cmHeight", "Fit Height", FitType::FitHeight},
+    {&Menu::menuItemFull, "menuItemFull", QT_TRANSLATE_NOOP("Lodrex::PicturePanelViewMenu", "&Full Size"),
+     "cmFull", QT_TRANSLATE_NOOP("Lodrex::PicturePanelViewMenu", "Full Size"), FitType::FullSize},
+    {&Menu::menuItemFit, "menuItemFit", QT_TRANSLATE_NOOP("Lodrex::PicturePanelViewMenu", "Fit to &Window"),
+     "cmFit", QT_TRANSLATE_NOOP("Lodrex::PicturePanelViewMenu", "Fit to Window"), FitType::FitWindow},
+    {&Menu::menuItemWidth, "menuItemWidth", QT_TRANSLATE_NOOP("Lodrex::PicturePanelViewMenu", "Fit W&idth"),
+     "cmWidth", QT_TRANSLATE_NOOP("Lodrex::PicturePanelViewMenu", "Fit Width"), FitType::FitWidth},
+    {&Menu::menuItemHeight, "menuItemHeight",
+     QT_TRANSLATE_NOOP("Lodrex::PicturePanelViewMenu", "Fit &Height"), "cmHeight",
+     QT_TRANSLATE_NOOP("Lodrex::PicturePanelViewMenu", "Fit Height"), FitType::FitHeight},
 };
 
 // Which way an item turns the picture, kept in the item's data.
@@ -66,13 +78,13 @@ QAction* addNamedSeparator(QMenu* menu, const char* name) {
 } // namespace
 
 PicturePanelViewMenu::PicturePanelViewMenu(Lodrex1::PicturePanel* pnlPic, QWidget* parent)
-    : QMenu(QStringLiteral("&Image"), parent ? parent : pnlPic)
+    : QMenu(tr("&Image"), parent ? parent : pnlPic)
     , pnlPic(pnlPic) {
     setObjectName(QStringLiteral("ImageMenu"));
     connect(this, &QMenu::aboutToShow, this, &PicturePanelViewMenu::OnViewMenuPopup);
 
-    RotateLeft = addNamedItem(this, "RotateLeft", QStringLiteral("Rotate &Left"));
-    RotateRight = addNamedItem(this, "RotateRight", QStringLiteral("Rotate &Right"));
+    RotateLeft = addNamedItem(this, "RotateLeft", tr("Rotate &Left"));
+    RotateRight = addNamedItem(this, "RotateRight", tr("Rotate &Right"));
     RotateLeft->setData(TurnCounterClockwise);
     RotateRight->setData(TurnClockwise);
     AddShortcut(RotateLeft, QKeySequence(Qt::CTRL | Qt::Key_L));
@@ -80,19 +92,18 @@ PicturePanelViewMenu::PicturePanelViewMenu(Lodrex1::PicturePanel* pnlPic, QWidge
     menuItem5 = addNamedSeparator(this, "menuItem5");
     auto* fitGroup = new QActionGroup(this);
     for (const FitItem& f : FitItems) {
-        QAction* item = addNamedItem(this, f.menuName, QString::fromUtf8(f.menuText));
+        QAction* item = addNamedItem(this, f.menuName, tr(f.menuText));
         item->setCheckable(true);
         item->setData(int(f.fit));
         fitGroup->addAction(item);
         this->*f.menuField = item;
     }
     menuItem9 = addNamedSeparator(this, "menuItem9");
-    mZoom = addMenu(QStringLiteral("Zoom"));
+    mZoom = addMenu(tr("Zoom"));
     mZoom->setObjectName(QStringLiteral("mZoom"));
     connect(mZoom, &QMenu::aboutToShow, this, &PicturePanelViewMenu::OnZoomPopup);
     for (const ZoomItem& z : ZoomItems)
-        (this->*z.menuField = addNamedItem(mZoom, z.menuName, QString::fromUtf8(z.menuText)))
-            ->setData(z.factor);
+        (this->*z.menuField = addNamedItem(mZoom, z.menuName, tr(z.menuText)))->setData(z.factor);
 
     menuPicture = new QMenu(pnlPic);
     menuPicture->setObjectName(QStringLiteral("menuPicture"));
@@ -100,20 +111,18 @@ PicturePanelViewMenu::PicturePanelViewMenu(Lodrex1::PicturePanel* pnlPic, QWidge
     QAction** contextZoom[] = {&cmResetZoom, &cmZoomX4,  &cmZoomX2,  &cmZoomX125,
                                &cmZoomX08,   &cmZoomX05, &cmZoomX025};
     for (std::size_t i = 0; i < std::size(ZoomItems); ++i)
-        (*contextZoom[i] =
-             addNamedItem(menuPicture, ZoomItems[i].contextName, QString::fromUtf8(ZoomItems[i].contextText)))
+        (*contextZoom[i] = addNamedItem(menuPicture, ZoomItems[i].contextName, tr(ZoomItems[i].contextText)))
             ->setData(ZoomItems[i].factor);
     addNamedSeparator(menuPicture, "menuItem8");
-    cmRotateLeft = addNamedItem(menuPicture, "cmRotateLeft", QStringLiteral("Rotate Left"));
-    cmRotateRight = addNamedItem(menuPicture, "cmRotateRight", QStringLiteral("Rotate Right"));
+    cmRotateLeft = addNamedItem(menuPicture, "cmRotateLeft", tr("Rotate Left"));
+    cmRotateRight = addNamedItem(menuPicture, "cmRotateRight", tr("Rotate Right"));
     cmRotateLeft->setData(TurnCounterClockwise);
     cmRotateRight->setData(TurnClockwise);
     addNamedSeparator(menuPicture, "menuItem11");
     QAction** contextFit[] = {&cmFull, &cmFit, &cmWidth, &cmHeight};
     auto* contextFitGroup = new QActionGroup(menuPicture);
     for (std::size_t i = 0; i < std::size(FitItems); ++i) {
-        QAction* item =
-            addNamedItem(menuPicture, FitItems[i].contextName, QString::fromUtf8(FitItems[i].contextText));
+        QAction* item = addNamedItem(menuPicture, FitItems[i].contextName, tr(FitItems[i].contextText));
         item->setCheckable(true);
         item->setData(int(FitItems[i].fit));
         contextFitGroup->addAction(item);
