@@ -5,6 +5,7 @@
 // half a minute), each in new folders, printed as a Markdown table.
 //   bench_fileops [COUNT [LARGE [OPEN]]]   defaults 1000 10000 100000; 0 leaves a size out
 #include "app/form1.h"
+#include "app/picturelist.h"
 #include "benchsupport.h"
 #include "core/questions.h"
 #include "files/filehelpers.h"
@@ -563,10 +564,12 @@ void openFolder(int n, const QString& here) {
         const double before = Bench::residentMB();
         const double ms = Bench::timeMs([&] {
             w->LoadDirectory(std::make_shared<LodrexDirectory>(folder));
-            w->controls().pnlPic->viewport()->repaint();
+            w->findChild<Lodrex1::PicturePanel*>(QStringLiteral("pnlPic"))->viewport()->repaint();
         });
         perPicture.push_back((Bench::peakResidentMB() - before) * 1048576.0 / n);
-        if (w->controls().lbxPictures->count() != n || !w->controls().pnlPic->HaveImage())
+        const auto* list = w->findChild<Lodrex::PictureList*>(QStringLiteral("lbxPictures"));
+        const auto* panel = w->findChild<Lodrex1::PicturePanel*>(QStringLiteral("pnlPic"));
+        if (list->count() != n || !panel->HaveImage())
             fail(QStringLiteral("the folder did not open with its first picture shown"));
         w->close();
         return ms;
