@@ -36,6 +36,27 @@ namespace {
 
 constexpr qint64 LookAheadPixelLimit = 25000000;
 
+// The tool tip's lines about the sidecars: those that go with the picture, and each that another
+// picture shares, which a move copies and a delete leaves.
+QString sidecarTip(const QList<PictureListModel::Sidecar>& sidecars, bool first) {
+    QStringList own, lines;
+    for (const PictureListModel::Sidecar& sidecar : sidecars) {
+        if (sidecar.sharers.isEmpty())
+            own << sidecar.name;
+        else
+            lines << QStringLiteral("Shares its XMP sidecar ") + sidecar.name + QStringLiteral(" with ") +
+                         sidecar.sharers.join(QStringLiteral(", ")) +
+                         QStringLiteral(": a move takes a copy along, a delete leaves it");
+    }
+    if (!own.isEmpty())
+        lines.prepend((own.size() == 1 ? QStringLiteral("Its XMP sidecar goes with it: ")
+                                       : QStringLiteral("Its XMP sidecars go with it: ")) +
+                      own.join(QStringLiteral(", ")));
+    if (lines.isEmpty())
+        return {};
+    return (first ? QString() : QStringLiteral("\n\n")) + lines.join(QLatin1Char('\n'));
+}
+
 } // namespace
 
 void Form1::LoadDirectory(std::shared_ptr<LodrexDirectory> directory) {
@@ -441,6 +462,7 @@ void Form1::OnLbxPicturesMouseMove(const QPoint& pos) {
         tip += QStringLiteral("Shares its comment file ") + LodrexFileset::CommentFileFor(item->text) +
                QStringLiteral(" with ") + others.join(QStringLiteral(", "));
     }
+    tip += sidecarTip(c.lbxPictures->model()->sidecars(row), tip.isEmpty());
     c.lbxPictures->setToolTipText(tip);
 }
 
