@@ -207,22 +207,12 @@ int main(int argc, char** argv) {
         std::snprintf(note, sizeof note, "%.2f x the 1/8-scale floor", median(each) / median(eighth));
         row("one thumbnail from its file (median)", median(each), note);
     }
-    if (const QString vips = QStandardPaths::findExecutable(QStringLiteral("vipsthumbnail"));
-        !vips.isEmpty()) {
-        QTemporaryDir out;
-        QStringList args{QStringLiteral("-s"), QStringLiteral("96"), QStringLiteral("-o"),
-                         out.path() + QStringLiteral("/%s.jpg")};
+    {
+        QStringList files;
         for (const QString& name : photos.entryList({QStringLiteral("*.jpg")}))
-            args << photos.filePath(name);
-        QProcess p;
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("VIPS_CONCURRENCY"), QStringLiteral("1"));
-        p.setProcessEnvironment(env);
-        const double ms = Bench::timeMs([&] {
-            p.start(vips, args);
-            p.waitForFinished(-1);
-        });
-        row("vipsthumbnail -s 96, one thread, per picture", ms / count);
+            files << photos.filePath(name);
+        if (const double ms = Bench::vipsThumbnailMs(files); ms >= 0)
+            row("vipsthumbnail -s 96, one thread, per picture", ms / count);
     }
     if (const QString convert = QStandardPaths::findExecutable(QStringLiteral("convert"));
         !convert.isEmpty()) {

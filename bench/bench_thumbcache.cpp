@@ -1,7 +1,8 @@
 // The thumbnail chain over a folder of 12-megapixel JPEGs in the real main window (offscreen), in one
 // run: decoding only (no shared cache), the first opening (decoding and filling the shared thumbnail
 // cache) and the second opening (reading it). Also what one thumbnail costs each way, and what
-// storing one costs. A timed harness: it prints a table.
+// storing one costs. Then camera-style JPEGs, with the EXIF thumbnail cameras store and without it,
+// against vipsthumbnail on the same files. A timed harness: it prints a table.
 #include "app/form1.h"
 #include "benchsupport.h"
 #include "core/questions.h"
@@ -66,6 +67,33 @@ std::vector<double> eachThumbnail(const QDir& photos) {
     return each;
 }
 
+QStringList photosIn(const QDir& photos) {
+    QStringList paths;
+    for (const QString& name : photos.entryList({QStringLiteral("*.jpg")}))
+        paths << photos.filePath(name);
+    return paths;
+}
+
+// Taken an hour ago, as a camera's pictures are: a picture changed in the current second gets no
+// cache entry.
+void takenAnHourAgo(const QDir& photos) {
+    const qint64 hourAgo = QDateTime::currentSecsSinceEpoch() - 3600;
+    const timespec times[2] = {{hourAgo, 0}, {hourAgo, 0}};
+    for (const QString& path : photosIn(photos))
+        ::utimensat(AT_FDCWD, QFile::encodeName(path).constData(), times, 0);
+}
+
+int entriesInCache() {
+    return int(QDir(ThumbnailCache::root() + QStringLiteral("/normal")).entryList(QDir::Files).size());
+}
+
+// A shared cache of its own, empty.
+std::unique_ptr<QTemporaryDir> freshCache() {
+    auto cache = std::make_unique<QTemporaryDir>();
+    qputenv("XDG_CACHE_HOME", cache->path().toLocal8Bit());
+    return cache;
+}
+
 double loadAverage() {
     double load = -1;
     if (FILE* f = std::fopen("/proc/loadavg", "r")) {
@@ -89,12 +117,19 @@ int main(int argc, char** argv) {
     QTemporaryDir dir;
     const QString first = Bench::makePhotoFolder(dir.path(), count);
     const QDir photos = QFileInfo(first).dir();
-    // Taken an hour ago, as a camera's pictures are: a picture changed in the current second gets
-    // no cache entry.
-    const qint64 hourAgo = QDateTime::currentSecsSinceEpoch() - 3600;
-    const timespec times[2] = {{hourAgo, 0}, {hourAgo, 0}};
-    for (const QString& name : photos.entryList({QStringLiteral("*.jpg")}))
-        ::utimensat(AT_FDCWD, QFile::encodeName(photos.filePath(name)).constData(), times, 0);
+    takenAnHourAgo(photos);
+    // As a camera writes them: 3:2, 12 megapixels, with EXIF data; with the 160 x 120 thumbnail
+    // cameras store, and the same pictures without it.
+    const QSize camera(4240, 2832);
+    const QDir withThumbnails = QFileInfo(Bench::makePhotoFolder(dir.path(), count, QStringLiteral("camera"),
+                                                                 camera, Bench::Exif::CameraWithThumbnail))
+                                    .dir();
+    const QDir withoutThumbnails =
+        QFileInfo(
+            Bench::makePhotoFolder(dir.path(), count, QStringLiteral("plain"), camera, Bench::Exif::Camera))
+            .dir();
+    takenAnHourAgo(withThumbnails);
+    takenAnHourAgo(withoutThumbnails);
     const QByteArray jpeg = Bench::readFile(first);
     std::printf("Each %.1f MB; load average %.2f\n\n", jpeg.size() / 1048576.0, loadAverage());
 
@@ -109,11 +144,9 @@ int main(int argc, char** argv) {
     const double decodedOnly = chain(answers, photos.path());
     const std::vector<double> decodedEach = eachThumbnail(photos);
 
-    QTemporaryDir cache;
-    qputenv("XDG_CACHE_HOME", cache.path().toLocal8Bit());
+    auto cache = freshCache();
     const double firstOpening = chain(answers, photos.path());
-    const int entries =
-        int(QDir(ThumbnailCache::root() + QStringLiteral("/normal")).entryList(QDir::Files).size());
+    const int entries = entriesInCache();
     const double secondOpening = chain(answers, photos.path());
     const std::vector<double> cachedEach = eachThumbnail(photos);
 
@@ -125,6 +158,31 @@ int main(int argc, char** argv) {
         original.uri += QByteArray::number(i); // entries of their own
         storing.push_back(Bench::timeMs([&] { ThumbnailCache::store(original, normal); }));
     }
+
+    // The camera-style pictures, each opening the first: with an empty cache before each, or with
+    // none at all; the median of three.
+    auto firstOpenings = [&](const QDir& folder, bool withCache, int* entriesWritten) {
+        std::vector<double> runs;
+        for (int run = 0; run < 3; ++run) {
+            if (withCache)
+                cache = freshCache();
+            else
+                Bench::thumbnailCacheOff(config.path());
+            runs.push_back(chain(answers, folder.path()));
+            if (entriesWritten)
+                *entriesWritten = entriesInCache();
+        }
+        return median(runs);
+    };
+    int cameraEntries = 0;
+    const double cameraFirst = firstOpenings(withThumbnails, true, &cameraEntries);
+    const double cameraSecond = chain(answers, withThumbnails.path());
+    const double cameraNoCache = firstOpenings(withThumbnails, false, nullptr);
+    const double plainFirst = firstOpenings(withoutThumbnails, true, nullptr);
+    Bench::thumbnailCacheOff(config.path());
+    const std::vector<double> embeddedEach = eachThumbnail(withThumbnails);
+    const double vipsCamera = Bench::vipsThumbnailMs(photosIn(withThumbnails));
+    const double vipsPlain = Bench::vipsThumbnailMs(photosIn(withoutThumbnails));
 
     char note[160];
     std::snprintf(note, sizeof note, "%.1f ms per picture", decodedOnly / count);
@@ -140,6 +198,27 @@ int main(int argc, char** argv) {
     std::snprintf(note, sizeof note, "%.2f x the 1/8-scale floor", median(cachedEach) / median(eighth));
     row("one thumbnail from the shared cache (median)", median(cachedEach), note);
     row("storing one 128 px entry (PNG encode, write, rename; median)", median(storing));
+
+    std::printf("\n%d camera-style 12-megapixel JPEGs (%d x %d), each opened the first time:\n", count,
+                camera.width(), camera.height());
+    std::snprintf(note, sizeof note,
+                  "%.1f ms per picture, %d entries written; %.3f x vipsthumbnail (goal <= 0.1)",
+                  cameraFirst / count, cameraEntries, cameraFirst / vipsCamera);
+    row("chain, with EXIF thumbnails", cameraFirst, note);
+    std::snprintf(note, sizeof note, "%.1f ms per picture", cameraSecond / count);
+    row("  the same, second opening (from the cache)", cameraSecond, note);
+    std::snprintf(note, sizeof note, "%.1f ms per picture; %.3f x vipsthumbnail", cameraNoCache / count,
+                  cameraNoCache / vipsCamera);
+    row("  the same, no shared cache (nothing stored)", cameraNoCache, note);
+    std::snprintf(note, sizeof note, "%.2f ms per picture", vipsCamera / count);
+    row("  vipsthumbnail -s 96 on them, one process, one thread", vipsCamera, note);
+    std::snprintf(note, sizeof note, "%.2f x the 1/8-scale floor", median(embeddedEach) / median(eighth));
+    row("  one thumbnail from its EXIF thumbnail, no shared cache (median)", median(embeddedEach), note);
+    std::snprintf(note, sizeof note, "%.1f ms per picture; %.2f x vipsthumbnail (goal <= 0.6, both cores)",
+                  plainFirst / count, plainFirst / vipsPlain);
+    row("chain, the same pictures without EXIF thumbnails", plainFirst, note);
+    std::snprintf(note, sizeof note, "%.2f ms per picture", vipsPlain / count);
+    row("  vipsthumbnail -s 96 on them, one process, one thread", vipsPlain, note);
     std::printf("\nload average afterwards %.2f\n", loadAverage());
     return 0;
 }

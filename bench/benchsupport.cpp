@@ -1,9 +1,14 @@
 #include "benchsupport.h"
 
+#include "sandbox.h"
+
 #include <QDir>
 #include <QFile>
 #include <QImage>
+#include <QProcess>
 #include <QRandomGenerator>
+#include <QStandardPaths>
+#include <QTemporaryDir>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -11,8 +16,8 @@
 
 namespace Bench {
 
-void makePhoto(const QString& path, int seed) {
-    QImage image(4000, 3000, QImage::Format_RGB32);
+void makePhoto(const QString& path, int seed, QSize size, Exif exif) {
+    QImage image(size, QImage::Format_RGB32);
     QRandomGenerator rng(seed);
     for (int y = 0; y < image.height(); ++y) {
         auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
@@ -22,6 +27,10 @@ void makePhoto(const QString& path, int seed) {
         }
     }
     image.save(path, "JPEG", 90);
+    if (exif == Exif::None)
+        return;
+    writeExif(path, CameraExif{QStringLiteral("2024:06:01 12:00:00"), quint16(1), size,
+                               exif == Exif::CameraWithThumbnail ? cameraThumbnail(image) : QByteArray()});
 }
 
 void libjpegDecode(const QByteArray& jpeg, std::vector<unsigned char>& buffer, int denominator) {
@@ -81,15 +90,37 @@ double residentMB() {
     return statusField("VmRSS:");
 }
 
-QString makePhotoFolder(const QString& parent, int count) {
-    QDir photos(QDir(parent).filePath(QStringLiteral("photos")));
+QString makePhotoFolder(const QString& parent, int count, const QString& name, QSize size, Exif exif) {
+    QDir photos(QDir(parent).filePath(name));
     photos.mkpath(QStringLiteral("."));
-    std::printf("Writing %d 12-megapixel JPEGs...\n", count);
+    std::printf("Writing %d %.0f-megapixel JPEGs (%d x %d)%s...\n", count,
+                double(size.width()) * size.height() / 1e6, size.width(), size.height(),
+                exif == Exif::CameraWithThumbnail ? " with EXIF thumbnails"
+                : exif == Exif::Camera            ? " with EXIF data, without thumbnails"
+                                                  : "");
     const QString first = photos.filePath(QStringLiteral("IMG_0000.jpg"));
-    makePhoto(first);
+    makePhoto(first, 42, size, exif);
     for (int i = 1; i < count; ++i)
         QFile::copy(first, photos.filePath(QStringLiteral("IMG_%1.jpg").arg(i, 4, 10, QLatin1Char('0'))));
     return first;
+}
+
+double vipsThumbnailMs(const QStringList& files) {
+    const QString vips = QStandardPaths::findExecutable(QStringLiteral("vipsthumbnail"));
+    if (vips.isEmpty())
+        return -1;
+    QTemporaryDir out;
+    const QStringList args = QStringList{QStringLiteral("-s"), QStringLiteral("96"), QStringLiteral("-o"),
+                                         out.path() + QStringLiteral("/%s.jpg")} +
+                             files;
+    QProcess p;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("VIPS_CONCURRENCY"), QStringLiteral("1"));
+    p.setProcessEnvironment(env);
+    return timeMs([&] {
+        p.start(vips, args);
+        p.waitForFinished(-1);
+    });
 }
 
 } // namespace Bench

@@ -1,14 +1,16 @@
 // Opens each picture named on the command line as the window and the thumbnail list do: the decoded
 // picture, the thumbnail and the EXIF date, through the file set.
-//   lodrex-picture FILE...
+//   lodrex-picture [--peak] FILE...
 // Prints "open FILE" before and one line after each file: "picture WxH", "refused: MESSAGE" for an
 // error the window shows as such, or "escaped: ..." for anything else. A test runs it with a time
-// limit and reads a crash or a hang from where the lines stop.
+// limit and reads a crash or a hang from where the lines stop. With --peak, a last line gives the
+// most memory the process ever held: "peak N KB".
 #include "core/error.h"
 #include "files/lodrexfileset.h"
 
 #include <QGuiApplication>
 #include <exception>
+#include <sys/resource.h>
 #include <unistd.h>
 
 using namespace Lodrex;
@@ -30,7 +32,10 @@ void say(const QString& text) {
 
 int main(int argc, char** argv) {
     QGuiApplication app(argc, argv);
-    const QStringList files = app.arguments().mid(1);
+    QStringList files = app.arguments().mid(1);
+    const bool peak = !files.isEmpty() && files.first() == QLatin1String("--peak");
+    if (peak)
+        files.removeFirst();
     for (const QString& file : files) {
         say(QStringLiteral("open ") + file);
         QString result;
@@ -51,6 +56,11 @@ int main(int argc, char** argv) {
         if (result.startsWith(QLatin1String("refused")))
             LodrexFileset(file).Thumbnail();
         say(result);
+    }
+    if (peak) {
+        struct rusage usage {};
+        ::getrusage(RUSAGE_SELF, &usage);
+        say(QStringLiteral("peak %1 KB").arg(usage.ru_maxrss));
     }
     return 0;
 }

@@ -1,5 +1,8 @@
 #include "sandbox.h"
 
+#include "files/picturetypes.h"
+#include "picturewriters.h"
+
 #include <QDir>
 #include <QFile>
 #include <QtEndian>
@@ -15,9 +18,25 @@ SandboxDir::SandboxDir(const QString& under)
 }
 
 QString SandboxDir::makePicture(const QString& name, const Picture& picture) {
-    QImage image(picture.size, QImage::Format_RGB32);
-    image.fill(picture.color);
+    QImage image = picture.pixels;
+    if (image.isNull()) {
+        image = QImage(picture.size, QImage::Format_RGB32);
+        image.fill(picture.color);
+    }
     const QString path = file(name);
+    const Lodrex::PictureType* type = Lodrex::pictureTypeOf(name);
+    if (type && type->codec == Lodrex::PictureCodec::Heif) {
+        writeHeif(path, image,
+                  {.exifDate = picture.exifDate,
+                   .exifOrientation = picture.orientation,
+                   .ownOrientation = picture.ownOrientation});
+        return path;
+    }
+    if (type && type->raw) {
+        const QSize sensor = picture.sensor.isEmpty() ? image.size() + QSize(16, 16) : picture.sensor;
+        writeFile(name, dngFile(image, sensor, picture.exifDate, picture.orientation));
+        return path;
+    }
     if (!image.save(path, picture.format))
         throw std::runtime_error("cannot write test picture " + name.toStdString());
     if (picture.exifDate || picture.orientation)
@@ -60,44 +79,41 @@ quint32 crc32(const QByteArray& bytes) {
     return ~crc;
 }
 
-namespace {
-Exiv2::ExifData exifData(const std::optional<QString>& date, const std::optional<quint16>& orientation) {
-    Exiv2::ExifData data;
-    if (date)
-        data["Exif.Photo.DateTimeOriginal"] = date->toStdString();
-    if (orientation)
-        data["Exif.Image.Orientation"] = *orientation;
-    return data;
-}
-} // namespace
-
 void writeExif(const QString& path, const std::optional<QString>& date,
                const std::optional<quint16>& orientation) {
+    writeExif(path, CameraExif{date, orientation});
+}
+
+void writeExif(const QString& path, const CameraExif& exif) {
+    const QByteArray tiff = exifTiff(exif);
+    Exiv2::ExifData data;
+    Exiv2::ExifParser::decode(data, reinterpret_cast<const Exiv2::byte*>(tiff.constData()),
+                              uint32_t(tiff.size()));
     auto image = Exiv2::ImageFactory::open(QFile::encodeName(path).toStdString());
     image->readMetadata();
-    image->setExifData(exifData(date, orientation));
+    image->setExifData(data);
     image->writeMetadata();
 }
 
 void writePngExifChunk(const QString& path, const std::optional<QString>& date,
                        const std::optional<quint16>& orientation) {
-    Exiv2::Blob blob;
-    Exiv2::ExifParser::encode(blob, Exiv2::littleEndian, exifData(date, orientation));
+    insertPngChunk(path, "eXIf", exifTiff(date, orientation));
+}
+
+void insertPngChunk(const QString& path, const QByteArray& type, const QByteArray& data,
+                    std::optional<quint32> declaredLength) {
     QFile f(path);
     if (!f.open(QIODevice::ReadOnly))
         throw std::runtime_error("cannot read PNG");
     QByteArray png = f.readAll();
     f.close();
-    // The chunk goes right after IHDR (8-byte signature, then 25 bytes of IHDR).
-    QByteArray chunk("eXIf");
-    chunk.append(reinterpret_cast<const char*>(blob.data()), qsizetype(blob.size()));
-    const quint32 crc = crc32(chunk);
     QByteArray whole(4, '\0');
-    qToBigEndian(quint32(blob.size()), whole.data());
-    whole += chunk;
+    qToBigEndian(declaredLength.value_or(quint32(data.size())), whole.data());
+    whole += type + data;
     QByteArray crcBytes(4, '\0');
-    qToBigEndian(crc, crcBytes.data());
+    qToBigEndian(crc32(type + data), crcBytes.data());
     whole += crcBytes;
+    // After the 8-byte signature and the 25 bytes of IHDR.
     png.insert(8 + 25, whole);
     if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate) || f.write(png) != png.size())
         throw std::runtime_error("cannot write PNG");

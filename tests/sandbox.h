@@ -1,10 +1,13 @@
 #pragma once
 
+#include "picturewriters.h"
+
 #include <QColor>
 #include <QDateTime>
 #include <QImage>
 #include <QSize>
 #include <QString>
+#include <QStringList>
 #include <QTemporaryDir>
 #include <optional>
 
@@ -22,8 +25,15 @@ public:
         std::optional<QString> exifDate{};    // raw DateTimeOriginal text, e.g. "2005:12:24 18:30:05"
         std::optional<quint16> orientation{}; // EXIF Orientation
         const char* format = nullptr;         // from the extension when null
+        QImage pixels{};                      // the picture as stored, instead of size and color
+        // HEIF: the file's own rotation and mirror (irot, imir) as an EXIF orientation value.
+        std::optional<quint16> ownOrientation{};
+        // RAW: the sensor's size; the shown preview's size and 16 more each way when empty.
+        QSize sensor{};
     };
-    // Writes a picture (JPEG, PNG, TIFF, BMP or GIF by extension) and returns its full path.
+    // Writes a picture and returns its full path: JPEG, PNG, TIFF, BMP, GIF or WebP through Qt,
+    // HEIC, HEIF, HIF or AVIF through libheif, and for a RAW extension a DNG whose JPEG preview
+    // holds the picture.
     QString makePicture(const QString& name, const Picture& picture);
     QString makePicture(const QString& name) { return makePicture(name, Picture{}); }
 
@@ -40,8 +50,13 @@ private:
 // Adds EXIF tags to an existing file with exiv2 (JPEG, TIFF, or PNG in the text-chunk form).
 void writeExif(const QString& path, const std::optional<QString>& date,
                const std::optional<quint16>& orientation);
+void writeExif(const QString& path, const CameraExif& exif);
 // Adds EXIF tags to a PNG as an eXIf chunk.
 void writePngExifChunk(const QString& path, const std::optional<QString>& date,
                        const std::optional<quint16>& orientation);
+// Inserts a chunk into a PNG right after its header chunk. declaredLength, when given, is written as
+// the chunk's length in place of the data's own (a damaged chunk).
+void insertPngChunk(const QString& path, const QByteArray& type, const QByteArray& data,
+                    std::optional<quint32> declaredLength = std::nullopt);
 // The CRC-32 of PNG chunks.
 quint32 crc32(const QByteArray& bytes);

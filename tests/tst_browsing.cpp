@@ -2,6 +2,7 @@
 // stepping between pictures and folders, the comment tool tip, sorting, and reloading an edited
 // picture.
 #include "app/listsorting.h"
+#include "files/filehelpers.h"
 #include "faults.h"
 #include "files/lodrexdirectory.h"
 #include "files/lodrexfileset.h"
@@ -13,9 +14,11 @@
 #include "windowfixture.h"
 
 #include <QComboBox>
+#include <QContextMenuEvent>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSemaphore>
@@ -43,6 +46,8 @@ private Q_SLOTS:
     void keysThatDoNothing();
     void changePicButtonsFocusNewName();
     void altLetGoBeforeArrow();
+    void selectedPictureInBothViews_data();
+    void selectedPictureInBothViews();
     void folderWalk();
     void commentToolTip_data();
     void commentToolTip();
@@ -55,6 +60,9 @@ private Q_SLOTS:
     void reloadAfterEdit_data();
     void reloadAfterEdit();
     void noReloadWhileClosing();
+    void reloadKeepsTypedText();
+    void pendingReloadStaysWithItsPicture();
+    void reloadReadsExifAgain();
     void coldDisplayPreviewThenFull_data();
     void coldDisplayPreviewThenFull();
     void lateFullPictureDropped();
@@ -81,6 +89,19 @@ QImage detailedPicture(QSize size) {
         for (int x = 0; x < size.width(); ++x)
             picture.setPixel(x, y, qRgb((x * 7 + y * 3) & 255, (x * y) & 255, (x ^ y) & 255));
     return picture;
+}
+
+// Saves a new picture over path the way image editors do: written beside it, then renamed over it.
+bool editorSaves(const QString& path, QSize size, const std::optional<QString>& exifDate = std::nullopt,
+                 const std::optional<quint16>& orientation = std::nullopt) {
+    const QString written = path + ".new.jpg";
+    QImage edited(size, QImage::Format_RGB32);
+    edited.fill(Qt::yellow);
+    if (!edited.save(written, "JPEG"))
+        return false;
+    if (exifDate || orientation)
+        writeExif(written, exifDate, orientation);
+    return std::rename(qPrintable(written), qPrintable(path)) == 0;
 }
 
 // Large detailed JPEGs in box; the window's panel fits them at well under a quarter.
@@ -267,6 +288,75 @@ void TestBrowsing::altLetGoBeforeArrow() {
     // A plain arrow moves the list's own selection once, not twice.
     QTest::keyClick(listView(w), Qt::Key_Up);
     QCOMPARE(w->currentItem()->text, QString("a.jpg"));
+}
+
+// Whatever the view, the picture a user picks is the one the commands on the selected picture act on:
+// a click shows it, Alt+Down steps on from it, Ctrl+T checks it, Ctrl+N and the list's context menu
+// open it in a window of its own, and Enter after a rename shows the one after it.
+void TestBrowsing::selectedPictureInBothViews_data() {
+    QTest::addColumn<QString>("view");
+    QTest::newRow("thumbnails") << "Thumbnail";
+    QTest::newRow("details") << "Details";
+}
+
+void TestBrowsing::selectedPictureInBothViews() {
+    QFETCH(QString, view);
+    WindowFixture f;
+    f.store("View", view);
+    Form1* w = f.startOn({"a.jpg", "b.jpg", "c.jpg", "d.jpg"}, WindowFixture::Active);
+    QVERIFY(w);
+    PictureList* list = w->controls().lbxPictures;
+    QCOMPARE(list->isDetails(), view == "Details");
+    auto* items = static_cast<QAbstractItemView*>(list->currentView());
+    auto itemCentre = [&](int row) { return items->visualRect(list->model()->index(row, 0)).center(); };
+    auto shown = [&] { return w->currentItem() ? w->currentItem()->text : QString(); };
+    auto windowTitles = [] {
+        QStringList titles;
+        for (QWidget* top : QApplication::topLevelWidgets())
+            if (auto* form = qobject_cast<PictureForm*>(top); form && form->isVisible())
+                titles << form->windowTitle();
+        return titles;
+    };
+
+    QTest::mouseClick(items->viewport(), Qt::LeftButton, {}, itemCentre(1));
+    QCOMPARE(shown(), QString("b.jpg"));
+    QCOMPARE(w->controls().tbxNewname->currentText(), QString("b"));
+    QCOMPARE(w->controls().statusBarCurrentStatus->text(), QString("b.jpg"));
+    QCOMPARE(QApplication::focusWidget(), items);
+
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down, Qt::AltModifier);
+    QCOMPARE(shown(), QString("c.jpg"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_T, Qt::ControlModifier);
+    QVERIFY(list->item(2)->checked);
+    Q_EMIT w->menus().mFile->aboutToShow();
+    QVERIFY(w->menus().mNewWindow->isEnabled());
+    QVERIFY(w->menus().MenuNextPic->isEnabled() && w->menus().MenuPreviousPic->isEnabled());
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_N, Qt::ControlModifier);
+    QCOMPARE(windowTitles(), QStringList{"c.jpg"});
+    PictureForm::CloseAll();
+
+    // "<" puts the focus in the name box with the name selected; Enter renames and shows the next.
+    QTest::mouseClick(w->controls().PrevPic, Qt::LeftButton);
+    QCOMPARE(shown(), QString("b.jpg"));
+    QTest::keyClicks(QApplication::focusWidget(), "Beach");
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    QCOMPARE(listedNames(w), (QStringList{"a.jpg", "Beach.jpg", "c.jpg", "d.jpg"}));
+    QCOMPARE(shown(), QString("c.jpg"));
+    QCOMPARE(list->selectedIndex(), 2);
+
+    // A right click picks the picture under it, and its context menu opens that one.
+    QTest::mouseClick(items->viewport(), Qt::RightButton, {}, itemCentre(3));
+    QCOMPARE(shown(), QString("d.jpg"));
+    QContextMenuEvent request(QContextMenuEvent::Mouse, itemCentre(3),
+                              items->viewport()->mapToGlobal(itemCentre(3)));
+    QApplication::sendEvent(items->viewport(), &request);
+    QMenu* menu = w->menus().listBoxMenu;
+    QTRY_VERIFY(menu->isVisible());
+    QVERIFY(w->menus().mOpenNewWindow->isEnabled());
+    QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(w->menus().mOpenNewWindow).center());
+    QTRY_COMPARE(windowTitles(), QStringList{"d.jpg"});
+    PictureForm::CloseAll();
+    QCOMPARE(f.questions.asked.size(), 0);
 }
 
 void TestBrowsing::folderWalk() {
@@ -550,12 +640,11 @@ void TestBrowsing::reloadAfterEdit() {
     QVERIFY(w);
     w->WatchCurrentFile();
     for (const int width : {50, 60}) { // two saves: the watch survives the first
-        QImage edited(width, 30, QImage::Format_RGB32);
-        edited.fill(Qt::yellow);
         if (atomicSave) {
-            QVERIFY(edited.save(box.file("a.tmp"), "JPEG"));
-            QVERIFY(std::rename(qPrintable(box.file("a.tmp")), qPrintable(path)) == 0);
+            QVERIFY(editorSaves(path, QSize(width, 30)));
         } else {
+            QImage edited(width, 30, QImage::Format_RGB32);
+            edited.fill(Qt::yellow);
             QVERIFY(edited.save(path, "JPEG"));
         }
         QTRY_COMPARE_WITH_TIMEOUT(w->controls().pnlPic->ImageSize(), QSize(width, 30), 10000);
@@ -591,6 +680,93 @@ void TestBrowsing::noReloadWhileClosing() {
     holder.join();
     QCOMPARE(f.questions.asked.size(), 0);
     QCOMPARE(f.questions.unexpected, 0);
+}
+
+// An editor saves the picture while a new name and a comment are typed, not yet saved: the picture
+// is shown anew, the typing stays where it was and goes on, and moving on offers both as before.
+void TestBrowsing::reloadKeepsTypedText() {
+    SandboxDir box;
+    const QString path = box.makePicture("a.jpg");
+    box.makePicture("b.jpg");
+    WindowFixture f;
+    Form1* w = f.startActive(box.path());
+    QVERIFY(w);
+    w->WatchCurrentFile(); // as Edit Image does before it starts the editor
+    QTest::mouseClick(w->controls().tbxNewname->lineEdit(), Qt::LeftButton);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_End);
+    QTest::keyClicks(QApplication::focusWidget(), " Beach");
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), w->controls().tbxInfo);
+    QTest::keyClicks(QApplication::focusWidget(), "Sunset");
+
+    QVERIFY(editorSaves(path, QSize(50, 30)));
+    QTRY_COMPARE_WITH_TIMEOUT(w->controls().pnlPic->ImageSize(), QSize(50, 30), 10000);
+    QCOMPARE(w->controls().tbxNewname->currentText(), QString("a Beach"));
+    QCOMPARE(w->controls().tbxInfo->toPlainText(), QString("Sunset"));
+    QCOMPARE(QApplication::focusWidget(), w->controls().tbxInfo);
+    QTest::keyClicks(QApplication::focusWidget(), " sky");
+
+    f.questions.expect(Answer::Yes);
+    f.questions.expect(Answer::Yes);
+    QTest::mouseClick(w->controls().NextPic, Qt::LeftButton);
+    QCOMPARE(f.questions.asked.size(), 2);
+    QCOMPARE(f.questions.asked[0].caption, QString("Save Changes?"));
+    QCOMPARE(f.questions.asked[1].caption, QString("Rename File?"));
+    QCOMPARE(box.readFile("a Beach.txt"), QByteArray("Sunset sky"));
+    QCOMPARE(QImage(box.file("a Beach.jpg")).size(), QSize(50, 30));
+    QCOMPARE(w->currentItem()->text, QString("b.jpg"));
+}
+
+// An editor's save just before the user moves on: its reload belongs to the picture left, and never
+// shows that file in the next picture's place nor resets what the user types there. Back on the
+// edited picture, it is shown as saved (upright now).
+void TestBrowsing::pendingReloadStaysWithItsPicture() {
+    SandboxDir box;
+    const QString path = box.makePicture("a.jpg", {.orientation = 6});
+    box.makePicture("b.jpg", {.size = QSize(40, 20)});
+    WindowFixture f;
+    Form1* w = f.startActive(box.path());
+    QVERIFY(w);
+    QCOMPARE(w->controls().pnlPic->ImageSize(), QSize(30, 40));
+    w->WatchCurrentFile();
+    QVERIFY(editorSaves(path, QSize(50, 30), std::nullopt, 1));
+    QTRY_VERIFY_WITH_TIMEOUT(w->reloadPending(), 10000); // the watch has seen the save
+    QTest::mouseClick(w->controls().NextPic, Qt::LeftButton);
+    QCOMPARE(w->currentItem()->text, QString("b.jpg"));
+    QTest::keyClicks(QApplication::focusWidget(), "Other"); // over the selected name
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QTest::keyClicks(QApplication::focusWidget(), "note");
+
+    QTRY_VERIFY(!w->reloadPending());
+    QCOMPARE(w->controls().pnlPic->ImageSize(), QSize(40, 20));
+    QCOMPARE(w->controls().tbxNewname->currentText(), QString("Other"));
+    QCOMPARE(w->controls().tbxInfo->toPlainText(), QString("note"));
+    QVERIFY(w->controls().tbxInfo->document()->isModified());
+
+    f.questions.expect(Answer::No);
+    f.questions.expect(Answer::No);
+    QTest::mouseClick(w->controls().PrevPic, Qt::LeftButton);
+    QCOMPARE(w->currentItem()->text, QString("a.jpg"));
+    QCOMPARE(w->controls().pnlPic->ImageSize(), QSize(50, 30));
+}
+
+// The editor saved a turned picture upright, with another date taken: the reload reads both again.
+void TestBrowsing::reloadReadsExifAgain() {
+    SandboxDir box;
+    const QString path =
+        box.makePicture("a.jpg", {.size = QSize(48, 36), .exifDate = QString("2005:12:24 18:30:05"), .orientation = 6});
+    box.makePicture("b.jpg");
+    WindowFixture f;
+    Form1* w = f.start(box.path());
+    QVERIFY(w);
+    QCOMPARE(w->controls().pnlPic->ImageSize(), QSize(36, 48));
+    w->waitForThumbnails();
+    w->WatchCurrentFile();
+    QVERIFY(editorSaves(path, QSize(30, 45), QString("2010:07:01 09:15:00"), 1));
+    QTRY_COMPARE_WITH_TIMEOUT(w->controls().pnlPic->ImageSize(), QSize(30, 45), 10000);
+    const QDateTime taken(QDate(2010, 7, 1), QTime(9, 15));
+    QCOMPARE(w->controls().statusBarDate->text(), QLocale::system().toString(taken, QLocale::ShortFormat));
+    QCOMPARE(w->currentItem()->dateText, FormatDateTime(taken));
 }
 
 void TestBrowsing::coldDisplayPreviewThenFull_data() {

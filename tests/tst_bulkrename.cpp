@@ -18,6 +18,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSemaphore>
+#include <QTimer>
 #include <QTreeWidget>
 #include <QtTest>
 #include <functional>
@@ -38,6 +39,7 @@ private Q_SLOTS:
     void layoutAndModes_data();
     void layoutAndModes();
     void fieldInsertion();
+    void fieldsGoInAtTheCaret();
     void digitsChecked_data();
     void digitsChecked();
     void patternRuns_data();
@@ -55,6 +57,7 @@ private Q_SLOTS:
     void previewFollowsTyping();
     void previewKeepsSharedComment_data();
     void previewKeepsSharedComment();
+    void nothingReadsBesideRun();
     void sizeRemembered();
 };
 
@@ -93,10 +96,12 @@ struct Dialog {
     QComboBox* pattern() const { return child<QComboBox>("newname"); }
     QLineEdit* digits() const { return child<QLineEdit>("tbDigits"); }
     void click(const char* name) const { QTest::mouseClick(child<QPushButton>(name), Qt::LeftButton); }
+    // Types over the pattern, as a user types into the focused box.
     void typePattern(const QString& text) const {
+        pattern()->setFocus();
         pattern()->lineEdit()->selectAll();
-        QTest::keyClick(pattern()->lineEdit(), Qt::Key_Delete);
-        QTest::keyClicks(pattern()->lineEdit(), text);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Delete);
+        QTest::keyClicks(QApplication::focusWidget(), text);
     }
     void bracketMode(const QString& digitCount) const {
         QTest::mouseClick(child<QRadioButton>("rbBrackets"), Qt::LeftButton);
@@ -166,7 +171,7 @@ void TestBulkRename::ctrlYBringsBackLastPattern() {
         Dialog d(pics.entries);
         QVERIFY(d.show());
         d.typePattern("typed");
-        QTest::keyClick(d.pattern()->lineEdit(), Qt::Key_Y, Qt::ControlModifier);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Y, Qt::ControlModifier);
         QCOMPARE(d.pattern()->currentText(), QString("typed"));
         d.typePattern("Day <nnn>");
         QTest::keyClick(d.pattern()->lineEdit(), Qt::Key_Return);
@@ -179,9 +184,12 @@ void TestBulkRename::ctrlYBringsBackLastPattern() {
             d.dialog->ClearHistory();
         QVERIFY(d.show());
         d.typePattern("other");
-        QTest::keyClick(d.pattern()->lineEdit(), Qt::Key_Y, Qt::ControlModifier);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Y, Qt::ControlModifier);
         QCOMPARE(d.pattern()->currentText(), QString("Day <nnn>"));
         QCOMPARE(d.pattern()->count(), clear ? 0 : 1);
+        // The caret stands after the pattern brought back: a field goes in there.
+        d.click("buttonName");
+        QCOMPARE(d.pattern()->currentText(), QString("Day <nnn><name>"));
     }
 }
 
@@ -285,6 +293,28 @@ void TestBulkRename::fieldInsertion() {
     QCOMPARE(edit->text(), QString("From history"));
     d.click("buttonName");
     QCOMPARE(edit->text(), QString("<name>"));
+}
+
+// Typed into the box: each field goes in at the caret, wherever the keys left it.
+void TestBulkRename::fieldsGoInAtTheCaret() {
+    Dialog d({});
+    QVERIFY(d.show());
+    QCOMPARE(QApplication::focusWidget(), d.pattern());
+    QTest::keyClicks(QApplication::focusWidget(), "Holiday ");
+    d.click("buttonNnn");
+    QCOMPARE(d.pattern()->currentText(), QString("Holiday <nnn>"));
+    QTest::keyClicks(QApplication::focusWidget(), " at ");
+    d.click("buttonName");
+    QCOMPARE(d.pattern()->currentText(), QString("Holiday <nnn> at <name>"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Home);
+    d.click("btnAuto");
+    QCOMPARE(d.pattern()->currentText(), QString("<auto>Holiday <nnn> at <name>"));
+    // A selection made with the keys is replaced.
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_End);
+    for (int i = 0; i < 6; ++i)
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Left, Qt::ShiftModifier);
+    d.click("btnDate");
+    QCOMPARE(d.pattern()->currentText(), QString("<auto>Holiday <nnn> at <date:yyyy-MM-dd HH.mm.ss>"));
 }
 
 void TestBulkRename::digitsChecked_data() {
@@ -618,6 +648,9 @@ void TestBulkRename::previewMatchesRun_data() {
                           << "RR";
     QTest::newRow("date, one without") << QStringList{"dated.jpg", "undated.jpg"} << none << "<date>"
                                        << "RX";
+    QTest::newRow("dates of a phone's and a camera's pictures")
+        << QStringList{"dated.heic", "dated2.dng", "dated3.webp"} << none << "<date>"
+        << "RNN";
     QTest::newRow("unchanged") << QStringList{"a.jpg", "b.jpg"} << none << "<name>"
                                << "UU";
     QTest::newRow("brackets") << QStringList{"a (1).jpg", "a (01).jpg", "b (7).jpg", "c.jpg"} << none << "[2]"
@@ -634,8 +667,9 @@ void TestBulkRename::previewMatchesRun() {
     SandboxDir box;
     std::vector<FilesetWork> entries;
     for (const QString& name : files) {
-        box.makePicture(name, {.exifDate = name == "dated.jpg" ? std::optional<QString>("2005:12:24 18:30:05")
-                                                               : std::nullopt});
+        box.makePicture(name,
+                        {.exifDate = name.startsWith("dated") ? std::optional<QString>("2005:12:24 18:30:05")
+                                                              : std::nullopt});
         entries.push_back({quintptr(entries.size()), std::make_shared<LodrexFileset>(box.file(name)), name});
     }
     for (const QString& name : strays)
@@ -721,6 +755,32 @@ void TestBulkRename::previewKeepsSharedComment() {
     QCOMPARE(rows.size(), size_t(2));
     QCOMPARE(rows[1].newName, QString("1.jpg"));
     QCOMPARE(rows[1].note, note);
+}
+
+// A run renames the pictures: nothing reads them beside it. OK pressed right after typing a date
+// pattern leaves the preview (and the reading of dates it would start) until the run is over.
+void TestBulkRename::nothingReadsBesideRun() {
+    SandboxDir box;
+    std::vector<FilesetWork> entries;
+    for (const QString name : {"a.jpg", "b.jpg"}) {
+        box.makePicture(name, {.exifDate = QString("2005:12:24 18:30:05")});
+        entries.push_back({quintptr(entries.size()), std::make_shared<LodrexFileset>(box.file(name)), name});
+    }
+    box.makePicture("2005.jpg"); // in the way of the first: the run stops at its question
+    Dialog d(entries);
+    std::optional<bool> previewDue;
+    d.questions.onAsk = [&](const MessageQuestion&) {
+        QMetaObject::invokeMethod(
+            d.dialog.get(), [&] { previewDue = d.dialog->findChild<QTimer*>("previewTimer")->isActive(); },
+            Qt::BlockingQueuedConnection);
+    };
+    d.questions.expect(Answer::No);
+    QVERIFY(d.show());
+    d.typePattern("<date:yyyy>");
+    d.click("OK");
+    QCOMPARE(d.questions.asked.size(), 1);
+    QCOMPARE(previewDue, std::optional(false));
+    QCOMPARE(box.entries(), (QStringList{"2005 (2).jpg", "2005.jpg", "a.jpg"}));
 }
 
 // The dialog can be resized, and opens again with the size the user gave it.

@@ -7,9 +7,11 @@
 #include "crash/customexceptionhandler.h"
 #include "crash/reportdetails.h"
 #include "loopbackhttp.h"
+#include "sandbox.h"
 #include "scriptedquestions.h"
 #include "windowfixture.h"
 
+#include <QClipboard>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -64,6 +66,7 @@ private Q_SLOTS:
     void handler_data();
     void handler();
     void testKeyInMainWindow();
+    void unsentReport();
 };
 
 void TestCrashDialogs::bugReportDialog() {
@@ -330,11 +333,88 @@ void TestCrashDialogs::testKeyInMainWindow() {
     QCOMPARE(terminated, 1);
     QVERIFY(explanation.startsWith("Lodrex has encountered"));
     QVERIFY(explanation.contains("help to improve Lodrex\n"));
-    QVERIFY2(shown.startsWith("ApplicationException ("), qPrintable(shown.left(100)));
+    // The key handler raised it, also where the compiler moved the raising code out of the handler
+    // (" [clone .cold]").
+    QVERIFY2(
+        QRegularExpression(R"(^ApplicationException \(form1\.cpp:OnKeyUp:\d+\) V)").match(shown).hasMatch(),
+        qPrintable(shown.left(300)));
     QVERIFY(shown.contains("\nMessage=" + testMessage + "\n"));
     QCOMPARE(server.connections, 0);
     QVERIFY(w->isVisible());
     QCOMPARE(readSettings(), settingsBefore);
+}
+
+// A report that cannot be sent (no network, or a build whose address is a placeholder) is not lost:
+// the dialog stays and offers to save it as a text file or copy it, and writes nothing unasked.
+void TestCrashDialogs::unsentReport() {
+    SandboxDir dir;
+    ScriptedQuestions questions;
+    BugzScoutReport bug = report(); // nobody listens there
+    BugReport dialog(QStringLiteral("Lodrex"), bug, questions);
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowActive(&dialog));
+    QVERIFY(!dialog.btnSaveReport->isVisible());
+    QVERIFY(!dialog.btnCopyReport->isVisible());
+    QTest::keyClicks(dialog.tbxUserInfo, "opened a folder");
+    QTest::keyClicks(dialog.tbxUserEmail, "me@example.org");
+    questions.expect(Answer::Ok);
+    QTest::mouseClick(dialog.btnSend, Qt::LeftButton);
+
+    QCOMPARE(questions.asked.size(), 1);
+    QCOMPARE(questions.asked[0].caption, "Error submitting report");
+    QCOMPARE(questions.asked[0].text, "Connection refused");
+    QVERIFY(dialog.isVisible());
+    QVERIFY(dialog.btnSaveReport->isVisible() && dialog.btnSaveReport->isEnabled());
+    QVERIFY(dialog.btnCopyReport->isVisible() && dialog.btnCopyReport->isEnabled());
+    QVERIFY(!dialog.btnSend->isVisible() && !dialog.btnSend->isEnabled()); // no second attempt
+    QCOMPARE(dialog.btnDontSend->text(), "Close");
+    QCOMPARE(dialog.statusBar1->currentMessage(),
+             "The report was not sent. Save it or copy it to pass it on.");
+    QCOMPARE(QDir(dir.path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries), QStringList());
+    QVERIFY(questions.pathQuestions.isEmpty());
+
+    // What is saved and copied: the description, the e-mail address, what the user wrote, the report.
+    auto verifyText = [&](const QString& text) {
+        QVERIFY2(text.startsWith(*bug.Description() +
+                                 "\nEmail: me@example.org\n\nopened a folder\n\nStacktrace\n"),
+                 qPrintable(text.left(200)));
+        QVERIFY(text.contains("\nMessage=" + testMessage + "\n"));
+        QVERIFY(!text.contains('\r'));
+    };
+
+    // Cancelled, then a folder that is gone, then saved.
+    const QString saved = dir.file("report.txt");
+    questions.expectPath(QString());
+    questions.expectPath(dir.file("gone/report.txt"));
+    questions.expect(Answer::Ok);
+    questions.expectPath(saved);
+    QTest::mouseClick(dialog.btnSaveReport, Qt::LeftButton);
+    QCOMPARE(questions.pathQuestions.size(), 1);
+    QCOMPARE(questions.pathQuestions[0].kind, FileDialogKind::SaveFile);
+    QCOMPARE(questions.pathQuestions[0].filters.value(0), "Text files (*.txt)");
+    QVERIFY(!QFile::exists(saved));
+    QTest::mouseClick(dialog.btnSaveReport, Qt::LeftButton);
+    QCOMPARE(questions.pathQuestions.size(), 3);
+    QCOMPARE(questions.asked.size(), 2);
+    QCOMPARE(questions.asked[1].caption, "Error saving report");
+    QVERIFY2(questions.asked[1].text.contains(dir.file("gone/report.txt")),
+             qPrintable(questions.asked[1].text));
+    QFile file(saved);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    verifyText(QString::fromUtf8(file.readAll()));
+    QCOMPARE(dialog.statusBar1->currentMessage(), "The report was saved to " + saved + ".");
+
+    QGuiApplication::clipboard()->clear();
+    QTest::mouseClick(dialog.btnCopyReport, Qt::LeftButton);
+    verifyText(QGuiApplication::clipboard()->text());
+    QCOMPARE(dialog.statusBar1->currentMessage(),
+             "The report was copied: paste it before closing this window.");
+
+    QVERIFY(dialog.isVisible());
+    QTest::mouseClick(dialog.btnDontSend, Qt::LeftButton);
+    QVERIFY(!dialog.isVisible());
+    QCOMPARE(questions.pendingAnswers(), 0);
+    QCOMPARE(questions.unexpected, 0);
 }
 
 int main(int argc, char** argv) {

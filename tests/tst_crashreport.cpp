@@ -4,6 +4,7 @@
 #include "crash/bugzscoutreport.h"
 #include "loopbackhttp.h"
 
+#include <QSslSocket>
 #include <QtTest>
 
 using namespace Lodrex;
@@ -35,6 +36,19 @@ QString attributeBlocks(const BugzScoutReport& r) {
     return text.mid(start, text.indexOf(NL + QStringLiteral("Assemblies") + NL) - start);
 }
 
+// What Submit returned, or the message of the error it raised.
+struct Outcome {
+    QString result;
+    QString failure;
+};
+Outcome submitted(BugzScoutReport& r) {
+    try {
+        return {r.Submit(), QString()};
+    } catch (const LodrexError& e) {
+        return {QString(), e.message()};
+    }
+}
+
 // Raised from a named function, so that its frame leads the captured stack.
 [[gnu::noinline]] void raiseHere() {
     throw ApplicationException(QStringLiteral("outer"), FileSystemError(QStringLiteral("disk"), EIO));
@@ -48,6 +62,8 @@ private Q_SLOTS:
     void initTestCase() { QCoreApplication::setApplicationVersion(version); }
     void description_data();
     void description();
+    void compilerClones_data();
+    void compilerClones();
     void longText();
     void attributeValue_data();
     void attributeValue();
@@ -64,6 +80,8 @@ private Q_SLOTS:
     void missingField();
     void noServer();
     void silentServer();
+    void overTls_data();
+    void overTls();
 };
 
 void TestCrashReport::description_data() {
@@ -112,6 +130,50 @@ void TestCrashReport::description() {
     const BugzScoutReport r = report(error(kind, stack, attributes));
     QCOMPARE(r.Description(), expected);
     QVERIFY(r.Report().startsWith(expected + NL + NL + "Stacktrace" + NL));
+}
+
+// GCC names the parts of a function it splits off or specialises after the function; the frame is
+// still that function's, and the frame that raised the error must not be passed over for them.
+void TestCrashReport::compilerClones_data() {
+    QTest::addColumn<QString>("symbol");
+    QTest::addColumn<QString>("frame");
+    const QString onKeyUp = QStringLiteral("Lodrex::Form1::OnKeyUp(QKeyEvent*)");
+    const QString expected = QStringLiteral("Lodrex.Form1.OnKeyUp(QKeyEvent*)");
+    QTest::newRow("cold") << onKeyUp + " [clone .cold]" << expected;
+    QTest::newRow("isra") << onKeyUp + " [clone .isra.0]" << expected;
+    QTest::newRow("constprop") << onKeyUp + " [clone .constprop.12]" << expected;
+    QTest::newRow("part") << onKeyUp + " [clone .part.3]" << expected;
+    QTest::newRow("combined") << onKeyUp + " [clone .constprop.0] [clone .isra.0] [clone .cold]" << expected;
+    QTest::newRow("const method") << "Lodrex::Form1::OnKeyUp(QKeyEvent*) const [clone .cold]" << expected;
+    QTest::newRow("lambda") << "Lodrex::Form1::Form1()::{lambda(int)#2}::operator()(int) const"
+                            << "Lodrex.Form1.Form1().lambda2(int)";
+    QTest::newRow("lambda, cold") << "Lodrex::Form1::Form1()::{lambda()#1}::operator()() const [clone .cold]"
+                                  << "Lodrex.Form1.Form1().lambda1()";
+    QTest::newRow("reference-qualified") << "Lodrex::Form1::OnKeyUp(QKeyEvent*) const &&" << expected;
+    // Names the demangler does not know, such as a C function's, carry the suffixes bare.
+    QTest::newRow("C function") << "read_header.cold"
+                                << "read_header()";
+    QTest::newRow("C function, combined") << "read_header.constprop.0.isra.1.part.2.cold"
+                                          << "read_header()";
+    QTest::newRow("plain") << onKeyUp << expected;
+    QTest::newRow("a method named cold") << "Lodrex::Weather::cold(int)"
+                                         << "Lodrex.Weather.cold(int)";
+}
+
+void TestCrashReport::compilerClones() {
+    QFETCH(QString, symbol);
+    QFETCH(QString, frame);
+    QCOMPARE(ReportedError::frameName(symbol), frame);
+    if (!frame.left(frame.indexOf('(')).contains('.'))
+        return; // the description names only qualified methods with their source
+    // The frame with source information leads the stack: it names the description.
+    const QString stack = "   at " + ReportedError::frameName(symbol) +
+                          " in /src/app/form1.cpp:line 343\r\n" + "   at " +
+                          ReportedError::frameName("Lodrex::Form1::eventFilter(QObject*, QEvent*)") +
+                          " in /src/app/form1.cpp:line 297";
+    const QString method = frame.left(frame.lastIndexOf('(')).section('.', -1);
+    QCOMPARE(report(error("ApplicationException", stack)).Description(),
+             "ApplicationException (form1.cpp:" + method + ":343) V" + version);
 }
 
 void TestCrashReport::longText() {
@@ -270,48 +332,78 @@ void TestCrashReport::endpoint() {
     qunsetenv("LODREX_CRASH_URL");
 }
 
+// The server's answers, in the forms HTTP gives them, and a connection that drops: the tracker
+// files a case for each request it receives, so a report is never sent again on its own.
 void TestCrashReport::submit_data() {
+    QTest::addColumn<QByteArrayList>("raw"); // whole answers, sent before the one composed below
     QTest::addColumn<int>("status");
     QTest::addColumn<QByteArray>("body");
     QTest::addColumn<QString>("result");
     QTest::addColumn<QString>("failure");
-    QTest::newRow("success") << 200 << QByteArray("<?xml version=\"1.0\"?><Success>Case 12 updated</Success>")
-                             << "Case 12 updated" << QString();
-    QTest::newRow("empty success") << 200 << QByteArray("<success></SUCCESS>")
-                                   << "Thank you for submitting your report" << QString();
-    QTest::newRow("utf-8") << 200 << QByteArray("<Success>Dank\xc3\xa9</Success>")
-                           << QString::fromUtf8("Danké") << QString();
+    QTest::addColumn<int>("requests");
+    const QByteArrayList none;
+    QTest::newRow("success") << none << 200
+                             << QByteArray("<?xml version=\"1.0\"?><Success>Case 12 updated</Success>")
+                             << "Case 12 updated" << QString() << 1;
+    QTest::newRow("empty success") << none << 200 << QByteArray("<success></SUCCESS>")
+                                   << "Thank you for submitting your report" << QString() << 1;
+    QTest::newRow("utf-8") << none << 200 << QByteArray("<Success>Dank\xc3\xa9</Success>")
+                           << QString::fromUtf8("Danké") << QString() << 1;
     QTest::newRow("to the last closing tag")
-        << 200 << QByteArray("<Success>a</Success> <Success>b</Success>\nx") << "a</Success> <Success>b"
-        << QString();
-    QTest::newRow("error") << 200 << QByteArray("<ERROR>Project unknown</error>") << QString()
-                           << "Project unknown";
-    QTest::newRow("neither") << 200 << QByteArray("<html>hello</html>") << QString()
-                             << "UnableToProcessResult";
-    QTest::newRow("success on two lines")
-        << 200 << QByteArray("<Success>one\ntwo</Success>") << QString() << "UnableToProcessResult";
-    QTest::newRow("http error status") << 500 << QByteArray("<Success>x</Success>") << QString()
-                                       << "The remote server returned an error: (500) Internal Server Error.";
+        << none << 200 << QByteArray("<Success>a</Success> <Success>b</Success>\nx")
+        << "a</Success> <Success>b" << QString() << 1;
+    QTest::newRow("error") << none << 200 << QByteArray("<ERROR>Project unknown</error>") << QString()
+                           << "Project unknown" << 1;
+    QTest::newRow("neither") << none << 200 << QByteArray("<html>hello</html>") << QString()
+                             << "UnableToProcessResult" << 1;
+    QTest::newRow("success on two lines") << none << 200 << QByteArray("<Success>one\ntwo</Success>")
+                                          << QString() << "UnableToProcessResult" << 1;
+    QTest::newRow("http error status")
+        << none << 500 << QByteArray("<Success>x</Success>") << QString()
+        << "The remote server returned an error: (500) Internal Server Error." << 1;
+
+    const QByteArray later = "<Success>Case 10</Success>";
+    QTest::newRow("dropped") << QByteArrayList{""} << 200 << later << QString()
+                             << "The server closed the connection without answering." << 1;
+    QTest::newRow("cut short") << QByteArrayList{"HTTP/1.1 200 OK\r\nContent-Length: 100\r\n\r\n<Success>"}
+                               << 200 << later << QString()
+                               << "The server closed the connection before its answer was complete." << 1;
+    QTest::newRow("chunked")
+        << QByteArrayList{"HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n"
+                          "9\r\n<Success>\r\n6;x=y\r\nCase 7\r\na\r\n</Success>\r\n0\r\n\r\n"}
+        << 200 << later << "Case 7" << QString() << 1;
+    QTest::newRow("until closed") << QByteArrayList{"HTTP/1.0 200 OK\r\n\r\n<Success>Case 8</Success>"} << 200
+                                  << later << "Case 8" << QString() << 1;
+    QTest::newRow("interim answer first")
+        << QByteArrayList{"HTTP/1.1 100 Continue\r\n\r\nHTTP/1.1 200 OK\r\ncontent-length: 25\r\n\r\n"
+                          "<Success>Case 9</Success>"}
+        << 200 << later << "Case 9" << QString() << 1;
+    QTest::newRow("not HTTP") << QByteArrayList{"<Success>x</Success>\r\n\r\n"} << 200 << later << QString()
+                              << "The server's answer is not HTTP." << 1;
+    QTest::newRow("redirect") << QByteArrayList{"HTTP/1.1 302 Found\r\nLocation: /moved?a=1\r\n\r\n"} << 200
+                              << later << "Case 10" << QString() << 2;
 }
 
 void TestCrashReport::submit() {
+    QFETCH(QByteArrayList, raw);
     QFETCH(int, status);
     QFETCH(QByteArray, body);
     QFETCH(QString, result);
     QFETCH(QString, failure);
+    QFETCH(int, requests);
     LoopbackHttp server;
+    server.rawAnswers = raw;
     server.status = status;
     server.reason = status == 200 ? "OK" : "Internal Server Error";
     server.body = body;
     BugzScoutReport r = report(error("ApplicationException", "at Lodrex.Form1.OnKeyUp(QKeyEvent*)"));
     r.Url = server.url();
-    try {
-        QCOMPARE(r.Submit(), result);
-        QVERIFY(failure.isNull());
-    } catch (const LodrexError& e) {
-        QCOMPARE(e.message(), failure);
-    }
-    QCOMPARE(server.targets.size(), 1);
+    const Outcome outcome = submitted(r);
+    QCOMPARE(outcome.result, result);
+    QCOMPARE(outcome.failure, failure);
+    QCOMPARE(server.targets.size(), requests);
+    if (requests == 2)
+        QCOMPARE(server.targets.value(1), "/moved?a=1");
 }
 
 void TestCrashReport::request() {
@@ -395,6 +487,35 @@ void TestCrashReport::silentServer() {
         QCOMPARE(e.message(), "The server did not answer within 0.2 seconds.");
     }
     QCOMPARE(server.targets.size(), 1);
+}
+
+// Over TLS the server's close ends an answer without a length, and a certificate the machine does not
+// trust is refused with the reason.
+void TestCrashReport::overTls_data() {
+    QTest::addColumn<bool>("trusted");
+    QTest::addColumn<QString>("result");
+    QTest::addColumn<QString>("failure");
+    QTest::newRow("trusted") << true << "Case 11" << QString();
+    QTest::newRow("untrusted") << false << QString() << "The certificate is self-signed, and untrusted";
+}
+
+void TestCrashReport::overTls() {
+    QFETCH(bool, trusted);
+    QFETCH(QString, result);
+    QFETCH(QString, failure);
+    if (!QSslSocket::supportsSsl())
+        QSKIP("no TLS library");
+    const QSslConfiguration before =
+        trusted ? LoopbackHttp::trustLoopbackCertificate() : QSslConfiguration::defaultConfiguration();
+    LoopbackHttp server(true);
+    server.rawAnswers = {"HTTP/1.0 200 OK\r\n\r\n<Success>Case 11</Success>"};
+    BugzScoutReport r = report(error("Exception", ""));
+    r.Url = server.url();
+    const Outcome outcome = submitted(r);
+    QCOMPARE(outcome.result, result);
+    QCOMPARE(outcome.failure, failure);
+    QSslConfiguration::setDefaultConfiguration(before);
+    QCOMPARE(server.targets.size(), trusted ? 1 : 0);
 }
 
 QTEST_GUILESS_MAIN(TestCrashReport)

@@ -1,8 +1,14 @@
 // The main window on a desktop with a window manager (run by run-with-wm.sh): the window manager
-// maximizes the window only after it shows, and puts a frame around it.
+// maximizes the window only after it shows, and puts a frame around it; text boxes claim keys by the
+// X11 key bindings.
+#include "view/pictureform.h"
 #include "windowfixture.h"
+#include "windowkeys.h"
 
+#include <QApplication>
 #include <QGuiApplication>
+#include <QMenu>
+#include <QPointer>
 #include <QScreen>
 #include <QSplitter>
 #include <QWindow>
@@ -17,11 +23,19 @@ private Q_SLOTS:
     void maximizedLayout();
     void frameInWorkArea_data();
     void frameInWorkArea();
+    void windowKeysFromEveryControl_data();
+    void windowKeysFromEveryControl();
+    void pictureWindowBesideMaximized();
 };
 
 namespace {
 QRect workArea() {
     return QGuiApplication::primaryScreen()->availableGeometry();
+}
+
+QString frameText(const QWidget* window) {
+    const QRect r = window->frameGeometry();
+    return QStringLiteral("frame %1,%2 %3x%4").arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height());
 }
 } // namespace
 
@@ -77,13 +91,42 @@ void TestDesktop::frameInWorkArea() {
     Form1* w = f.start();
     QVERIFY(w);
     QTRY_VERIFY2(!w->windowHandle()->frameMargins().isNull(), "the window manager gave the window no frame");
-    QTRY_VERIFY2(workArea().contains(w->frameGeometry()), qPrintable(QStringLiteral("frame %1,%2 %3x%4")
-                                                                         .arg(w->frameGeometry().x())
-                                                                         .arg(w->frameGeometry().y())
-                                                                         .arg(w->frameGeometry().width())
-                                                                         .arg(w->frameGeometry().height())));
+    QTRY_VERIFY2(workArea().contains(w->frameGeometry()), qPrintable(frameText(w)));
     // The bounds closing stores are those the window has now.
     QTRY_COMPARE(w->windowBounds(), QRect(w->pos(), w->size()));
+}
+
+// Ctrl+U and Ctrl+E are text keys of a line edit under X11; in the main window they are the window's.
+void TestDesktop::windowKeysFromEveryControl_data() {
+    WindowKeys::addRows();
+}
+
+void TestDesktop::windowKeysFromEveryControl() {
+    WindowKeys::check();
+}
+
+// A maximized main window has no side or bottom borders: a picture window sized from its frame before
+// it has one of its own would stick out of the work area by the borders it then gets.
+void TestDesktop::pictureWindowBesideMaximized() {
+    WindowFixture f;
+    f.store("NewWindowW", 100000);
+    f.store("NewWindowH", 100000);
+    Form1* w = f.startOn({"a.jpg"}, WindowFixture::Active);
+    QVERIFY(w);
+    QTRY_VERIFY2(w->isMaximized() && w->width() > 1000, "the window manager did not maximize the window");
+    Q_EMIT w->menus().mFile->aboutToShow();
+    QVERIFY(w->menus().mNewWindow->isEnabled());
+    w->menus().mNewWindow->trigger();
+    QPointer<Lodrex::PictureForm> picture;
+    for (QWidget* top : QApplication::topLevelWidgets()) {
+        if (auto* form = qobject_cast<Lodrex::PictureForm*>(top))
+            picture = form;
+    }
+    QVERIFY(picture);
+    QTRY_VERIFY2(!picture->windowHandle()->frameMargins().isNull(),
+                 "the window manager gave the window no frame");
+    QTRY_VERIFY2(workArea().contains(picture->frameGeometry()), qPrintable(frameText(picture)));
+    picture->close();
 }
 
 QTEST_MAIN(TestDesktop)

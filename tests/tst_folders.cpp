@@ -142,6 +142,9 @@ void TestFolders::fileList_data() {
     QTest::newRow("groups follow the extension table")
         << QStringList{"x.jpe", "x.png", "x.TIFF", "x.tif", "x.bmp", "x.gif", "x.jpeg", "x.jpg"}
         << QStringList{"x.jpg", "x.jpeg", "x.gif", "x.bmp", "x.tif", "x.TIFF", "x.png", "x.jpe"};
+    QTest::newRow("phones' and cameras' types after the classic ones")
+        << QStringList{"x.SRW", "x.heic", "x.xmp", "x.webp", "x.jpg", "x.avif", "x.cr3", "x.raw", "x.heics"}
+        << QStringList{"x.jpg", "x.heic", "x.avif", "x.webp", "x.cr3", "x.SRW"};
     QTest::newRow("last dot decides")
         << QStringList{".hidden.png", ".png", "archive.tar.gif", "photo.jpg.txt", "jpg", "dot.", "a.b.c.bmp"}
         << QStringList{"archive.tar.gif", "a.b.c.bmp", ".hidden.png", ".png"};

@@ -1,20 +1,25 @@
 // Start-up and the main window's settings: what a first run shows, what a later run restores, and
 // what closing writes.
+#include "files/filehelpers.h"
 #include "files/lodrexdirectory.h"
 #include "files/lodrexfileset.h"
+#include "heardname.h"
 #include "sandbox.h"
 #include "settings/settingskeys.h"
 #include "view/pictureform.h"
 #include "view/picturepanel.h"
 #include "view/picturepanelviewmenu.h"
 #include "windowfixture.h"
+#include "windowkeys.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
+#include <QContextMenuEvent>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPlainTextEdit>
@@ -25,6 +30,7 @@
 #include <QStatusBar>
 #include <QWindow>
 #include <QtTest>
+#include <functional>
 
 using Lodrex::Answer;
 using Lodrex::Form1;
@@ -54,8 +60,12 @@ private Q_SLOTS:
     void fileMenuPictureRules();
     void layoutAndTexts();
     void accessibleNames();
+    void valueLabelsHeardWithTheirValues();
     void statusBarAtMinimumWidth();
     void imageMenuEditorAndPictureWindows();
+    void windowKeysFromEveryControl_data();
+    void windowKeysFromEveryControl();
+    void boxesKeepSelectAllInContextMenu();
 };
 
 namespace {
@@ -458,6 +468,46 @@ void TestMainWindow::accessibleNames() {
     QCOMPARE(w->controls().PrevPic->accessibleName(), QString("Previous Image"));
 }
 
+// A screen reader hears what each value label shows, and hears it change with the picture.
+void TestMainWindow::valueLabelsHeardWithTheirValues() {
+    SandboxDir box;
+    box.makePicture("a.jpg", {.size = QSize(64, 48), .exifDate = QString("2005:12:24 18:30:05")});
+    box.makePicture("b.png", {.size = QSize(30, 20)});
+    WindowFixture f;
+    Form1* w = f.startActive(box.path());
+    QVERIFY(w);
+    const Form1::Controls& c = w->controls();
+    const QString taken =
+        QLocale::system().toString(QDateTime(QDate(2005, 12, 24), QTime(18, 30, 5)), QLocale::ShortFormat);
+    const QString displayed = QString::number(c.pnlPic->DisplaySize().width());
+    const QList<std::pair<QLabel*, QString>> first{
+        {c.extension, ".jpg"},
+        {c.ItemCount, "2 Images"},
+        {c.statusBarCurrentStatus, "Status: a.jpg"},
+        {c.statusBarDate, "Date taken: " + taken},
+        {c.statusBarSize, "File size: " + Lodrex::SizeText(QFileInfo(box.file("a.jpg")).size())},
+        {c.statusBarImageWidth, "Image width: 64"},
+        {c.statusBarImageHeight, "Image height: 48"},
+        {c.statusBarDisplayWidth, "Displayed width: " + displayed},
+        {c.statusBarDisplayHeight, "Displayed height: " + QString::number(c.pnlPic->DisplaySize().height())},
+        {c.statusBarDisplayPercent, "Displayed scale: " + QString::number(c.pnlPic->PictureScale()) + " %"},
+    };
+    for (const auto& [label, name] : first)
+        QCOMPARE(heardName(label), name);
+
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down, Qt::AltModifier);
+    QCOMPARE(w->currentItem()->text, QString("b.png"));
+    const QList<std::pair<QLabel*, QString>> second{
+        {c.extension, ".png"},
+        {c.statusBarCurrentStatus, "Status: b.png"},
+        {c.statusBarDate, "Date taken"}, // none: the caption alone
+        {c.statusBarImageWidth, "Image width: 30"},
+        {c.statusBarImageHeight, "Image height: 20"},
+    };
+    for (const auto& [label, name] : second)
+        QCOMPARE(heardName(label), name);
+}
+
 // At the window's minimum width the status text gives way; every figure keeps room for its text.
 void TestMainWindow::statusBarAtMinimumWidth() {
     SandboxDir box;
@@ -543,6 +593,46 @@ void TestMainWindow::imageMenuEditorAndPictureWindows() {
     QVERIFY(w->close());
     QTRY_VERIFY(!window || !window->isVisible());
     QCOMPARE(f.questions.asked.size(), 0);
+}
+
+// Ctrl+A, Ctrl+U and Ctrl+E are the window's commands and Alt+Down steps, wherever the focus is.
+void TestMainWindow::windowKeysFromEveryControl_data() {
+    WindowKeys::addRows();
+}
+
+void TestMainWindow::windowKeysFromEveryControl() {
+    WindowKeys::check();
+}
+
+// With Ctrl+A the window's, the name and comment boxes still select all from their context menus.
+void TestMainWindow::boxesKeepSelectAllInContextMenu() {
+    WindowFixture f;
+    f.folder.writeFile("a.txt", "a comment");
+    Form1* w = f.startOn({"a.jpg"}, WindowFixture::Active);
+    QVERIFY(w);
+    QLineEdit* nameBox = w->controls().tbxNewname->lineEdit();
+    QPlainTextEdit* commentBox = w->controls().tbxInfo;
+    const std::pair<QWidget*, std::function<QString()>> boxes[] = {
+        {nameBox, [&] { return nameBox->selectedText(); }},
+        {commentBox->viewport(), [&] { return commentBox->textCursor().selectedText(); }},
+    };
+    for (const auto& [box, selected] : boxes) {
+        QTest::mouseClick(box, Qt::LeftButton);
+        QCOMPARE(selected(), QString());
+        QContextMenuEvent request(QContextMenuEvent::Mouse, box->rect().center(),
+                                  box->mapToGlobal(box->rect().center()));
+        QApplication::sendEvent(box, &request);
+        QTRY_VERIFY(qobject_cast<QMenu*>(QApplication::activePopupWidget()));
+        auto* menu = static_cast<QMenu*>(QApplication::activePopupWidget());
+        QAction* selectAll = nullptr;
+        for (QAction* item : menu->actions())
+            if (item->text().startsWith("Select All"))
+                selectAll = item;
+        QVERIFY(selectAll && selectAll->isEnabled());
+        QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(selectAll).center());
+        QTRY_VERIFY(!QApplication::activePopupWidget());
+        QCOMPARE(selected(), box == nameBox ? QString("a") : QString("a comment"));
+    }
 }
 
 QTEST_MAIN(TestMainWindow)

@@ -8,6 +8,7 @@
 #include <QBuffer>
 #include <QImageReader>
 #include <QImageWriter>
+#include <QProcess>
 #include <QtEndian>
 #include <QtTest>
 #include <future>
@@ -35,6 +36,10 @@ private Q_SLOTS:
     void largePictures();
     void oversizedPictures_data();
     void oversizedPictures();
+    void oversizedMetadata_data();
+    void oversizedMetadata();
+    void failedExifReadNotKept_data();
+    void failedExifReadNotKept();
 };
 
 void TestPicture::exifDateParse_data() {
@@ -287,6 +292,83 @@ void TestPicture::oversizedPictures() {
         QCOMPARE(e.message(), "Not enough memory to load the picture " + name + ".");
         QCOMPARE(e.kind(), QString("OutOfMemoryException"));
     }
+}
+
+// A PNG whose text chunk declares a gigabyte (a damaged length): the decoder would take that much
+// memory for the chunk before any pixel, for the header alone too. It is refused as damaged at the
+// cost of a small picture, whichever way it is opened (date, picture, thumbnail); an honest text
+// chunk changes nothing.
+void TestPicture::oversizedMetadata_data() {
+    QTest::addColumn<QByteArray>("type");
+    QTest::addColumn<QByteArray>("data");
+    QTest::addColumn<quint32>("declared"); // 0: the data's own length
+    QTest::addColumn<bool>("filled");      // the file holds the declared length (zeros)
+    QTest::addColumn<QString>("result");
+    const QByteArray text = qCompress(QByteArray("a comment ").repeated(50)).mid(4);
+    const QString damaged = "refused: Cannot load the picture a.png: a metadata chunk claims more than the file holds";
+    QTest::newRow("zTXt declaring 1 GB")
+        << QByteArray("zTXt") << QByteArray("Comment\0\0", 9) + text << 0x40000000u << false << damaged;
+    QTest::newRow("iTXt declaring 1 GB") << QByteArray("iTXt") << QByteArray("Comment\0\1\0\0\0", 12) + text
+                                         << 0x40000000u << false << damaged;
+    QTest::newRow("tEXt of 65 MB")
+        << QByteArray("tEXt") << QByteArray("Comment\0", 8) << 65u * 1024 * 1024 << true
+        << "refused: Cannot load the picture a.png: a metadata chunk is larger than 64 MB";
+    QTest::newRow("honest zTXt") << QByteArray("zTXt") << QByteArray("Comment\0\0", 9) + text << 0u << false
+                                 << "picture 40x30";
+}
+
+void TestPicture::oversizedMetadata() {
+    QFETCH(QByteArray, type);
+    QFETCH(QByteArray, data);
+    QFETCH(quint32, declared);
+    QFETCH(bool, filled);
+    QFETCH(QString, result);
+    SandboxDir box;
+    const QString path = box.makePicture("a.png");
+    insertPngChunk(path, type, data, declared ? std::optional(declared) : std::nullopt);
+    if (filled) {
+        // The rest of the chunk as a hole in the file, which takes no room on the disk.
+        QFile png(path);
+        QVERIFY(png.open(QIODevice::ReadWrite));
+        const qint64 dataStart = 8 + 25 + 8;
+        const QByteArray after = png.readAll().mid(dataStart + data.size());
+        QVERIFY(png.seek(dataStart + declared) && png.write(after) == after.size());
+    }
+    QProcess tool;
+    tool.start(LODREX_PICTURE_TOOL, {"--peak", path});
+    QVERIFY(tool.waitForFinished(60000));
+    const QStringList lines = QString::fromLocal8Bit(tool.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts);
+    QCOMPARE(lines.size(), 3);
+    QVERIFY2(lines[2].startsWith("peak ") && lines[2].endsWith(" KB"), qPrintable(lines[2]));
+    const qint64 peakKB = lines[2].section(' ', 1, 1).toLongLong();
+    // The process with Qt and exiv2 loaded holds some tens of megabytes; the chunk never adds its gigabyte.
+    QVERIFY2(peakKB > 0 && peakKB < 200 * 1024, qPrintable(lines[2]));
+    QCOMPARE(lines[1], result);
+}
+
+// A read of the EXIF data that fails because the picture was renamed away (by another program,
+// between the listing and the read) is not kept as "no date": once the file is back, the date and
+// the orientation are found.
+void TestPicture::failedExifReadNotKept_data() {
+    QTest::addColumn<bool>("thumbnail"); // the read comes from the thumbnail, else from the date
+    QTest::newRow("date taken") << false;
+    QTest::newRow("thumbnail") << true;
+}
+
+void TestPicture::failedExifReadNotKept() {
+    QFETCH(bool, thumbnail);
+    SandboxDir box;
+    const QString path = box.makePicture("a.jpg", {.exifDate = QString("2005:12:24 18:30:05"), .orientation = 6});
+    LodrexFileset set(path); // as listed
+    QVERIFY(QFile::rename(path, box.file("away.jpg")));
+    if (thumbnail)
+        QCOMPARE(qAlpha(set.Thumbnail().pixel(48, 90)), 0);
+    else
+        QCOMPARE(set.EXIFDateTime(), emptyDate());
+    QCOMPARE(set.EXIFDateTimeNoWait(), emptyDate());
+    QVERIFY(QFile::rename(box.file("away.jpg"), path));
+    QCOMPARE(set.EXIFDateTime(), QDateTime(QDate(2005, 12, 24), QTime(18, 30, 5)));
+    QCOMPARE(set.Picture().size(), QSize(30, 40));
 }
 
 QTEST_GUILESS_MAIN(TestPicture)

@@ -1,4 +1,5 @@
 #include "files/lodrexfileset.h"
+#include "heardname.h"
 #include "sandbox.h"
 #include "scriptedquestions.h"
 #include "settingssandbox.h"
@@ -204,6 +205,7 @@ void TestPictureWindows::copyOfTurnedPicture() {
     QVERIFY(turned && turned->isVisible());
     QCOMPARE(turned->windowTitle(), "tall one.png");
     QCOMPARE(turned->statusText(), file.FullName());
+    QCOMPARE(heardName(turned->findChild<QLabel*>("SBarText")), "Path: " + file.FullName());
     QImage copy = turned->PPanel->Image();
     QCOMPARE(copy.size(), QSize(30, 40));
     QCOMPARE(copy.pixel(29, 0), qRgb(255, 255, 0));
@@ -339,8 +341,11 @@ void TestPictureWindows::editorStartFails() {
         SettingsStore().write(Settings::Editor, editor);
         QVERIFY(!StartEditor(picture, questions));
         const MessageQuestion& q = questions.asked.last();
-        QVERIFY2(q.text.startsWith("An error occurred starting the external editor\n"), qPrintable(q.text));
-        QVERIFY(q.text.size() > QStringLiteral("An error occurred starting the external editor\n").size());
+        // What could not be started, and the system's reason.
+        const QString start =
+            "An error occurred starting the external editor\nCannot start \"" + editor + "\": ";
+        QVERIFY2(q.text.startsWith(start), qPrintable(q.text));
+        QVERIFY(q.text.size() > start.size());
         QCOMPARE(q.caption, "Error starting editor");
     }
     QCOMPARE(questions.asked.size(), 2);
@@ -357,6 +362,16 @@ void TestPictureWindows::withoutEditorOpensDefaultProgram() {
     QVERIFY(StartEditor(picture, questions));
     QCOMPARE(files.opened, (QList<QUrl>{QUrl::fromLocalFile(picture), QUrl::fromLocalFile(picture)}));
     QCOMPARE(questions.asked.size(), 0);
+
+    // A picture gone since it was listed: the desktop would start a program that finds nothing.
+    QVERIFY(QFile::remove(picture));
+    questions.expect(Answer::Ok);
+    QVERIFY(!StartEditor(picture, questions));
+    QCOMPARE(files.opened.size(), 2);
+    QCOMPARE(questions.asked.size(), 1);
+    QCOMPARE(questions.asked[0].caption, "Error starting editor");
+    QCOMPARE(questions.asked[0].text, "An error occurred starting the external editor\nCannot open " +
+                                          picture + ": the file does not exist.");
 }
 
 void TestPictureWindows::aboutBox() {

@@ -1,6 +1,7 @@
 #include "core/progressdialog.h"
 #include "core/waitcursor.h"
 #include "core/widgetquestions.h"
+#include "heardname.h"
 
 #include <QLabel>
 #include <QMessageBox>
@@ -66,7 +67,11 @@ void TestProgressDialog::layoutAndTexts() {
     QCOMPARE(bar->value(), 0);
     QCOMPARE(dialog.findChild<QPushButton*>("btnCancel")->text(), QString("Cancel"));
     for (QWidget* control : dialog.findChildren<QWidget*>())
-        QVERIFY2(!control->accessibleName().isEmpty(), qPrintable(control->objectName()));
+        QVERIFY2(!heardName(control).isEmpty(), qPrintable(control->objectName()));
+    // The counts are heard with their values.
+    QTEST(heardName(dialog.findChild<QLabel*>("InfoLabel")), "info");
+    QCOMPARE(heardName(dialog.findChild<QLabel*>("lblCount")), QString("Files processed: 0"));
+    QTEST(heardName(dialog.findChild<QLabel*>("lblTotal")), "total");
     QVERIFY(!dialog.Cancelled());
     dialog.Close();
 }
@@ -107,6 +112,7 @@ void TestProgressDialog::progressFromAnotherThread() {
     std::thread worker([&] { dialog.UpdateProgress(5); });
     worker.join();
     QTRY_COMPARE(dialog.findChild<QLabel*>("lblCount")->text(), QString("5"));
+    QCOMPARE(heardName(dialog.findChild<QLabel*>("lblCount")), QString("Files processed: 5"));
     QCOMPARE(dialog.findChild<QProgressBar*>("progressBar1")->value(), 5);
     dialog.UpdateProgress(12);
     QCOMPARE(dialog.findChild<QLabel*>("lblCount")->text(), QString("12"));

@@ -4,6 +4,8 @@
 //   tst_reliability --sweep [test function...]
 #include "app/form1.h"
 #include "faults.h"
+#include "files/embeddedthumbnail.h"
+#include "picturewriters.h"
 #include "windowfixture.h"
 
 #include <QComboBox>
@@ -445,6 +447,7 @@ PictureFigures openPictures(QStringList files, int perFileMs = 20000) {
                 figures.problems << files.first() + ": no answer within " +
                                         QString::number(perFileMs / 1000) + " s";
                 files.removeFirst();
+                open = false; // the kill that follows is no fault of the next file
                 p.kill();
                 p.waitForFinished();
                 break;
@@ -716,11 +719,17 @@ void TestReliability::damagedSettingsStores() {
 void TestReliability::corruptedPictures_data() {
     QTest::addColumn<QString>("name");
     QTest::addColumn<bool>("exif");
-    QTest::newRow("JPEG with EXIF") << "a.jpg" << true;
-    QTest::newRow("PNG") << "a.png" << false;
-    QTest::newRow("GIF") << "a.gif" << false;
-    QTest::newRow("BMP") << "a.bmp" << false;
-    QTest::newRow("TIFF with EXIF") << "a.tif" << true;
+    QTest::addColumn<bool>("withThumbnail"); // a 3:2 JPEG with a camera's EXIF thumbnail, with bars
+    QTest::newRow("JPEG with EXIF") << "a.jpg" << true << false;
+    QTest::newRow("JPEG with EXIF and a camera's thumbnail") << "a.jpg" << true << true;
+    QTest::newRow("PNG") << "a.png" << false << false;
+    QTest::newRow("GIF") << "a.gif" << false << false;
+    QTest::newRow("BMP") << "a.bmp" << false << false;
+    QTest::newRow("TIFF with EXIF") << "a.tif" << true << false;
+    QTest::newRow("HEIC with EXIF, turned by its own transform") << "a.heic" << true << false;
+    QTest::newRow("AVIF") << "a.avif" << false << false;
+    QTest::newRow("WebP with EXIF") << "a.webp" << true << false;
+    QTest::newRow("DNG with EXIF and its previews") << "a.dng" << true << false;
 }
 
 // Each picture mutated many times (zzuf where installed, otherwise flipped bytes at random, both
@@ -728,14 +737,25 @@ void TestReliability::corruptedPictures_data() {
 void TestReliability::corruptedPictures() {
     QFETCH(QString, name);
     QFETCH(bool, exif);
+    QFETCH(bool, withThumbnail);
     SandboxDir::Picture picture{QSize(64, 48), Qt::darkCyan};
     if (exif) {
         picture.exifDate = QStringLiteral("2005:12:24 18:30:05");
         picture.orientation = 6;
+        picture.ownOrientation = 6;
     }
+    if (withThumbnail)
+        picture.size = QSize(480, 320); // larger than its thumbnail, which is taken instead of a decode
     SandboxDir box;
     const QString original =
         name.endsWith(".gif") ? box.writeFile(name, smallGif()) : box.makePicture(name, picture);
+    if (withThumbnail) {
+        QImage pixels(picture.size, QImage::Format_RGB32);
+        pixels.fill(picture.color);
+        writeExif(original,
+                  CameraExif{picture.exifDate, picture.orientation, picture.size, cameraThumbnail(pixels)});
+        QVERIFY(!embeddedThumbnail(original, picture.size, 90, QSize(64, 96)).isNull());
+    }
     QCOMPARE(openPictures({original}).shown, 1);
     const QByteArray bytes = box.readFile(name);
     const int count = fullSweep ? 2000 : 200;
@@ -832,13 +852,30 @@ void TestReliability::headerBombs() {
         box.writeFile("bomb.tif", tiff);
         bombs << box.file("bomb.tif");
     }
+    // HEIC and AVIF claiming 30000 x 30000, a HEIC grid whose data alone claim 60000 x 60000, an
+    // animated WebP on a 60000 x 60000 canvas, and a DNG whose preview and thumbnail claim 65500 x 65500.
+    {
+        QImage small(16, 16, QImage::Format_RGB32);
+        small.fill(Qt::darkCyan);
+        for (const char* name : {"bomb.heic", "bomb.avif"}) {
+            writeHeif(box.file(name), small);
+            box.writeFile(name, heifClaimingSize(box.readFile(name), 30000, 30000));
+            bombs << box.file(name);
+        }
+        writeHeif(box.file("grid.heic"), small, {.ownOrientation = 6});
+        box.writeFile("grid.heic", heifGridClaimingSize(box.readFile("grid.heic"), 60000, 60000));
+        bombs << box.file("grid.heic");
+        box.writeFile("bomb.webp", webpClaimingCanvas(small, 60000, 60000));
+        box.writeFile("bomb.dng", dngClaimingSize(small, 65500, 65500));
+        bombs << box.file("bomb.webp") << box.file("bomb.dng");
+    }
     const PictureFigures f = openPictures(bombs);
-    figure(
-        QStringLiteral("header bombs (PNG, GIF, JPEG, BMP, TIFF): %1 of %2 without crash or hang, %3 of %2 "
-                       "refused with a message")
-            .arg(f.files - f.problems.size())
-            .arg(f.files)
-            .arg(f.refused));
+    figure(QStringLiteral(
+               "header bombs (PNG, GIF, JPEG, BMP, TIFF, HEIC, AVIF, WebP, DNG): %1 of %2 without crash or "
+               "hang, %3 of %2 refused with a message")
+               .arg(f.files - f.problems.size())
+               .arg(f.files)
+               .arg(f.refused));
     QVERIFY2(f.problems.isEmpty(), qPrintable(f.problems.join('\n')));
     QCOMPARE(f.refusedFiles, bombs);
 }

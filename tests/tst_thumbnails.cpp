@@ -30,6 +30,7 @@ private Q_SLOTS:
     void otherFolderEndsOldChain();
     void refreshKeepsChainGoing();
     void dateColumn();
+    void failedReadNotKept();
     void visibleFirst_data();
     void visibleFirst();
     void damagedPictureGetsTransparentThumbnail();
@@ -141,6 +142,27 @@ void TestThumbnails::dateColumn() {
     };
     QCOMPARE(date(0), Lodrex::FormatDateTime(QDateTime(QDate(2005, 12, 24), QTime(18, 30, 5))));
     QCOMPARE(date(1), QString());
+}
+
+// The chain meets a picture that another program renamed away after the listing: no date in the
+// list, and none kept, so the date is there once the picture is back (for a <date> bulk rename).
+void TestThumbnails::failedReadNotKept() {
+    SandboxDir box;
+    for (const char* name : {"a.jpg", "b.jpg", "c.jpg"})
+        box.makePicture(name, {.exifDate = QString("2005:12:24 18:30:05")});
+    WindowFixture f;
+    f.questions.expectPath(QString());
+    Form1* w = f.start();
+    QVERIFY(w);
+    auto hold = std::make_unique<ObjectLock>(w->fileLock()); // the chain waits before its first read
+    w->LoadDirectory(std::make_shared<LodrexDirectory>(box.path()));
+    const PictureItemPtr c = w->controls().lbxPictures->item(2); // neither shown nor decoded ahead
+    QVERIFY(QFile::rename(box.file("c.jpg"), box.file("elsewhere.jpg")));
+    hold.reset();
+    w->waitForThumbnails();
+    QCOMPARE(c->dateText, QString());
+    QVERIFY(QFile::rename(box.file("elsewhere.jpg"), box.file("c.jpg")));
+    QCOMPARE(c->file->EXIFDateTime(), QDateTime(QDate(2005, 12, 24), QTime(18, 30, 5)));
 }
 
 void TestThumbnails::visibleFirst_data() {

@@ -65,6 +65,7 @@ Form1::Form1(Questions& questions, QString commandLine, QWidget* parent)
                              [this] { UpdateList(CurrentIndex(), *CurrentFile); },
                              [this] { DisableFSWatch(); }, undoRecord.get()});
     menu = std::make_unique<MainMenus>(*this, *c.lbxPictures, *editor, c.pnlPic);
+    menu->leaveKeysToMenus({c.tbxNewname, c.tbxNewname->lineEdit(), c.tbxInfo});
     checked = std::make_unique<CheckedFiles>(CheckedFilesHooks{
         .owner = this,
         .list = c.lbxPictures,
@@ -134,7 +135,15 @@ void Form1::ShowAbout() {
 }
 
 void Form1::OnPictureSizeChanged() {
-    const QSize image = c.pnlPic->ImageSize(), display = c.pnlPic->DisplaySize();
+    QSize image = c.pnlPic->ImageSize();
+    const QSize display = c.pnlPic->DisplaySize();
+    // A RAW shown from its preview gives the size of what its sensor recorded, turned as the picture
+    // on screen is (by the file's orientation and the user's turns).
+    if (const std::optional<QSize> sensor =
+            CurrentFile && c.pnlPic->HaveImage() ? CurrentFile->SensorSize() : std::nullopt)
+        image = (sensor->width() > sensor->height()) == (image.width() > image.height())
+                    ? *sensor
+                    : sensor->transposed();
     c.statusBarImageWidth->setText(QString::number(image.width()));
     c.statusBarImageHeight->setText(QString::number(image.height()));
     c.statusBarDisplayWidth->setText(QString::number(display.width()));

@@ -51,7 +51,11 @@ public:
 
     // ---- Browsing (form1_browse.cpp) ----
     void LoadDirectory(std::shared_ptr<LodrexDirectory> directory);
-    bool LoadPicture(const std::shared_ptr<LodrexFileset>& file, const PictureItemPtr& item);
+    // What showing a picture does with the new-name and comment boxes: fill them from the picture,
+    // or, when the picture shown is shown again after its file changed, keep what the user typed.
+    enum class TypedText { Replace, Keep };
+    bool LoadPicture(const std::shared_ptr<LodrexFileset>& file, const PictureItemPtr& item,
+                     TypedText typed = TypedText::Replace);
     void ClearPicture();
     void ClearStatusBar();
     int CurrentIndex() const;
@@ -67,14 +71,17 @@ public:
     void OnThumbnailViewClick();
     void LbxColumnClick(int clicked);
     void SetColumnHeaders(int sortColumn, SortOrder order);
-    void DisableFSWatch();
+    // OK and Enter: save the comment, rename, move on to the next picture.
+    void OnRenameClick();
+
+    // ---- The editor's saves shown (form1_reload.cpp) ----
     // Reloads the current picture whenever its file is saved (the external editor sets this up).
     void WatchCurrentFile();
+    void DisableFSWatch();
     void OnWatchedFileChanged();
     // Reloads the current picture once an editor has finished writing it.
     void ReloadWatchedPicture();
-    // OK and Enter: save the comment, rename, move on to the next picture.
-    void OnRenameClick();
+    bool reloadPending() const; // an edited picture waits to be shown again
 
     // ---- Undo Rename (form1_undo.cpp) ----
     // Puts back the files of the last rename, bulk rename or move, all or nothing; the list, the
@@ -174,6 +181,8 @@ private:
     // With the look-ahead's hand-over lock held: decodes the picture after the shown one ahead.
     void StartLookAhead();
     void OnLbxPicturesMouseMove(const QPoint& pos);
+    // The status bar's text for a picture shown: its name, and for a RAW that its preview is shown.
+    static QString StatusText(const QString& name);
     void ShowError(const QString& text, const QString& caption);
 
     Questions& questions;
@@ -187,6 +196,8 @@ private:
     std::unique_ptr<RenameUndo> undoRecord; // the last undoable action, for the run of the program
     PictureItem* MouseCurrentItem = nullptr;
     std::unique_ptr<FileWatch> fsWatch;
+    // The picture fsWatch watches: the only one its reload may show again.
+    std::weak_ptr<LodrexFileset> watchedFile;
     // An editor writes in several steps; the reload of its picture waits for it to finish.
     QTimer* reloadTimer = nullptr;
     // The modifiers held when each key now down was pressed.

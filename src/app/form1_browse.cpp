@@ -7,10 +7,10 @@
 #include "core/questions.h"
 #include "files/exif.h"
 #include "files/filehelpers.h"
-#include "files/filewatch.h"
 #include "files/lodrexdirectory.h"
 #include "files/lodrexfileset.h"
 #include "files/objectlock.h"
+#include "files/picturetypes.h"
 #include "listsorting.h"
 #include "lookahead.h"
 #include "rename/pictureeditor.h"
@@ -27,7 +27,6 @@
 #include <QLocale>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QTimer>
 #include <cstdio>
 
 namespace Lodrex {
@@ -127,7 +126,8 @@ void Form1::FileSelected() {
     LoadPicture(item->file, item);
 }
 
-bool Form1::LoadPicture(const std::shared_ptr<LodrexFileset>& file, const PictureItemPtr& item) {
+bool Form1::LoadPicture(const std::shared_ptr<LodrexFileset>& file, const PictureItemPtr& item,
+                        TypedText typed) {
     ClearStatusBar();
     std::optional<ObjectLock> lock;
     auto failed = [&] {
@@ -157,14 +157,20 @@ bool Form1::LoadPicture(const std::shared_ptr<LodrexFileset>& file, const Pictur
         }
         CurrentItem = item;
         CurrentFile = file;
-        c.tbxNewname->setEditText(BaseName(name));
+        if (typed == TypedText::Replace)
+            c.tbxNewname->setEditText(BaseName(name));
         c.extension->setText(Extension(name));
         SetPictureControlsEnabled(true);
-        c.statusBarCurrentStatus->setText(name);
+        c.statusBarCurrentStatus->setText(StatusText(name));
+        // The size panels were filled while the picture was handed over, before it was current.
+        OnPictureSizeChanged();
         const QDateTime taken = file->EXIFDateTime();
         if (!isEmptyDate(taken))
             c.statusBarDate->setText(QLocale::system().toString(taken, QLocale::ShortFormat));
-        editor->LoadCommentText();
+        if (typed == TypedText::Replace)
+            editor->LoadCommentText();
+        else
+            editor->ReloadCommentText();
     } catch (const LodrexError&) {
         // A lock not had in time counts as a picture not loaded, like a damaged file.
         return failed();
@@ -176,6 +182,12 @@ bool Form1::LoadPicture(const std::shared_ptr<LodrexFileset>& file, const Pictur
     if (!c.pnlPic->HasPreview())
         StartLookAhead();
     return true;
+}
+
+QString Form1::StatusText(const QString& name) {
+    // A RAW is never decoded here: what is shown is the picture the camera rendered and stored in it.
+    const PictureType* type = pictureTypeOf(name);
+    return type && type->raw ? name + QStringLiteral(" (embedded preview)") : name;
 }
 
 void Form1::StartLookAhead() {
@@ -464,38 +476,6 @@ void Form1::OnLbxPicturesMouseMove(const QPoint& pos) {
     }
     tip += sidecarTip(c.lbxPictures->model()->sidecars(row), tip.isEmpty());
     c.lbxPictures->setToolTipText(tip);
-}
-
-// ---- Reloading a picture an editor changed ----
-
-void Form1::WatchCurrentFile() {
-    DisableFSWatch();
-    if (!CurrentFile)
-        return;
-    fsWatch = std::make_unique<FileWatch>(CurrentFile->FullName());
-    connect(fsWatch.get(), &FileWatch::changed, this, &Form1::OnWatchedFileChanged);
-}
-
-void Form1::DisableFSWatch() {
-    if (fsWatch)
-        fsWatch->stop();
-}
-
-void Form1::OnWatchedFileChanged() {
-    // The reload waits a second for the editor to finish, without holding up the window meanwhile;
-    // reports within that second are taken in by the same reload.
-    if (!reloadTimer->isActive())
-        reloadTimer->start();
-}
-
-void Form1::ReloadWatchedPicture() {
-    if (!CurrentFile || !CurrentItem)
-        return; // the picture was left for a folder without pictures
-    const std::shared_ptr<LodrexFileset> file = CurrentFile;
-    const PictureItemPtr item = CurrentItem;
-    LoadPicture(file, item);
-    item->thumbnail = file->Thumbnail();
-    c.lbxPictures->model()->itemChanged(c.lbxPictures->model()->rowOf(item.get()));
 }
 
 } // namespace Lodrex

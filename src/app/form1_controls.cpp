@@ -1,6 +1,7 @@
 // The main window's controls, their layout and accessible names, and the status bar's panels.
 #include "form1.h"
 
+#include "core/valuelabel.h"
 #include "files/picturebufferpool.h"
 #include "lookahead.h"
 #include "rename/commentbox.h"
@@ -164,17 +165,18 @@ void Form1::BuildControls() {
         {c.lbxPictures->iconView(), QStringLiteral("Pictures")},
         {c.tbxNewname, QStringLiteral("New name")},
         {c.tbxNewname->lineEdit(), QStringLiteral("New name")},
-        {c.extension, QStringLiteral("Extension")},
         {c.btnOK, QStringLiteral("OK")},
         {c.btnCancel, QStringLiteral("Cancel")},
         {c.PrevPic, QStringLiteral("Previous Image")},
         {c.NextPic, QStringLiteral("Next Image")},
         {c.pnlPic, QStringLiteral("Picture")},
         {c.tbxInfo, QStringLiteral("Text")},
-        {c.ItemCount, QStringLiteral("Number of pictures")},
     };
     for (const auto& [control, name] : names)
         control->setAccessibleName(name);
+    // The extension and the picture count say what they are by their values (".jpg", "12 Images").
+    NameByValue(c.extension);
+    NameByValue(c.ItemCount);
 
     // The rhythm by keys: name, Tab, comment, Tab, Enter. Enter inside the comment box is a line
     // break, so the Tab after the comment must land on OK, not on a button such as "Open Folder...".
@@ -206,10 +208,12 @@ void Form1::BuildControls() {
     connect(c.pnlPicInfo, &QSplitter::splitterMoved, this, [this] { settings->OnSplitter2Move(); });
     connect(c.pnlMain, &QSplitter::splitterMoved, this, [this] { settings->EndLayoutSettling(); });
 
-    // Keys the window acts on when they are released, whichever of these controls has the focus.
+    // Keys the window acts on when they are released, whichever control has the focus; the picture
+    // too, which would scroll on Alt+Down's press.
     for (QObject* control : std::initializer_list<QObject*>{
-             c.tbxNewname, c.tbxNewname->lineEdit(), c.btnOK, c.btnCancel, c.btnRefresh, c.btnOpenFolder,
-             c.btnPrev, c.btnNext, c.lbxPictures->detailsView(), c.lbxPictures->iconView(), c.tbxInfo})
+             c.tbxNewname, c.tbxNewname->lineEdit(), c.btnOK, c.btnCancel, c.PrevPic, c.NextPic, c.btnRefresh,
+             c.btnOpenFolder, c.btnPrev, c.btnNext, c.lbxPictures->detailsView(), c.lbxPictures->iconView(),
+             c.pnlPic, c.tbxInfo})
         control->installEventFilter(this);
 }
 
@@ -237,18 +241,18 @@ void Form1::BuildStatusBar() {
     c.statusBarSpacer1 = panels->addPanel(K::Spacer, {}, L, 10, false);
     c.statusBarDisplayPercent = panels->addPanel(K::Figure, {}, C, 10, true);
     c.statusBarSpacer2 = panels->addPanel(K::Spacer, {}, L, 15, false);
-    const std::pair<QLabel*, QString> names[] = {
+    const std::pair<QLabel*, QString> captions[] = {
         {c.statusBarCurrentStatus, QStringLiteral("Status")},
         {c.statusBarDate, QStringLiteral("Date taken")},
-        {c.statusBarSize, QStringLiteral("File Size")},
+        {c.statusBarSize, QStringLiteral("File size")},
         {c.statusBarImageWidth, QStringLiteral("Image width")},
         {c.statusBarImageHeight, QStringLiteral("Image height")},
         {c.statusBarDisplayWidth, QStringLiteral("Displayed width")},
         {c.statusBarDisplayHeight, QStringLiteral("Displayed height")},
         {c.statusBarDisplayPercent, QStringLiteral("Displayed scale")},
     };
-    for (const auto& [panel, name] : names)
-        panel->setAccessibleName(name);
+    for (const auto& [panel, caption] : captions)
+        NameByValue(panel, caption);
 }
 
 } // namespace Lodrex

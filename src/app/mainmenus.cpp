@@ -6,6 +6,7 @@
 
 #include <QAction>
 #include <QActionGroup>
+#include <QKeyEvent>
 #include <QMenu>
 #include <QMenuBar>
 #include <QShortcut>
@@ -25,6 +26,7 @@ QAction* MainMenus::AddItem(QMenu* menu, const QString& text, Receiver* receiver
     if (handler)
         connect(action, &QAction::triggered, receiver, handler);
     if (!shortcut.isEmpty()) {
+        keys.append(shortcut);
         auto* key = new QShortcut(shortcut, &window);
         connect(key, &QShortcut::activated, this, [menu, action] {
             Q_EMIT menu->aboutToShow();
@@ -141,6 +143,20 @@ MainMenus::MainMenus(Form1& window, PictureList& list, PictureEditor& editor, Lo
     connect(listBoxMenu, &QMenu::aboutToShow, this, &MainMenus::OnListBoxMenuPopup);
     connect(&list, &QWidget::customContextMenuRequested, this,
             [this](const QPoint& pos) { listBoxMenu->popup(this->list.mapToGlobal(pos)); });
+}
+
+void MainMenus::leaveKeysToMenus(std::initializer_list<QWidget*> boxes) {
+    for (QWidget* box : boxes)
+        box->installEventFilter(this);
+}
+
+bool MainMenus::eventFilter(QObject* watched, QEvent* event) {
+    // Unclaimed by the box, the key goes on to the window's shortcut, which runs the menu's enable
+    // rule first. The boxes' own select all and redo stay in their context menus.
+    if (event->type() == QEvent::ShortcutOverride &&
+        keys.contains(QKeySequence(static_cast<QKeyEvent*>(event)->keyCombination())))
+        return true;
+    return QObject::eventFilter(watched, event);
 }
 
 void MainMenus::OnFileMenuPopup() {

@@ -1,10 +1,13 @@
 #pragma once
 
+#include <QKeySequence>
+#include <QList>
 #include <QObject>
+#include <initializer_list>
 
 class QAction;
-class QKeySequence;
 class QMenu;
+class QWidget;
 
 namespace Lodrex1 {
 class PicturePanel;
@@ -76,6 +79,14 @@ public:
     void OnViewPopup();
     void OnListBoxMenuPopup();
 
+    // The menus' keys are the window's commands wherever the focus is; these text boxes would take
+    // some of them as their own text keys (Ctrl+A selects all; under X11 Ctrl+U and Ctrl+E edit the
+    // line; Ctrl+Shift+Z redoes).
+    void leaveKeysToMenus(std::initializer_list<QWidget*> boxes);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     // handler runs when the item is chosen; a shortcut goes through a window shortcut that runs the
     // menu's enable rule first.
@@ -88,6 +99,7 @@ private:
     Form1& window;
     PictureList& list;
     PictureEditor& editor;
+    QList<QKeySequence> keys; // the shortcuts of all items
 };
 
 } // namespace Lodrex

@@ -241,6 +241,8 @@ PictureList::PictureList(QWidget* parent)
     icons_->setUniformItemSizes(true);
     icons_->setWordWrap(true);
     icons_->setSelectionMode(QAbstractItemView::SingleSelection);
+    // A click selects the whole row, as in the details view, so that both views share one selection.
+    icons_->setSelectionBehavior(QAbstractItemView::SelectRows);
     icons_->setEditTriggers(QAbstractItemView::NoEditTriggers);
     icons_->setGridSize(QSize(128, 128));
 
@@ -258,8 +260,9 @@ PictureList::PictureList(QWidget* parent)
 }
 
 int PictureList::selectedIndex() const {
-    const QModelIndexList rows = selection_->selectedRows();
-    return rows.isEmpty() ? -1 : rows.first().row();
+    // Any selected cell counts: a selection made cell by cell has no complete row.
+    const QModelIndexList cells = selection_->selectedIndexes();
+    return cells.isEmpty() ? -1 : cells.first().row();
 }
 
 PictureItemPtr PictureList::selectedItem() const {

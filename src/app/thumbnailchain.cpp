@@ -2,6 +2,7 @@
 
 #include "files/exif.h"
 #include "files/filehelpers.h"
+#include "files/filestamp.h"
 #include "files/lodrexdirectory.h"
 #include "files/lodrexfileset.h"
 #include "files/objectlock.h"
@@ -14,34 +15,11 @@
 #include <QListView>
 #include <QTreeView>
 #include <QtConcurrent>
-#include <sys/stat.h>
+#include <utility>
 
 namespace Lodrex {
 
 namespace {
-
-// What the decode reads: the picture's path, and the identity and change time of the file there,
-// which any rename or move changes, even one that is undone again.
-struct FileIdentity {
-    QString path;
-    dev_t device = 0;
-    ino_t inode = 0;
-    qint64 changedSeconds = 0, changedNanoseconds = 0;
-
-    bool operator==(const FileIdentity&) const = default;
-};
-
-FileIdentity identify(const LodrexFileset& file) {
-    FileIdentity identity{file.FullName()};
-    struct stat status {};
-    if (::stat(QFile::encodeName(identity.path).constData(), &status) == 0) {
-        identity.device = status.st_dev;
-        identity.inode = status.st_ino;
-        identity.changedSeconds = status.st_ctim.tv_sec;
-        identity.changedNanoseconds = status.st_ctim.tv_nsec;
-    }
-    return identity;
-}
 
 constexpr int DecodeAttempts = 3;
 
@@ -67,21 +45,27 @@ ThumbnailChain::Result ThumbnailChain::LoadThumbNail(std::shared_ptr<LodrexDirec
     // This thread runs at the lowest priority: it never holds fileOperationLock while it decodes, or a
     // rename would wait behind the decode. It takes the lock only for a moment before and after, which
     // waits for a file operation that is running, and sees whether one moved the picture during the
-    // decode; then the decode is done again.
+    // decode; then the decode is done again. The file set itself keeps a date only from a read that no
+    // rename overlapped, and the date the list shows is the one read here, off the window thread.
     QImage thumbnail;
+    QDateTime taken;
+    auto seen = [&item] {
+        const QString path = item->file->FullName();
+        return std::pair(path, FileStamp::of(path));
+    };
     for (int attempt = 1;; ++attempt) {
-        FileIdentity before;
+        std::pair<QString, FileStamp> before;
         {
             ObjectLock lock(fileOperationLock);
-            before = identify(*item->file);
+            before = seen();
         }
         thumbnail = item->file->Thumbnail();
-        item->file->EXIFDateTime(); // read here, off the window thread
+        taken = item->file->EXIFDateTime();
         ObjectLock lock(fileOperationLock);
-        if (identify(*item->file) == before || attempt == DecodeAttempts)
+        if (seen() == before || attempt == DecodeAttempts)
             break;
     }
-    return {std::move(folder), std::move(item), std::move(thumbnail)};
+    return {std::move(folder), std::move(item), std::move(thumbnail), taken};
 }
 
 void ThumbnailChain::StartWorker(const PictureItemPtr& item) {
@@ -107,9 +91,8 @@ void ThumbnailChain::LoadThumbNails() {
 
 void ThumbnailChain::UpdateControl(const Result& result) {
     result.item->thumbnail = result.image;
-    const QDateTime taken = result.item->file->EXIFDateTime();
-    if (!isEmptyDate(taken))
-        result.item->dateText = FormatDateTime(taken);
+    if (!isEmptyDate(result.taken))
+        result.item->dateText = FormatDateTime(result.taken);
     list.model()->itemChanged(list.model()->rowOf(result.item.get()));
 }
 

@@ -2,6 +2,7 @@
 
 #include "picturelist.h"
 
+#include <QDateTime>
 #include <QFuture>
 #include <QImage>
 #include <QObject>
@@ -34,11 +35,13 @@ public:
     // Waits (processing events) until every chain has ended; for tests and benchmarks.
     void waitForThumbnails();
 
-    // What a worker hands back: the folder it was started for, the item and its thumbnail.
+    // What a worker hands back: the folder it was started for, the item, its thumbnail and its date
+    // taken (the empty date when it has none or it could not be read).
     struct Result {
         std::shared_ptr<LodrexDirectory> folder;
         PictureItemPtr item;
         QImage image;
+        QDateTime taken;
     };
     // The worker's body: makes the item's thumbnail and reads its date taken, taking fileOperationLock
     // only for a moment before and after the decode (waiting as long as it takes, so renames and file

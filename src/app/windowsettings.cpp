@@ -7,13 +7,12 @@
 #include "core/questions.h"
 #include "settings/settingsstore.h"
 #include "view/picturepanel.h"
+#include "view/windowbounds.h"
 
 #include <QComboBox>
 #include <QFrame>
-#include <QGuiApplication>
 #include <QLocale>
 #include <QPlainTextEdit>
-#include <QScreen>
 #include <QShowEvent>
 #include <QSplitter>
 #include <QTimer>
@@ -31,19 +30,10 @@ constexpr int MinimumColumn = 20;
 
 enum FontStyleBits { Bold = 1, Italic = 2, Underline = 4, Strikeout = 8 };
 
-QRect workArea() {
-    const QScreen* screen = QGuiApplication::primaryScreen();
-    return screen ? screen->availableGeometry() : QRect(0, 0, 1024, 768);
-}
-
-// Under Wayland the compositor places windows and a window's position reads as its frame's offset;
-// there the stored position is left as it was, for the next session that can place windows.
-bool canPlaceWindows() {
-    return !QGuiApplication::platformName().startsWith(QLatin1String("wayland"));
-}
-
+// Where the program cannot place windows, the stored position is left as it was, for the next
+// session that can.
 QRect boundsOf(const QWidget& window, const QRect& before) {
-    return QRect(canPlaceWindows() ? window.pos() : before.topLeft(), window.size());
+    return QRect(WindowBounds::CanPlaceWindows() ? window.pos() : before.topLeft(), window.size());
 }
 
 } // namespace
@@ -80,7 +70,7 @@ void WindowSettings::RestoreSettings() {
     try {
         const int X = store.value(Settings::X), Y = store.value(Settings::Y);
         const int H = store.value(Settings::H), W = store.value(Settings::W);
-        const QRect area = workArea();
+        const QRect area = WindowBounds::WorkArea();
         int width = std::min(std::max(W, MinimumWidth), area.width());
         int height = std::min(std::max(H, MinimumHeight), area.height());
         int x = std::max(X, 0), y = std::max(Y, 0);
@@ -90,7 +80,7 @@ void WindowSettings::RestoreSettings() {
             y -= y + height - (area.y() + area.height());
         // The position is the window's outer corner on the desktop, the size its inside; the frame is
         // fitted into the work area too once the window manager has put it on.
-        if (canPlaceWindows())
+        if (WindowBounds::CanPlaceWindows())
             window.move(x, y);
         window.resize(width, height);
         windowbounds = QRect(x, y, width, height);
@@ -243,7 +233,7 @@ void WindowSettings::ClampFrameToWorkArea() {
     if (frame.isNull())
         return;
     frameClampPending = false;
-    const QRect area = workArea();
+    const QRect area = WindowBounds::WorkArea();
     const int frameWidth = window.width() + frame.left() + frame.right();
     const int frameHeight = window.height() + frame.top() + frame.bottom();
     const int insideWidth = window.width() - std::max(0, frameWidth - area.width());
@@ -255,7 +245,7 @@ void WindowSettings::ClampFrameToWorkArea() {
     const int y = std::max(area.y(), std::min(corner.y(), area.y() + area.height() - fittedHeight));
     if (QSize(insideWidth, insideHeight) != window.size())
         window.resize(insideWidth, insideHeight);
-    if (QPoint(x, y) != corner && canPlaceWindows())
+    if (QPoint(x, y) != corner && WindowBounds::CanPlaceWindows())
         window.move(x, y);
 }
 

@@ -1,5 +1,7 @@
 #include "progressdialog.h"
 
+#include "valuelabel.h"
+
 #include <QCloseEvent>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -15,11 +17,12 @@ ProgressDialog::ProgressDialog(const QString& Verb, int Count, QWidget* owner)
     setWindowTitle(QStringLiteral("Progress..."));
     setFixedSize(242, 216);
 
-    InfoLabel = new QLabel(Verb + QLatin1Char(' ') + QString::number(Count) + QStringLiteral(" files"), this);
+    InfoLabel = new QLabel(this);
     InfoLabel->setObjectName(QStringLiteral("InfoLabel"));
+    NameByValue(InfoLabel);
+    InfoLabel->setText(Verb + QLatin1Char(' ') + QString::number(Count) + QStringLiteral(" files"));
     InfoLabel->setAlignment(Qt::AlignCenter);
     InfoLabel->setWordWrap(true);
-    InfoLabel->setAccessibleName(InfoLabel->text());
 
     progressBar1 = new QProgressBar(this);
     progressBar1->setObjectName(QStringLiteral("progressBar1"));
@@ -29,15 +32,18 @@ ProgressDialog::ProgressDialog(const QString& Verb, int Count, QWidget* owner)
     progressBar1->setTextVisible(false);
     progressBar1->setAccessibleName(QStringLiteral("Progress"));
 
-    lblCount = new QLabel(QStringLiteral("0"), this);
+    // Heard as "Files processed: 3" and "of 12".
+    lblCount = new QLabel(this);
     lblCount->setObjectName(QStringLiteral("lblCount"));
+    NameByValue(lblCount, QStringLiteral("Files processed"));
+    lblCount->setText(QStringLiteral("0"));
     lblCount->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    lblCount->setAccessibleName(QStringLiteral("Files processed"));
 
-    lblTotal = new QLabel(QStringLiteral("of ") + QString::number(Count), this);
+    lblTotal = new QLabel(this);
     lblTotal->setObjectName(QStringLiteral("lblTotal"));
+    NameByValue(lblTotal);
+    lblTotal->setText(QStringLiteral("of ") + QString::number(Count));
     lblTotal->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-    lblTotal->setAccessibleName(QStringLiteral("Total files"));
 
     btnCancel = new QPushButton(QStringLiteral("Cancel"), this);
     btnCancel->setObjectName(QStringLiteral("btnCancel"));

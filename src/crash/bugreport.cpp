@@ -1,16 +1,21 @@
 #include "bugreport.h"
 
 #include "core/error.h"
+#include "core/fileops.h"
 #include "core/questions.h"
 #include "core/waitcursor.h"
 #include "crash/bugzscoutreport.h"
 #include "crash/reportdetails.h"
 
+#include <QClipboard>
+#include <QDir>
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QStandardPaths>
 #include <QStatusBar>
 #include <QStyle>
 #include <QVBoxLayout>
@@ -24,6 +29,8 @@ BugReport::BugReport(QString application, BugzScoutReport& bug, Questions& quest
     , btnSend(new QPushButton(QStringLiteral("Send"), this))
     , btnDontSend(new QPushButton(QStringLiteral("Don't Send"), this))
     , btnViewReport(new QPushButton(QStringLiteral("View Report"), this))
+    , btnSaveReport(new QPushButton(QStringLiteral("Save Report..."), this))
+    , btnCopyReport(new QPushButton(QStringLiteral("Copy Report"), this))
     , lblUserInfo(new QLabel(this))
     , strApplicationName(std::move(application))
     , bug(bug)
@@ -51,6 +58,8 @@ BugReport::BugReport(QString application, BugzScoutReport& bug, Questions& quest
     btnSend->setAccessibleName(btnSend->text());
     btnDontSend->setAccessibleName(btnDontSend->text());
     btnViewReport->setAccessibleName(btnViewReport->text());
+    btnSaveReport->setAccessibleName(QStringLiteral("Save Report"));
+    btnCopyReport->setAccessibleName(btnCopyReport->text());
     statusBar1->setAccessibleName(QStringLiteral("Status"));
 
     // Send answers Enter (outside the description box) and starts with the focus; Escape and the
@@ -58,12 +67,20 @@ BugReport::BugReport(QString application, BugzScoutReport& bug, Questions& quest
     btnSend->setDefault(true);
     btnViewReport->setAutoDefault(false);
     btnDontSend->setAutoDefault(false);
+    btnSaveReport->setAutoDefault(false);
+    btnCopyReport->setAutoDefault(false);
+    btnSaveReport->hide();
+    btnCopyReport->hide();
     btnSend->setFocus();
     connect(btnViewReport, &QPushButton::clicked, this, &BugReport::OnBtnViewReportClick);
     connect(btnSend, &QPushButton::clicked, this, &BugReport::OnBtnSendClick);
     connect(btnDontSend, &QPushButton::clicked, this, &BugReport::OnBtnDontSendClick);
+    connect(btnSaveReport, &QPushButton::clicked, this, &BugReport::OnBtnSaveReportClick);
+    connect(btnCopyReport, &QPushButton::clicked, this, &BugReport::OnBtnCopyReportClick);
 
     auto* buttons = new QHBoxLayout;
+    buttons->addWidget(btnSaveReport);
+    buttons->addWidget(btnCopyReport);
     buttons->addStretch();
     buttons->addWidget(btnViewReport);
     buttons->addWidget(btnSend);
@@ -110,29 +127,80 @@ void BugReport::OnBtnViewReportClick() {
     details.exec();
 }
 
-void BugReport::OnBtnSendClick() {
+void BugReport::TakeUserInput() {
     // The box's line breaks are LF; the report's are CR LF.
     const QString userText = tbxUserInfo->toPlainText().replace(QLatin1Char('\n'), QStringLiteral("\r\n"));
-    if (!userText.isEmpty())
-        bug.UserInformation = userText;
-    if (!tbxUserEmail->text().isEmpty())
-        bug.Email = tbxUserEmail->text();
+    bug.UserInformation = userText.isEmpty() ? std::nullopt : std::optional(userText);
+    bug.Email = tbxUserEmail->text().isEmpty() ? std::nullopt : std::optional(tbxUserEmail->text());
+}
+
+void BugReport::OnBtnSendClick() {
+    TakeUserInput();
     statusBar1->showMessage(QStringLiteral("Submitting report..."));
     QString message;
-    QString caption;
+    bool sent = false;
     {
         WaitCursor wait;
         try {
             SubmitResult = bug.Submit();
             message = SubmitResult;
-            caption = QStringLiteral("Response");
+            sent = true;
         } catch (...) {
             message = errorFromCurrentException().message();
-            caption = QStringLiteral("Error submitting report");
         }
     }
-    questions_.inform(message, caption, MessageIcon::None);
-    accept();
+    questions_.inform(message, sent ? QStringLiteral("Response") : QStringLiteral("Error submitting report"),
+                      MessageIcon::None);
+    if (sent)
+        accept();
+    else
+        OfferUnsentReport();
+}
+
+void BugReport::OfferUnsentReport() {
+    // There is no second attempt: the server may have filed the report before the failure. The
+    // buttons that pass the report on take Send's place.
+    btnSend->setEnabled(false);
+    btnSend->hide();
+    btnDontSend->setText(QStringLiteral("Close"));
+    btnDontSend->setAccessibleName(btnDontSend->text());
+    btnSaveReport->show();
+    btnCopyReport->show();
+    btnSaveReport->setDefault(true);
+    btnSaveReport->setFocus();
+    statusBar1->showMessage(QStringLiteral("The report was not sent. Save it or copy it to pass it on."));
+}
+
+void BugReport::OnBtnSaveReportClick() {
+    TakeUserInput();
+    const QString proposed = QDir(QStandardPaths::writableLocation(QStandardPaths::HomeLocation))
+                                 .filePath(strApplicationName + QStringLiteral(" crash report.txt"));
+    for (;;) {
+        // The dialog asks before it lets the user choose a file that is there already.
+        const QString path =
+            questions_.choosePath({FileDialogKind::SaveFile,
+                                   QStringLiteral("Save Report"),
+                                   proposed,
+                                   {QStringLiteral("Text files (*.txt)"), QStringLiteral("All files (*)")}});
+        if (path.isEmpty())
+            return;
+        try {
+            Fs::writeFileReplacing(path, bug.passOnText().toUtf8());
+            statusBar1->showMessage(QStringLiteral("The report was saved to ") + path + QLatin1Char('.'));
+            return;
+        } catch (const LodrexError& e) {
+            questions_.showError(QStringLiteral("The report could not be saved.\n") + e.userText(),
+                                 QStringLiteral("Error saving report"));
+        }
+    }
+}
+
+void BugReport::OnBtnCopyReportClick() {
+    TakeUserInput();
+    QGuiApplication::clipboard()->setText(bug.passOnText());
+    // The program ends when this dialog closes, and on X11 the clipboard's text goes with it unless a
+    // clipboard manager has taken it.
+    statusBar1->showMessage(QStringLiteral("The report was copied: paste it before closing this window."));
 }
 
 void BugReport::OnBtnDontSendClick() {

@@ -1,12 +1,10 @@
 #include "bugzscoutreport.h"
 
 #include "core/error.h"
+#include "crash/singleget.h"
 
 #include <QCoreApplication>
-#include <QEventLoop>
 #include <QFileInfo>
-#include <QNetworkAccessManager>
-#include <QNetworkReply>
 #include <QRegularExpression>
 #include <QSysInfo>
 #include <QUrl>
@@ -18,18 +16,6 @@ namespace Lodrex {
 namespace {
 
 const QString NL = QStringLiteral("\r\n");
-
-// Demangled names say "::"; the report writes qualified names with dots. A lambda's call operator
-// is named after the lambda, so a description reads "lambda1" rather than "operator".
-QString frameName(std::string demangled) {
-    QString name = QString::fromStdString(demangled);
-    static const QRegularExpression lambda(QStringLiteral(R"(::\{lambda\([^)]*\)#(\d+)\}::operator\(\))"));
-    name.replace(lambda, QStringLiteral("::lambda\\1"));
-    name.replace(QStringLiteral("::"), QStringLiteral("."));
-    if (!name.contains(QLatin1Char('(')))
-        name += QStringLiteral("()"); // C functions and main carry no parameter list
-    return name;
-}
 
 // The error model's own constructors sit on top of every captured stack; they are not where the
 // error arose.
@@ -45,7 +31,7 @@ QString stackTraceText(const boost::stacktrace::stacktrace& stack) {
         const std::string demangled = f.name();
         if (demangled.empty())
             continue; // a frame without a name tells the reader nothing
-        const QString name = frameName(demangled);
+        const QString name = ReportedError::frameName(QString::fromStdString(demangled));
         if (top && isErrorConstructor(name))
             continue;
         top = false;
@@ -135,35 +121,6 @@ QString utf8ForPercentU(const QString& encoded) {
     return out + encoded.mid(last);
 }
 
-QString httpGet(const QUrl& url, int timeoutMs) {
-    QNetworkAccessManager manager;
-    QNetworkRequest request(url);
-    request.setTransferTimeout(timeoutMs);
-    QNetworkReply* reply = manager.get(request);
-    QEventLoop loop;
-    QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
-    // The dialog waits for the answer; the user cannot press Send again meanwhile.
-    if (!reply->isFinished())
-        loop.exec(QEventLoop::ExcludeUserInputEvents);
-    reply->deleteLater();
-    const QNetworkReply::NetworkError error = reply->error();
-    const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-    if (error == QNetworkReply::OperationCanceledError)
-        throw LodrexError(
-            QStringLiteral("The server did not answer within %1 seconds.").arg(timeoutMs / 1000.0),
-            QStringLiteral("WebException"));
-    if (status >= 400) {
-        // Qt's own text repeats the whole URL, which holds the whole report.
-        const QString reason = reply->attribute(QNetworkRequest::HttpReasonPhraseAttribute).toString();
-        throw LodrexError(
-            QStringLiteral("The remote server returned an error: (%1) %2.").arg(status).arg(reason),
-            QStringLiteral("WebException"));
-    }
-    if (error != QNetworkReply::NoError)
-        throw LodrexError(reply->errorString(), QStringLiteral("WebException"));
-    return QString::fromUtf8(reply->readAll());
-}
-
 } // namespace
 
 ReportedError ReportedError::from(const LodrexError& error) {
@@ -187,6 +144,28 @@ ReportedError ReportedError::from(const LodrexError& error) {
     const QString source = QCoreApplication::applicationName();
     r.attributes.append({QStringLiteral("Source"), source.isEmpty() ? QVariant() : QVariant(source)});
     return r;
+}
+
+// Demangled names say "::"; the report writes qualified names with dots. A lambda's call operator
+// is named after the lambda, so a description reads "lambda1" rather than "operator". A frame line
+// ends with its parameter list: the description passes over a frame with anything after it, so the
+// parts GCC splits off or specialises (" [clone .cold]", or "name.isra.0" where the name is not
+// demangled), which are still the function's own frame, and a method's qualifiers (" const", which
+// every lambda's call operator has) are left out.
+QString ReportedError::frameName(QString name) {
+    static const QRegularExpression clones(QStringLiteral(R"((?:\s*\[clone \.\w+(?:\.\d+)*\])+$)"));
+    static const QRegularExpression rawClones(
+        QStringLiteral(R"(^([^(]+?)(?:\.(?:cold|isra|constprop|part|lto_priv|localalias)(?:\.\d+)?)+$)"));
+    static const QRegularExpression qualifiers(QStringLiteral(R"(\)(?:\s*(?:const|volatile|&&|&))+$)"));
+    name.remove(clones);
+    name.replace(rawClones, QStringLiteral("\\1"));
+    name.replace(qualifiers, QStringLiteral(")"));
+    static const QRegularExpression lambda(QStringLiteral(R"(::\{lambda\([^)]*\)#(\d+)\}::operator\(\))"));
+    name.replace(lambda, QStringLiteral("::lambda\\1"));
+    name.replace(QStringLiteral("::"), QStringLiteral("."));
+    if (!name.contains(QLatin1Char('(')))
+        name += QStringLiteral("()"); // C functions and main carry no parameter list
+    return name;
 }
 
 QString ReportedError::fullText() const {
@@ -333,6 +312,16 @@ QString BugzScoutReport::Report() const {
     return description.value_or(QString()) + NL + ExtraInformation.value_or(QString());
 }
 
+QString BugzScoutReport::passOnText() const {
+    QString text = description.value_or(QString()) + NL;
+    if (Email && !Email->isEmpty())
+        text += QStringLiteral("Email: ") + *Email + NL;
+    if (UserInformation)
+        text += NL + *UserInformation + NL;
+    text += ExtraInformation.value_or(QString());
+    return text.replace(NL, QStringLiteral("\n"));
+}
+
 QString BugzScoutReport::Encode(const QString& text) {
     static const QString kept = QStringLiteral("-_.!*'()");
     QString out;
@@ -398,7 +387,7 @@ QString BugzScoutReport::Submit() {
     const QUrl url(RequestUrl(), QUrl::StrictMode);
     if (!url.isValid() || url.scheme().isEmpty())
         throw ArgumentError(QStringLiteral("The crash report address is not valid: ") + Url);
-    const QString result = ParseResult(httpGet(url, timeoutMs));
+    const QString result = ParseResult(singleGet(url, timeoutMs));
     return result.isEmpty() ? *DefaultMessage : result;
 }
 

@@ -28,6 +28,10 @@ struct ReportedError {
     // Reads a raised error: the stack captured where it was raised becomes the stack trace.
     static ReportedError from(const LodrexError& error);
 
+    // A stack frame's qualified name and parameters as the stack trace writes them, from its
+    // demangled symbol name.
+    static QString frameName(QString name);
+
     // Kind, message and stack trace, as an InnerException attribute shows it.
     QString fullText() const;
 };
@@ -56,6 +60,9 @@ public:
     const std::optional<QString>& Description() const { return description; }
     // The report as the user may view it: the description line, then the long text.
     QString Report() const;
+    // The report as a text to pass on when it cannot be sent: the description, the e-mail address
+    // and what the user wrote when there are, then the long text; lines end in LF.
+    QString passOnText() const;
 
     // Sends the report and returns the message for the user. Raises an error whose message the
     // dialog shows instead: missing fields, a transport failure, the server's Error element, or

@@ -150,24 +150,12 @@ QString LodrexDirectory::FullName() const {
     return directory;
 }
 
-int LodrexDirectory::PicturePosition(QStringView fileName) {
-    const qsizetype dot = fileName.lastIndexOf(QLatin1Char('.'));
-    if (dot < 0)
-        return -1;
-    const QStringView extension = fileName.mid(dot);
-    for (std::size_t i = 0; i < PictureExtensions.size(); ++i) {
-        if (extension.compare(PictureExtensions[i], Qt::CaseInsensitive) == 0)
-            return static_cast<int>(i);
-    }
-    return -1;
-}
-
 QList<QFileInfo> LodrexDirectory::FileList(QString* note) const {
     if (note)
         note->clear();
     // One pass over the folder sorted into one group per extension gives the same result as one
     // listing per extension, at a fraction of the cost on a big folder.
-    std::array<QList<QFileInfo>, PictureExtensions.size()> groups;
+    std::array<QList<QFileInfo>, PictureTypes.size()> groups;
     int leftOut = 0;
     try {
         Posix::FolderReader reader(directory, folderFailure);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "picturetypes.h"
+
 #include <QFileInfo>
 #include <QList>
 #include <QString>
@@ -37,7 +39,7 @@ public:
     // The absolute path, without a trailing separator.
     QString FullName() const;
 
-    // The folder's picture files, grouped by extension in the order of PictureExtensions and within
+    // The folder's picture files, grouped by extension in the order of PictureTypes and within
     // a group in the order the folder lists them. Each entry already carries its size and
     // last-write time. The caller sorts. A folder that cannot be listed raises, unless the walk
     // reached it: then it has no pictures. note, when given, receives a line for the status bar on
@@ -52,13 +54,8 @@ public:
     // The folder before this one in the walk, or null at the root.
     std::shared_ptr<LodrexDirectory> PrevDirectory() const;
 
-    // The picture extensions, in the order FileList groups them. A file is a picture when the text
-    // from the last dot of its name equals one of them, case ignored.
-    static constexpr std::array<QLatin1String, 8> PictureExtensions{
-        QLatin1String(".jpg"), QLatin1String(".jpeg"), QLatin1String(".gif"), QLatin1String(".bmp"),
-        QLatin1String(".tif"), QLatin1String(".tiff"), QLatin1String(".png"), QLatin1String(".jpe")};
-    // The position of the file name's extension in PictureExtensions, or -1 when it is no picture.
-    static int PicturePosition(QStringView fileName);
+    // The position of the file name's extension in PictureTypes, or -1 when it is no picture.
+    static int PicturePosition(QStringView fileName) { return pictureTypePosition(fileName); }
 
 private:
     static std::shared_ptr<LodrexDirectory> Step(const QString& folder);

@@ -74,10 +74,20 @@ public:
     // A new 96 x 96 thumbnail; fully transparent when the picture cannot be read. Never fails.
     QImage Thumbnail();
 
+    // A camera RAW is shown from the preview it embeds; this is the size of the picture its sensor
+    // records, as stored (not turned). None for other pictures, or when the RAW does not say.
+    std::optional<QSize> SensorSize();
+
     qint64 Length() const;
     QDateTime LastWriteTime() const;
+    // The date taken; the empty date when the picture has none, and for now when its file could not
+    // be read as it stands (gone, refused, or renamed or rewritten during the read), which is not kept:
+    // the next request reads again.
     QDateTime EXIFDateTime();
     QDateTime EXIFDateTimeNoWait() const;
+    // The file was rewritten in place (an editor saved it): its date and orientation are read again
+    // when next needed.
+    void ForgetPropertyItems();
 
     // With a pool, the decode reuses a buffer the display let go of.
     void LoadPicture(PictureBufferPool* pool = nullptr);
@@ -111,15 +121,29 @@ public:
 
 private:
     TransferOutcome MoveOrCopy(bool move, const QString& toFile, Questions& questions, RunFolders* run);
-    void LoadPropertyItems();
-    void ApplyPropertyItems(const QString& path);
+
+    // What the EXIF data say about the picture.
+    struct PropertyItems {
+        QDateTime date;        // the empty date (never a null one) when there is none
+        int degrees = 0;       // the quarter turn clockwise that sets the picture upright
+        bool mirrored = false; // a mirrored orientation, which the program does not apply
+    };
+    // Reads them from the file, and with decodable, also finds a picture the decoder cannot read to
+    // have none. None when the read says nothing about the picture: the file could not be opened, or
+    // was renamed, moved or rewritten while it was read (a rename of the program, or of another).
+    static std::optional<PropertyItems> ReadPropertyItems(const QString& path, bool decodable);
+    // As read before, or read now and kept; none as for ReadPropertyItems, and then nothing is kept.
+    std::optional<PropertyItems> LoadPropertyItems(const QString& path, bool decodable);
+    // Keeps what a read found, unless the file was forgotten since the read began (generation).
+    void StorePropertyItems(const PropertyItems& items, quint64 generation);
+    quint64 PropertiesGeneration() const;
+
+    // The decoded picture turned upright; raises an error when its orientation could not be read.
     QImage DecodeUpright(const QString& path, PictureBufferPool* pool = nullptr);
     QImage DecodeForThumbnail(const QString& path, int degrees, QSize& upright);
     // The upright picture at the shared cache's normal size at most, and the upright size of the
     // whole picture, which places it in the thumbnail.
     QImage ThumbnailSource(const QString& path, const QImage& cached, QSize& upright);
-    // The quarter turn (degrees clockwise) that sets the picture upright, reading EXIF first if needed.
-    int UprightTurn(const QString& path);
 
     mutable std::mutex infoMutex_; // fileInfo can change (a move) while workers read the name
     QFileInfo fileInfo;
@@ -132,6 +156,11 @@ private:
     bool changeOrientation = false;
     int Orientation = 0;   // degrees clockwise
     bool mirrored = false; // a mirrored EXIF orientation, which the program does not apply
+    quint64 propertiesGeneration = 0; // counts ForgetPropertyItems
+
+    std::mutex sensorMutex_;
+    bool sensorRead_ = false;
+    std::optional<QSize> sensor_;
 };
 
 } // namespace Lodrex

@@ -4,12 +4,17 @@
 
 #include "core/error.h"
 #include "core/fileops.h"
+#include "embeddedpreviews.h"
+#include "embeddedthumbnail.h"
 #include "exif.h"
+#include "filestamp.h"
 #include "picturebufferpool.h"
 #include "picturedecoder.h"
+#include "picturetypes.h"
 #include "thumbnailcache.h"
 
-#include <QImageReader>
+#include <QFile>
+#include <QFileInfo>
 #include <QPainter>
 
 namespace Lodrex {
@@ -24,69 +29,93 @@ QImage transparentThumbnail() {
 
 } // namespace
 
-void LodrexFileset::ApplyPropertyItems(const QString& path) {
-    QDateTime date = emptyDate();
-    int degrees = 0;
-    bool mirror = false;
-    try {
-        const ExifTags tags = readExifTags(path);
-        if (tags.dateTimeOriginal)
-            date = parseExifDate(*tags.dateTimeOriginal);
-        if (tags.orientation) {
-            switch (*tags.orientation) {
+std::optional<LodrexFileset::PropertyItems> LodrexFileset::ReadPropertyItems(const QString& path,
+                                                                             bool decodable) {
+    const FileStamp before = FileStamp::of(path);
+    // A file that cannot be opened tells nothing: it is not a picture without EXIF data.
+    if (!before.exists() || !QFile(path).open(QIODevice::ReadOnly))
+        return std::nullopt;
+    PropertyItems items{emptyDate()};
+    // A file the decoder cannot read has no date, even if its metadata would parse; reading the
+    // header tells that without decoding every pixel.
+    if (!decodable || declaredPictureSize(path).isValid()) {
+        try {
+            const ExifTags tags = readExifTags(path);
+            if (tags.dateTimeOriginal)
+                items.date = parseExifDate(*tags.dateTimeOriginal);
+            switch (tags.orientation.value_or(1)) {
             case 3:
-                degrees = 180;
+                items.degrees = 180;
                 break;
             case 6:
-                degrees = 90;
+                items.degrees = 90;
                 break;
             case 8:
-                degrees = 270;
+                items.degrees = 270;
                 break;
             case 2:
             case 4:
             case 5:
             case 7:
-                mirror = true;
+                items.mirrored = true;
                 break;
-            default: // upright, mirrored or unknown: the picture stays as stored
+            default: // upright or unknown: the picture stays as stored
                 break;
             }
+        } catch (const LodrexError&) {
+            // Missing or unreadable EXIF data: no date, no turning.
         }
-    } catch (const LodrexError&) {
-        // Missing or unreadable EXIF data: no date, no turning.
     }
+    // What was read belongs to another file, or to none, if the file changed meanwhile.
+    if (FileStamp::of(path) != before)
+        return std::nullopt;
+    return items;
+}
+
+quint64 LodrexFileset::PropertiesGeneration() const {
     std::lock_guard guard(stateMutex_);
-    DTOrig = date;
-    changeOrientation = degrees != 0;
-    Orientation = degrees;
-    mirrored = mirror;
+    return propertiesGeneration;
+}
+
+void LodrexFileset::StorePropertyItems(const PropertyItems& items, quint64 generation) {
+    std::lock_guard guard(stateMutex_);
+    if (generation != propertiesGeneration)
+        return;
+    DTOrig = items.date;
+    changeOrientation = items.degrees != 0;
+    Orientation = items.degrees;
+    mirrored = items.mirrored;
     propertiesLoaded = true;
 }
 
-void LodrexFileset::LoadPropertyItems() {
-    const QString path = FullName();
-    // A file the decoder cannot read has no date, even if its metadata would parse; reading the
-    // header tells that without decoding every pixel.
-    if (!QImageReader(path).size().isValid()) {
-        std::lock_guard guard(stateMutex_);
-        DTOrig = emptyDate();
-        changeOrientation = false;
-        propertiesLoaded = true;
-        return;
-    }
-    ApplyPropertyItems(path);
-}
-
-QDateTime LodrexFileset::EXIFDateTime() {
+std::optional<LodrexFileset::PropertyItems> LodrexFileset::LoadPropertyItems(const QString& path,
+                                                                             bool decodable) {
+    quint64 generation;
     {
         std::lock_guard guard(stateMutex_);
         if (propertiesLoaded)
-            return DTOrig;
+            return PropertyItems{DTOrig, changeOrientation ? Orientation : 0, mirrored};
+        generation = propertiesGeneration;
     }
-    LoadPropertyItems();
+    const std::optional<PropertyItems> items = ReadPropertyItems(path, decodable);
+    if (items)
+        StorePropertyItems(*items, generation);
+    return items;
+}
+
+void LodrexFileset::ForgetPropertyItems() {
     std::lock_guard guard(stateMutex_);
-    return DTOrig;
+    ++propertiesGeneration;
+    DTOrig = emptyDate();
+    changeOrientation = false;
+    Orientation = 0;
+    mirrored = false;
+    propertiesLoaded = false;
+}
+
+QDateTime LodrexFileset::EXIFDateTime() {
+    const std::optional<PropertyItems> items = LoadPropertyItems(FullName(), true);
+    return items ? items->date : emptyDate();
 }
 
 QDateTime LodrexFileset::EXIFDateTimeNoWait() const {
@@ -94,23 +123,16 @@ QDateTime LodrexFileset::EXIFDateTimeNoWait() const {
     return propertiesLoaded ? DTOrig : emptyDate();
 }
 
-int LodrexFileset::UprightTurn(const QString& path) {
-    bool loaded;
-    {
-        std::lock_guard guard(stateMutex_);
-        loaded = propertiesLoaded;
-    }
-    if (!loaded)
-        ApplyPropertyItems(path);
-    std::lock_guard guard(stateMutex_);
-    return changeOrientation ? Orientation : 0;
-}
-
 QImage LodrexFileset::DecodeUpright(const QString& path, PictureBufferPool* pool) {
     QImage decoded = decodePictureFile(path, pool);
-    const int degrees = UprightTurn(path);
-    if (degrees != 0) {
-        QImage turned = turnPicture(decoded, degrees);
+    const std::optional<PropertyItems> items = LoadPropertyItems(path, false);
+    // Never cached turned the wrong way: the picture is decoded again when it is wanted.
+    if (!items)
+        throw LodrexError(QStringLiteral("Cannot load the picture %1: it changed while it was read")
+                              .arg(QFileInfo(path).fileName()),
+                          QStringLiteral("IOException"));
+    if (items->degrees != 0) {
+        QImage turned = turnPicture(decoded, items->degrees);
         if (pool)
             pool->give(std::move(decoded));
         decoded = std::move(turned);
@@ -136,7 +158,10 @@ void LodrexFileset::LoadPicture(PictureBufferPool* pool) {
 LodrexFileset::Preview LodrexFileset::PicturePreview(const std::function<QSize(QSize upright)>& drawnSize) {
     const QString path = FullName();
     try {
-        const int degrees = UprightTurn(path);
+        const std::optional<PropertyItems> items = LoadPropertyItems(path, false);
+        if (!items)
+            return {};
+        const int degrees = items->degrees;
         const bool quarter = degrees == 90 || degrees == 270;
         ReducedPicture reduced = decodeJpegReduced(path, [&](QSize stored) {
             const QSize drawn = drawnSize(quarter ? stored.transposed() : stored);
@@ -190,6 +215,8 @@ QImage LodrexFileset::DecodeForThumbnail(const QString& path, int degrees, QSize
     // Decoded straight at the cache's normal size (as stored, then turned): JPEG decodes at a
     // fraction of its size for that, and the result is both the cache entry and the thumbnail's source.
     QImage picture;
+    const quint64 generation = PropertiesGeneration();
+    const FileStamp before = FileStamp::of(path);
     try {
         picture = decodePictureFileScaled(path, [quarter, &upright](QSize stored) {
             upright = quarter ? stored.transposed() : stored;
@@ -197,10 +224,10 @@ QImage LodrexFileset::DecodeForThumbnail(const QString& path, int degrees, QSize
             return quarter ? normal.transposed() : normal;
         });
     } catch (const LodrexError&) {
-        // A picture that cannot be decoded has no date, whatever its metadata say.
-        std::lock_guard guard(stateMutex_);
-        DTOrig = emptyDate();
-        changeOrientation = false;
+        // A picture that cannot be decoded has no date, whatever its metadata say; unless the decode
+        // failed because the file was renamed or rewritten under it.
+        if (before.exists() && FileStamp::of(path) == before)
+            StorePropertyItems({emptyDate(), 0, false}, generation);
         throw;
     }
     if (picture.isNull())
@@ -218,23 +245,24 @@ QImage LodrexFileset::DecodeForThumbnail(const QString& path, int degrees, QSize
 
 QImage LodrexFileset::ThumbnailSource(const QString& path, const QImage& cached, QSize& upright) {
     const std::optional<ThumbnailCache::Original> original = ThumbnailCache::describe(path);
-    const int degrees = UprightTurn(path);
-    bool mirror;
-    {
-        std::lock_guard guard(stateMutex_);
-        mirror = mirrored;
-    }
+    const std::optional<PropertyItems> items = LoadPropertyItems(path, false);
+    if (!items)
+        throw LodrexError(QStringLiteral("Cannot read the picture details of ") + path,
+                          QStringLiteral("IOException"));
+    const int degrees = items->degrees;
+    const bool quarter = degrees == 90 || degrees == 270;
     // The desktop's thumbnailers apply a mirrored orientation too, and this program never mirrors a
     // picture: such a picture's cache entry would show it otherwise than the program does.
-    const bool shared = original && !mirror;
+    const bool shared = original && !items->mirrored;
+    // The header gives the size without decoding; the turn is the one the decode would get.
+    QSize stored;
+    if (cached.isNull() && (shared || pictureCodecOf(path) == PictureCodec::Qt)) {
+        stored = declaredPictureSize(path);
+        upright = quarter ? stored.transposed() : stored;
+    }
     if (shared) {
-        if (!cached.isNull()) {
+        if (!cached.isNull())
             upright = cached.size();
-        } else {
-            // The header gives the size without decoding; the turn is the one the decode would get.
-            const QSize stored = QImageReader(path).size();
-            upright = degrees == 90 || degrees == 270 ? stored.transposed() : stored;
-        }
         if (upright.isValid()) {
             const QImage found = ThumbnailCache::find(*original, upright, ThumbnailGeometry(upright).size());
             if (!found.isNull())
@@ -246,6 +274,14 @@ QImage LodrexFileset::ThumbnailSource(const QString& path, const QImage& cached,
         upright = cached.size();
         normal = cached.scaled(ThumbnailCache::normalSize(upright), Qt::IgnoreAspectRatio,
                                Qt::SmoothTransformation);
+    } else if (QImage embedded = embeddedThumbnail(path, stored, degrees, ThumbnailGeometry(upright).size());
+               !embedded.isNull()) {
+        const QSize normalSize = ThumbnailCache::normalSize(upright);
+        // Only an entry as good as a decode's goes to the shared cache: never an enlarged one (a
+        // 160 x 120 thumbnail of a square picture holds 120 x 120 of it, short of 128 x 128).
+        if (embedded.width() < normalSize.width() || embedded.height() < normalSize.height())
+            return embedded;
+        normal = embedded.scaled(normalSize, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
     } else {
         normal = DecodeForThumbnail(path, degrees, upright);
     }
@@ -284,6 +320,27 @@ QImage LodrexFileset::Thumbnail() {
     std::lock_guard guard(stateMutex_);
     thumbnail = result;
     return result;
+}
+
+std::optional<QSize> LodrexFileset::SensorSize() {
+    {
+        std::lock_guard guard(sensorMutex_);
+        if (sensorRead_)
+            return sensor_;
+    }
+    const QString path = FullName();
+    std::optional<QSize> sensor;
+    if (const PictureType* type = pictureTypeOf(path); type && type->raw) {
+        try {
+            sensor = EmbeddedPreviews(path).sensorSize();
+        } catch (const LodrexError&) {
+            // Unreadable metadata: the shown picture's size is all there is.
+        }
+    }
+    std::lock_guard guard(sensorMutex_);
+    sensor_ = sensor;
+    sensorRead_ = true;
+    return sensor_;
 }
 
 } // namespace Lodrex

@@ -1,6 +1,7 @@
 #include "thumbnailcache.h"
 
 #include "core/posixfs.h"
+#include "picturedecoder.h"
 
 #include <QBuffer>
 #include <QCryptographicHash>
@@ -108,6 +109,9 @@ QImage find(const Original& original, QSize upright, QSize drawn) {
     const QString base = root();
     for (const char* folder : Folders) {
         const QString path = base + QLatin1Char('/') + QLatin1String(folder) + QLatin1Char('/') + name;
+        // An entry is a file like any other: a damaged one must cost no more than a damaged picture.
+        if (metadataRefusal(path))
+            continue;
         QImageReader reader(path, "png");
         reader.setAutoTransform(false); // stored upright already
         QImage image;

@@ -106,7 +106,18 @@ BulkRename::BulkRename(Questions& questions, QWidget* owner)
     newname->setToolTip(QStringLiteral("The name or pattern used to generate new filenames"));
     newname->setAccessibleName(QStringLiteral("Name/Pattern"));
     newname->lineEdit()->setAccessibleName(QStringLiteral("Name/Pattern"));
-    newname->lineEdit()->installEventFilter(this);
+    // The box has the focus and hands typed keys to its line edit itself, past the line edit's
+    // filters: Ctrl+Y is caught on the box.
+    newname->installEventFilter(this);
+    // Where the next field goes: the caret and selection as the user leaves them, by keys, mouse or
+    // Ctrl+Y. The line edit drops its selection on losing the focus to a field button; that is not
+    // the user's.
+    const auto caretMoved = [this] {
+        if (newname->hasFocus())
+            rememberSelection();
+    };
+    connect(newname->lineEdit(), &QLineEdit::cursorPositionChanged, this, caretMoved);
+    connect(newname->lineEdit(), &QLineEdit::selectionChanged, this, caretMoved);
     label2->setBuddy(newname);
 
     label1 = new QLabel(QStringLiteral("Minimum number of digits:"), groupBox1);
@@ -192,6 +203,7 @@ BulkRename::BulkRename(Questions& questions, QWidget* owner)
     // A short pause after each change before the preview is made anew, so that typing stays smooth
     // over hundreds of pictures.
     previewTimer = new QTimer(this);
+    previewTimer->setObjectName(QStringLiteral("previewTimer"));
     previewTimer->setSingleShot(true);
     previewTimer->setInterval(150);
     connect(previewTimer, &QTimer::timeout, this, &BulkRename::updatePreview);
@@ -328,6 +340,10 @@ void BulkRename::rememberSelection() {
 }
 
 void BulkRename::OnNewnameSelectedChanged() {
+    // The box reports a pick too when it is left holding an entry's text (for a field button, say);
+    // that pattern was typed or brought back, and its caret stays where it was.
+    if (!newname->hasFocus())
+        return;
     // A pattern picked from the history is taken whole: the next field replaces it.
     QLineEdit* edit = newname->lineEdit();
     edit->selectAll();
@@ -336,7 +352,7 @@ void BulkRename::OnNewnameSelectedChanged() {
 }
 
 bool BulkRename::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == newname->lineEdit()) {
+    if (watched == newname) {
         if (event->type() == QEvent::KeyPress) {
             const auto* key = static_cast<QKeyEvent*>(event);
             if (key->key() == Qt::Key_Y && key->modifiers() == Qt::ControlModifier) {
@@ -345,8 +361,6 @@ bool BulkRename::eventFilter(QObject* watched, QEvent* event) {
                     newname->setEditText(*last);
                 return true;
             }
-        } else if (event->type() == QEvent::KeyRelease || event->type() == QEvent::MouseButtonRelease) {
-            rememberSelection();
         }
     } else if (watched == tbDigits) {
         if (event->type() == QEvent::FocusOut) {
@@ -365,7 +379,6 @@ bool BulkRename::eventFilter(QObject* watched, QEvent* event) {
 
 void BulkRename::OKClick() {
     listDone.emplace();
-    stopLoadingDates();
     BulkRenameJob job;
     job.FileList = FileList;
     const QString pattern = newname->currentText();
@@ -395,9 +408,17 @@ void BulkRename::OKClick() {
         job.bHaveAutoNum = parsed.bHaveAutoNum;
     }
 
+    // Nothing reads the pictures beside the run: not the date reader, nor a preview (the history just
+    // shown anew has scheduled one, and the run's progress dialog would let it come).
+    stopLoadingDates();
+    previewTimer->stop();
+    runUnderway = true;
     const BulkRenameResult result = startBulkRename(std::move(job), operationLock, questions, this);
-    if (!result.started)
+    runUnderway = false;
+    if (!result.started) {
+        schedulePreview(); // reads the dates the stopped reader left
         return;
+    }
     listDone = result.listDone;
     accept();
 }

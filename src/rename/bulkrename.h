@@ -101,6 +101,7 @@ private:
     QHash<quintptr, QDateTime> datesTaken;
     struct DateReader;
     std::shared_ptr<DateReader> dateReader;
+    bool runUnderway = false; // no preview while the run renames the pictures
 
     QGroupBox* groupBox1;
     QRadioButton* rbRename;

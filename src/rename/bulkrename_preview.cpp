@@ -45,8 +45,8 @@ void BulkRename::schedulePreview() {
 }
 
 void BulkRename::loadDates() {
-    // Running, or done with every picture.
-    if (dateReader)
+    // Running, or done with every picture; and never beside a run, which renames the pictures.
+    if (dateReader || runUnderway)
         return;
     std::vector<std::pair<quintptr, std::shared_ptr<LodrexFileset>>> pictures;
     for (const FilesetWork& work : FileList) {
@@ -61,12 +61,14 @@ void BulkRename::loadDates() {
             if (reader->cancel)
                 break;
             const QDateTime date = file->EXIFDateTime();
-            // Delivered to the dialog's thread, where a closed dialog drops it.
-            QMetaObject::invokeMethod(self.data(), [self, id, date] {
+            // Delivered to the dialog's thread, where a closed dialog drops it. A date read before
+            // the reader was stopped is kept, but makes no new preview: that would start a reader
+            // again, in the middle of the run that stopped this one.
+            QMetaObject::invokeMethod(self.data(), [self, reader, id, date] {
                 if (!self)
                     return;
                 self->datesTaken.insert(id, date);
-                if (!self->previewTimer->isActive())
+                if (!reader->cancel && !self->previewTimer->isActive())
                     self->previewTimer->start();
             });
         }

@@ -19,7 +19,6 @@
 #include <QFileInfo>
 #include <QFocusEvent>
 #include <QFrame>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLayout>
 #include <QLineEdit>
@@ -42,17 +41,6 @@ constexpr int MaxNames = 100; // entries of the new-name history
 constexpr int LimitLowRoom = 524288;
 constexpr int LimitRoom = 1048576;
 constexpr int LimitHighRoom = 2097152;
-
-// The keys of the Edit menu's commands. The name and comment boxes would take them for their own
-// commands (Ctrl+Shift+Z is their redo); the window's shortcuts must get them, so that the menu's
-// rule decides.
-const QKeySequence EditKeys[] = {QKeySequence(Qt::CTRL | Qt::Key_Z),
-                                 QKeySequence(Qt::CTRL | Qt::Key_X),
-                                 QKeySequence(Qt::CTRL | Qt::Key_C),
-                                 QKeySequence(Qt::CTRL | Qt::Key_V),
-                                 QKeySequence(Qt::CTRL | Qt::Key_Y),
-                                 QKeySequence(Qt::CTRL | Qt::Key_I),
-                                 QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z)};
 
 const QStringList SaveFilters{QStringLiteral("Text files (*.txt)"), QStringLiteral("All files (*.*)")};
 
@@ -90,15 +78,6 @@ PictureEditor::~PictureEditor() = default;
 bool PictureEditor::eventFilter(QObject* watched, QEvent* event) {
     const bool nameBox = watched == w.tbxNewname || watched == w.tbxNewname->lineEdit();
     switch (event->type()) {
-    case QEvent::ShortcutOverride:
-        if (nameBox || watched == w.tbxInfo) {
-            const auto* key = static_cast<QKeyEvent*>(event);
-            const QKeySequence pressed(key->keyCombination());
-            for (const QKeySequence& editKey : EditKeys)
-                if (pressed == editKey)
-                    return true; // left unclaimed: the window's shortcut acts
-        }
-        break;
     case QEvent::FocusIn:
         if (nameBox || watched == w.tbxInfo) {
             focusBeforeMenuBar.clear();
@@ -297,6 +276,11 @@ void PictureEditor::LoadCommentText() {
     }
     w.tbxInfo->document()->clearUndoRedoStacks();
     w.tbxInfo->document()->setModified(false);
+}
+
+void PictureEditor::ReloadCommentText() {
+    if (!w.tbxInfo->document()->isModified())
+        LoadCommentText();
 }
 
 // ---- The comment pane ----

@@ -57,6 +57,9 @@ public:
     bool SaveComments();
     bool AlternateSaveComments();
     void LoadCommentText();
+    // The same for a picture shown again after its file changed: a comment with changes not saved
+    // stays as typed, with its undo history, for the save check to offer.
+    void ReloadCommentText();
     bool HaveCommentText() const;
     void OnTbxInfoEnter();
     void OnTbxInfoLeave();

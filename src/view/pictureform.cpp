@@ -1,6 +1,7 @@
 #include "view/pictureform.h"
 
 #include "core/questions.h"
+#include "core/valuelabel.h"
 #include "files/lodrexfileset.h"
 #include "settings/settingsstore.h"
 #include "view/picturepanel.h"
@@ -53,7 +54,7 @@ PictureForm::PictureForm(Questions& questions) {
     SBar->setSizeGripEnabled(true);
     SBarText = new QLabel(SBar);
     SBarText->setObjectName(QStringLiteral("SBarText"));
-    SBarText->setAccessibleName(QStringLiteral("Path"));
+    NameByValue(SBarText, QStringLiteral("Path"));
     SBar->addWidget(SBarText, 1);
 
     resize(DesignedClientSize + QSize(0, mainMenu1->sizeHint().height() + StatusBarHeight));
@@ -115,14 +116,28 @@ void PictureForm::RestoreSettings() {
 
 void PictureForm::showEvent(QShowEvent* event) {
     QMainWindow::showEvent(event);
-    // Now the window has its frame, which must fit the work area too.
-    if (!std::exchange(shown, true) && windowState() == Qt::WindowNoState)
-        WindowBounds(MinimumWindowSize).Refit(this, false);
+    if (!std::exchange(shown, true))
+        framePending = true;
+    FitFrame();
+}
+
+void PictureForm::FitFrame() {
+    // The size was fitted before the window manager framed the window, with a frame borrowed or
+    // none; the frame it really got must fit the work area too. It is known after the window shows,
+    // once the window manager has put the window in it (which moves the window).
+    if (framePending && WindowBounds(MinimumWindowSize).RefitFramed(this, WindowBounds::CanPlaceWindows()))
+        framePending = false;
+}
+
+void PictureForm::moveEvent(QMoveEvent* event) {
+    QMainWindow::moveEvent(event);
+    FitFrame();
 }
 
 void PictureForm::resizeEvent(QResizeEvent* event) {
     QMainWindow::resizeEvent(event);
     OnResize();
+    FitFrame();
 }
 
 void PictureForm::changeEvent(QEvent* event) {

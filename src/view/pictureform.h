@@ -58,17 +58,20 @@ public Q_SLOTS:
 
 protected:
     void showEvent(QShowEvent* event) override;
+    void moveEvent(QMoveEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void changeEvent(QEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void OnResize();
+    void FitFrame();
     bool OnKeyUp(QKeyEvent* event);
 
     QSize windowbounds;
     bool loadInProgress = true;
     bool shown = false;
+    bool framePending = false; // shown, and not yet fitted with the frame the window manager gave it
     PicturePanelViewMenu* ViewMenu = nullptr;
     QLabel* SBarText = nullptr;
 };

@@ -50,22 +50,37 @@ WindowBounds::Placement WindowBounds::Refit(QWidget* window, bool withPosition) 
     return placement;
 }
 
+bool WindowBounds::RefitFramed(QWidget* window, bool withPosition) const {
+    if (!window->isVisible() || window->windowState() != Qt::WindowNoState || !window->windowHandle() ||
+        window->windowHandle()->frameMargins().isNull())
+        return false;
+    Refit(window, withPosition);
+    return true;
+}
+
 QRect WindowBounds::WorkArea() {
     const QScreen* screen = QGuiApplication::primaryScreen();
     return screen ? screen->availableGeometry() : QRect(0, 0, 1024, 768);
 }
 
 QMargins WindowBounds::Frame(const QWidget* window) {
-    if (window && window->isVisible() && window->windowHandle())
+    if (window && window->isVisible() && window->windowHandle() &&
+        !window->windowHandle()->frameMargins().isNull())
         return window->windowHandle()->frameMargins();
-    // Windows of one program get the same frame from the window manager.
+    // Windows of one program get the same frame from the window manager, but a maximized window
+    // loses its side and bottom borders.
     const QWidgetList windows = QApplication::topLevelWidgets();
     for (const QWidget* other : windows) {
         if (other != window && other->isVisible() && other->windowHandle() &&
-            other->windowType() == Qt::Window && !other->windowHandle()->frameMargins().isNull())
+            other->windowType() == Qt::Window && other->windowState() == Qt::WindowNoState &&
+            !other->windowHandle()->frameMargins().isNull())
             return other->windowHandle()->frameMargins();
     }
     return {};
+}
+
+bool WindowBounds::CanPlaceWindows() {
+    return !QGuiApplication::platformName().startsWith(QLatin1String("wayland"));
 }
 
 } // namespace Lodrex

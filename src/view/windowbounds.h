@@ -35,11 +35,17 @@ public:
     // Applies the rule again to a shown window at its current size (and position when asked): a
     // window restored before it had a frame may stick out by the frame.
     Placement Refit(QWidget* window, bool withPosition) const;
+    // Refit, once the window manager has framed the shown window in the normal state; false while it
+    // has not, and nothing is done.
+    bool RefitFramed(QWidget* window, bool withPosition) const;
 
     static QRect WorkArea();
     // The frame the window manager puts around the window; before the window has one, the frame of
-    // another visible window of the program, else none.
+    // another visible window of the program in the normal state, else none.
     static QMargins Frame(const QWidget* window);
+    // Whether the program can place its windows: under Wayland the compositor places them, and a
+    // window's position reads as its frame's offset.
+    static bool CanPlaceWindows();
 
 private:
     QSize minimum_;

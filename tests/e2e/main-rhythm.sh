@@ -1,8 +1,9 @@
 #!/bin/sh
 # The installed program as a user meets it: installed into a scratch prefix, started on a folder of
 # camera photos with a fresh home, and driven with real key presses on a virtual X display under a
-# window manager (run it through run-with-wm.sh). It renames and comments pictures one by one, bulk
-# renames them, moves them to another folder, quits, and then checks what is on disk.
+# window manager (run it through run-with-wm.sh). It picks pictures by mouse and keys in the
+# Thumbnails view, renames and comments them one by one, bulk renames them, moves them to another
+# folder, quits, and then checks what is on disk.
 #   main-rhythm.sh CMAKE BUILD_DIR PHOTOS_TOOL
 # Exits 77 (skipped) with the reason when a desktop tool is missing.
 set -u
@@ -70,6 +71,13 @@ missing() { [ ! -e "$1" ]; }
 keys() { xdotool key --clearmodifiers --delay 30 "$@"; }
 type_text() { xdotool type --clearmodifiers --delay 15 "$1"; }
 
+# Clicks the thumbnail of the n-th photo in the list (the Thumbnails view, all six in sight): the list
+# starts below the menu bar and the three rows of folder buttons, each thumbnail in a cell 128 pixels
+# high. The point is the middle of the picture, well inside its cell whatever the font's height.
+click_thumbnail() { xdotool mousemove --window "$main" 80 $((167 + 128 * ($1 - 1))) click 1; }
+# Clicks the middle of the picture shown (which zooms it to 100 %).
+click_picture() { xdotool mousemove --window "$main" 700 450 click 1; }
+
 # What a file holds, exactly.
 content_is() {
     [ -f "$1" ] || fail "missing: $1"
@@ -100,18 +108,32 @@ export QT_QPA_PLATFORM=xcb
 "$work/prefix/bin/lodrex" "$pics" >"$work/lodrex.log" 2>&1 &
 app=$!
 
-window "Lodrex: $pics" >/dev/null || fail "the main window did not open"
-# The folder opens with the first photo shown and the list focused; Tab leads to the new name.
+main=$(window "Lodrex: $pics") || fail "the main window did not open"
+# The folder opens in the Thumbnails view with the first photo shown and the list focused; Tab leads
+# to the new name, its text selected.
 
-# The rhythm: name, Tab, comment, Tab (to OK), Enter; OK selects the next photo and puts the focus
-# back into the new-name box with its text selected, so the next name replaces it.
+# A click on the second thumbnail shows that photo, and Alt+Down in the list the third: renamed, it
+# is the third that changes. Enter in the new-name box renames it (without a comment no comment file
+# is written) and shows the next photo, the focus back in the new-name box with its text selected.
+click_thumbnail 2
+keys alt+Down Tab
+type_text "Old mill"
+keys Return
+wait_for 10 exists "$pics/Old mill.JPG" || fail "the third photo was not renamed"
+missing "$pics/IMG_1003.JPG" || fail "not the third photo was renamed: the click or Alt+Down did not show it"
+
+# The rhythm: name, Tab, comment, Tab (to OK), Enter.
+type_text "Ridge walk"
 keys Tab
-type_text "Lake at dawn"
-keys Tab
-type_text "First light over the lake."
+type_text "Up on the ridge."
 keys Tab Return
-wait_for 10 exists "$pics/Lake at dawn.txt" || fail "the first photo was not renamed"
+wait_for 10 exists "$pics/Ridge walk.txt" || fail "the fourth photo was not renamed"
 
+# Back to the first thumbnail; a click on the picture gives it the focus, and Alt+Down there shows the
+# second photo with the focus in the new-name box.
+click_thumbnail 1
+click_picture
+keys alt+Down
 type_text "Harbour"
 keys Tab
 type_text "Boats in the harbour,"
@@ -119,25 +141,24 @@ keys Return # a line break inside the comment
 type_text "before the storm."
 keys Tab Return
 wait_for 10 exists "$pics/Harbour.txt" || fail "the second photo was not renamed"
+missing "$pics/IMG_1002.JPG" || fail "not the second photo was renamed: Alt+Down on the picture did not show it"
 
-# Enter in the new-name box renames too; without a comment no comment file is written.
-type_text "Old mill"
-keys Return
-wait_for 10 exists "$pics/Old mill.JPG" || fail "the third photo was not renamed"
-
-type_text "Ridge walk"
+# Alt+Up twice from the new-name box: the first photo.
+keys alt+Up alt+Up
+type_text "Lake at dawn"
 keys Tab
-type_text "Up on the ridge."
+type_text "First light over the lake."
 keys Tab Return
-wait_for 10 exists "$pics/Ridge walk.txt" || fail "the fourth photo was not renamed"
+wait_for 10 exists "$pics/Lake at dawn.txt" || fail "the first photo was not renamed"
 
 content_is "$pics/Lake at dawn.txt" "First light over the lake."
 content_is "$pics/Harbour.txt" "Boats in the harbour,
 before the storm."
 { missing "$pics/IMG_1001.JPG" && missing "$pics/Old mill.txt"; } || fail "a renamed photo left a file behind"
 
-# Checked › Check All, then Checked › Bulk Rename..., all by keys.
-keys alt+c a
+# Ctrl+A typed in the new-name box is Checked › Check All; then Checked › Bulk Rename... by keys
+# (enabled only with pictures checked), and the run renames all six.
+keys ctrl+a
 keys alt+c b
 window "Bulk Rename" >/dev/null || fail "Bulk Rename did not open"
 type_text "Summer <nn> <date:yyyy-MM-dd>"
@@ -193,9 +214,9 @@ content_is "$dest/Summer 04 2023-07-14.txt" "Up on the ridge."
 
 # The settings: the names typed, the pattern, and the window's state.
 [ -f "$conf" ] || fail "no settings file at $conf"
-for value in '"Name0"="Ridge walk"' '"Name3"="Lake at dawn"' '"Pattern0"="Summer <nn> <date:yyyy-MM-dd>"' \
+for value in '"Name0"="Lake at dawn"' '"Name3"="Old mill"' '"Pattern0"="Summer <nn> <date:yyyy-MM-dd>"' \
     '"Window"="Maximized"'; do
     grep -qxF "$value" "$conf" || fail "the settings file lacks $value:
 $(cat "$conf")"
 done
-echo "PASS: four photos renamed and commented, six bulk renamed and moved, settings written"
+echo "PASS: photos picked by click and keys, four renamed and commented, six bulk renamed and moved, settings written"
