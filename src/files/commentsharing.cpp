@@ -87,9 +87,8 @@ struct Picture {
 
     // Spelled as `own`, or otherwise in letter case only where the file system finds it under `own`.
     bool spelledAs(const QString& other, const QString& own) const {
-        return other == own ||
-               (other.compare(own, Qt::CaseInsensitive) == 0 &&
-                Fs::sameFile(inFolder(folder, other), inFolder(folder, own)));
+        return other == own || (other.compare(own, Qt::CaseInsensitive) == 0 &&
+                                Fs::sameFile(inFolder(folder, other), inFolder(folder, own)));
     }
 
     // The picture itself or one of its own companions, which travel with it and share nothing.

@@ -57,11 +57,9 @@ QStringList companionSharers(const QString& picturePath, CompanionKind kind, Sha
 QStringList companionSharers(const QString& picturePath, CompanionKind kind, const FolderIndex& index,
                              Sharers wanted);
 // The same from the run's index of the folder where it has one, else from a reading (run may be null).
-QStringList companionSharers(const QString& picturePath, CompanionKind kind, RunFolders* run,
-                             Sharers wanted);
+QStringList companionSharers(const QString& picturePath, CompanionKind kind, RunFolders* run, Sharers wanted);
 // For each companion, whether another file uses it.
-QList<bool> companionsShared(const QString& picturePath, const QList<Companion>& companions,
-                             RunFolders* run);
+QList<bool> companionsShared(const QString& picturePath, const QList<Companion>& companions, RunFolders* run);
 
 // The rule for the comment file alone.
 QStringList commentSharers(const QString& picturePath, Sharers wanted);

@@ -32,11 +32,12 @@ Answer ConfirmReplace(Questions& questions, const QString& FromFile, const QStri
     QString text = body;
     if (!sharedBy.isEmpty())
         text +=
-            QStringLiteral("\n\n") + QFileInfo(ToFile).fileName() +
-            QStringLiteral(" is also the ") + noun + QStringLiteral(" of ") + sharedBy.join(QStringLiteral(", ")) +
+            QStringLiteral("\n\n") + QFileInfo(ToFile).fileName() + QStringLiteral(" is also the ") + noun +
+            QStringLiteral(" of ") + sharedBy.join(QStringLiteral(", ")) +
             QStringLiteral(": replacing it replaces ") +
             (sharedBy.size() == 1 ? QStringLiteral("that picture's ") : QStringLiteral("those pictures' ")) +
-            (noun == QLatin1String("comment file") ? QStringLiteral("comment") : noun) + QStringLiteral(" too.");
+            (noun == QLatin1String("comment file") ? QStringLiteral("comment") : noun) +
+            QStringLiteral(" too.");
     return questions.ask({text, QStringLiteral("Confirm File Replacement"), Buttons::YesNo,
                           MessageIcon::Question, Answer::Yes});
 }

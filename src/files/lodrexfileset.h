@@ -41,10 +41,10 @@ struct TransferOutcome {
     static QString keptCaption() { return QStringLiteral("Replaced file kept"); }
 };
 
-// One picture in a folder and its companions: its comment file (same base name, extension .txt) and
-// its XMP sidecars (companions.h). Renames, moves and copies them together, all or nothing; caches the decoded picture for the display; reads the date
-// taken and the orientation from EXIF. The file set is its own lock object: the cached picture is
-// guarded by it.
+// One picture in a folder and its companions: its comment file (same base name, extension .txt)
+// and its XMP sidecars (companions.h). Renames, moves and copies them together, all or nothing;
+// caches the decoded picture for the display; reads the date taken and the orientation from EXIF.
+// The file set is its own lock object: the cached picture is guarded by it.
 class LodrexFileset : public LockObject {
 public:
     explicit LodrexFileset(const QFileInfo& fileInfo);

@@ -1,9 +1,9 @@
 #include "renameundo.h"
 
+#include "companions.h"
 #include "core/error.h"
 #include "core/fileops.h"
 #include "core/posixfs.h"
-#include "companions.h"
 #include "lodrexfileset.h"
 #include "runfolders.h"
 
@@ -208,8 +208,9 @@ QString RenameUndo::check(RunFolders* run) const {
             }
             // So it does with every sidecar beside it, as the undo's move would find them then.
             if (const QString sidecar = newSidecar(step, taken, freed, run); !sidecar.isEmpty())
-                return QStringLiteral("The XMP sidecar ") + shown(sidecar) + QStringLiteral(" is new since the ") +
-                       action + QStringLiteral(" and would go along with ") + shown(step.newPicture) +
+                return QStringLiteral("The XMP sidecar ") + shown(sidecar) +
+                       QStringLiteral(" is new since the ") + action +
+                       QStringLiteral(" and would go along with ") + shown(step.newPicture) +
                        QStringLiteral(".") + nothing;
             const std::vector<UndoCompanion> companions = step.companions();
             for (const UndoCompanion& companion : companions) {
