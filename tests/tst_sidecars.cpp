@@ -52,6 +52,7 @@ private Q_SLOTS:
     void travelWithPicture();
     void sidecarThatCannotFollow_data();
     void sidecarThatCannotFollow();
+    void sidecarAtTargetIsReplacedOnlyOnYes();
     void undoRefusesNewSidecar();
     void rawAndItsExportShareTheNamedSidecar();
 };
@@ -209,6 +210,35 @@ void TestSidecars::sidecarThatCannotFollow() {
     QCOMPARE(misplaced(box.path()), QString());
     QVERIFY(other.entries().isEmpty());
     QVERIFY(QDir(home.trash() + "/files").isEmpty());
+}
+
+// A different sidecar at the new name is replaced only when the user says so, and the question says
+// whose sidecar it also is. No puts everything back.
+void TestSidecars::sidecarAtTargetIsReplacedOnlyOnYes() {
+    SandboxDir box;
+    fill(box, names("IMG_1.CR2 IMG_1.xmp NEW.JPG"));
+    box.writeFile("NEW.xmp", "the JPEG's own");
+    const QStringList before = box.entries();
+    ScriptedQuestions questions{Answer::No};
+    LodrexFileset set(box.file("IMG_1.CR2"));
+    try {
+        set.SetName("NEW.CR2", questions);
+        QFAIL("answering No must fail the rename");
+    } catch (const ApplicationException& e) {
+        QCOMPARE(e.message(), "Error processing file " + box.file("IMG_1.xmp"));
+        QCOMPARE(e.inner()->message(), QString("Duplicate file: NEW.xmp"));
+    }
+    QCOMPARE(questions.asked.size(), 1);
+    QCOMPARE(questions.asked[0].text.split("\n\n").last(),
+             QString("NEW.xmp is also the XMP sidecar of NEW.JPG: replacing it replaces that picture's XMP "
+                     "sidecar too."));
+    QCOMPARE(box.entries(), before);
+    QCOMPARE(box.readFile("NEW.xmp"), QByteArray("the JPEG's own"));
+
+    questions.expect(Answer::Yes);
+    set.SetName("NEW.CR2", questions);
+    QCOMPARE(box.entries(), names("NEW.CR2 NEW.JPG NEW.xmp"));
+    QCOMPARE(box.readFile("NEW.xmp"), QByteArray("IMG_1.xmp"));
 }
 
 // The undo takes along what is beside the picture when it runs: a sidecar put there since would go

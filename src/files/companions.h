@@ -31,9 +31,10 @@ QString companionStem(const QString& pictureName, CompanionKind kind);
 std::optional<CompanionKind> companionKind(const QString& pictureName, const QString& name);
 
 // The picture's companions on the disk: its comment file, then its sidecars by base name, then by
-// whole name. Where the file system ignores case, a sidecar is named as first asked for (.xmp).
-// With a run, a folder whose index holds no sidecar for the picture is not asked at all. A file that
-// cannot be examined raises a FileSystemError.
+// whole name. Where the file system ignores case, a sidecar is named as its folder lists it, or with
+// the picture's own spelling and .xmp when the folder spells the name otherwise. With a run, the look
+// for sidecars is spared where the run's index of the folder holds none. A file that cannot be
+// examined raises a FileSystemError.
 QList<Companion> companionsOf(const QString& picturePath, RunFolders* run = nullptr);
 
 // Every spelling of the extension a sidecar of the kind may have, as paths beside the picture.
