@@ -19,6 +19,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListView>
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -33,6 +34,22 @@
 using namespace Lodrex;
 
 using Lodrex::Form1;
+
+namespace {
+
+// The tool tip the view shows while the pointer is over the picture of that name.
+QString toolTipOver(PictureList* list, QAbstractItemView* view, const QString& name) {
+    int row = 0;
+    while (row < list->count() && list->item(row)->text != name)
+        ++row;
+    const QRect r = view->visualRect(list->model()->index(row, 0));
+    QMouseEvent move(QEvent::MouseMove, r.center(), view->viewport()->mapToGlobal(r.center()), Qt::NoButton,
+                     Qt::NoButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(view->viewport(), &move);
+    return view->viewport()->toolTip();
+}
+
+} // namespace
 
 class TestBrowsing : public QObject {
     Q_OBJECT
@@ -53,6 +70,7 @@ private Q_SLOTS:
     void commentToolTip_data();
     void commentToolTip();
     void sharedCommentInToolTip();
+    void sidecarsInToolTip();
     void sorting();
     void nameSortFollowsLocale_data();
     void nameSortFollowsLocale();
@@ -461,17 +479,7 @@ void TestBrowsing::sharedCommentInToolTip() {
     Form1* w = f.start(box.path());
     QVERIFY(w);
     auto* list = ui(w).lbxPictures;
-    QTreeView* view = list->detailsView();
-    auto hover = [&](const QString& name) {
-        int row = 0;
-        while (row < list->count() && list->item(row)->text != name)
-            ++row;
-        const QRect r = view->visualRect(list->model()->index(row, 0));
-        QMouseEvent move(QEvent::MouseMove, r.center(), view->viewport()->mapToGlobal(r.center()),
-                         Qt::NoButton, Qt::NoButton, Qt::NoModifier);
-        QCoreApplication::sendEvent(view->viewport(), &move);
-        return view->viewport()->toolTip();
-    };
+    auto hover = [list](const QString& name) { return toolTipOver(list, list->detailsView(), name); };
     QCOMPARE(hover("P.png").split('\n').last(),
              QString("Shares its comment file P.txt with P.jpg, P.raw, P.tif"));
     QVERIFY(hover("P.png").startsWith("one comment\n\n"));
@@ -480,6 +488,36 @@ void TestBrowsing::sharedCommentInToolTip() {
     // On a disk that respects case p.bmp has a comment file of its own.
     QCOMPARE(hover("p.bmp"), QString());
     QCOMPARE(hover("Q.jpg"), QString());
+}
+
+// The tool tip names the sidecars that go with the picture, and says which one another picture
+// shares: a move takes a copy of that one and a delete leaves it.
+void TestBrowsing::sidecarsInToolTip() {
+    SandboxDir box;
+    for (const char* name : {"IMG_1.CR2", "IMG_1.JPG", "IMG_2.JPG"})
+        box.makePicture(name);
+    for (const char* name : {"IMG_1.xmp", "IMG_1.CR2.xmp", "IMG_1.JPG.XMP", "IMG_2.JPG.xmp"})
+        box.writeFile(name, "<x:xmpmeta/>");
+    box.writeFile("IMG_1.txt", "a comment");
+    WindowFixture f;
+    Form1* w = f.start(box.path());
+    QVERIFY(w);
+    auto* list = ui(w).lbxPictures;
+    // In the Thumbnails view; the tool tip breaks its lines to fit the screen.
+    auto hover = [list](const QString& name) {
+        return toolTipOver(list, list->iconView(), name).simplified();
+    };
+    QCOMPARE(
+        hover("IMG_1.CR2"),
+        QString("a comment Shares its comment file IMG_1.txt with IMG_1.JPG Its XMP sidecar goes with it: "
+                "IMG_1.CR2.xmp Shares its XMP sidecar IMG_1.xmp with IMG_1.JPG: a move takes a copy along, "
+                "a delete leaves it"));
+    QCOMPARE(
+        hover("IMG_1.JPG"),
+        QString("a comment Shares its comment file IMG_1.txt with IMG_1.CR2 Its XMP sidecar goes with it: "
+                "IMG_1.JPG.XMP Shares its XMP sidecar IMG_1.xmp with IMG_1.CR2: a move takes a copy along, "
+                "a delete leaves it"));
+    QCOMPARE(hover("IMG_2.JPG"), QString("Its XMP sidecar goes with it: IMG_2.JPG.xmp"));
 }
 
 void TestBrowsing::sorting() {

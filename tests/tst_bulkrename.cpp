@@ -57,6 +57,8 @@ private Q_SLOTS:
     void previewFollowsTyping();
     void previewKeepsSharedComment_data();
     void previewKeepsSharedComment();
+    void previewCountsSidecars_data();
+    void previewCountsSidecars();
     void nothingReadsBesideRun();
     void sizeRemembered();
 };
@@ -737,12 +739,13 @@ void TestBulkRename::previewKeepsSharedComment_data() {
     QTest::newRow("a longer name with dots") << "1.2.raw" << QString();
 }
 
-void TestBulkRename::previewKeepsSharedComment() {
-    QFETCH(QString, stray);
-    QFETCH(QString, note);
-    SandboxDir box; // the folder the preview names; it reads nothing of it
-    std::set<QString> files;
-    for (const QString& name : QStringList{"1.jpg", "1.txt", "2.jpg", "2.txt", stray}) {
+namespace {
+
+// The preview of 1.jpg becoming 3.jpg and then 2.jpg becoming 1.jpg, in a folder that also holds
+// `others`.
+std::vector<PreviewRow> previewThreeAndOne(const SandboxDir& box, const QStringList& others) {
+    std::set<QString> files{box.file("1.jpg"), box.file("2.jpg")};
+    for (const QString& name : others) {
         if (!name.isEmpty())
             files.insert(box.file(name));
     }
@@ -751,10 +754,43 @@ void TestBulkRename::previewKeepsSharedComment() {
     BulkRenamePlanner planner(BulkRenameMode::Pattern, std::move(pattern), 1);
     const std::vector<PreviewPicture> pictures{{0, box.file("1.jpg"), emptyDate()},
                                                {1, box.file("2.jpg"), emptyDate()}};
-    const std::vector<PreviewRow> rows = previewBulkRename(planner, pictures, files);
+    return previewBulkRename(planner, pictures, files);
+}
+
+} // namespace
+
+void TestBulkRename::previewKeepsSharedComment() {
+    QFETCH(QString, stray);
+    QFETCH(QString, note);
+    SandboxDir box; // the folder the preview names; it reads nothing of it
+    const std::vector<PreviewRow> rows = previewThreeAndOne(box, {"1.txt", "2.txt", stray});
     QCOMPARE(rows.size(), size_t(2));
     QCOMPARE(rows[1].newName, QString("1.jpg"));
     QCOMPARE(rows[1].note, note);
+}
+
+// The preview counts a sidecar's new name as it counts the comment file's: 2.jpg's sidecar meets
+// what 1.jpg left behind.
+void TestBulkRename::previewCountsSidecars_data() {
+    QTest::addColumn<QStringList>("files");
+    QTest::addColumn<QStringList>("notes");
+    const QString asked = " is there already: you will be asked whether to replace it";
+    QTest::newRow("sidecar by base name went along") << QStringList{"1.xmp", "2.xmp"} << QStringList{"", ""};
+    QTest::newRow("shared, so it stayed")
+        << QStringList{"1.xmp", "1.raw", "2.xmp"} << QStringList{"", "1.xmp" + asked};
+    QTest::newRow("by whole name, never shared")
+        << QStringList{"1.jpg.xmp", "1.raw", "2.jpg.xmp"} << QStringList{"", ""};
+    QTest::newRow("a stray sidecar in the way")
+        << QStringList{"1.jpg.xmp", "3.jpg.xmp"} << QStringList{"3.jpg.xmp" + asked, ""};
+}
+
+void TestBulkRename::previewCountsSidecars() {
+    QFETCH(QStringList, files);
+    QFETCH(QStringList, notes);
+    SandboxDir box;
+    const std::vector<PreviewRow> rows = previewThreeAndOne(box, files);
+    QCOMPARE(rows[1].newName, QString("1.jpg"));
+    QCOMPARE((QStringList{rows[0].note, rows[1].note}), notes);
 }
 
 // A run renames the pictures: nothing reads them beside it. OK pressed right after typing a date

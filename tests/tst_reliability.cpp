@@ -42,7 +42,8 @@ struct Operation {
     QString name;
     QString toolOperation;
     bool acrossFileSystems = false;
-    bool replace = false; // T holds a Beach.txt of other content
+    bool replace = false;  // T holds a Beach.txt of other content
+    bool sidecars = false; // S holds the XMP sidecars IMG_1.xmp and IMG_1.jpg.xmp too
 };
 
 const QList<Operation>& operations() {
@@ -58,6 +59,10 @@ const QList<Operation>& operations() {
         {"move-replace", "set-move", true, true},
         {"copy", "set-copy", true},
         {"copy-replace", "set-copy", true, true},
+        {"rename with sidecars", "set-rename", false, false, true},
+        {"move with sidecars", "set-move", false, false, true},
+        {"copy with sidecars", "set-copy", false, false, true},
+        {"move with sidecars", "set-move", true, false, true},
     };
     return all;
 }
@@ -110,6 +115,8 @@ public:
         comment_ = QByteArray(40000, 'c');
         oldComment_ = comment_;
         oldComment_[39000] = 'o';
+        sidecar_ = QByteArray(20000, 's');
+        namedSidecar_ = QByteArray(20000, 'n');
     }
 
     const Operation& operation() const { return op_; }
@@ -138,6 +145,10 @@ public:
         }
         write(source_ + "/IMG_1.jpg", picture_);
         write(source_ + "/IMG_1.txt", comment_);
+        if (op_.sidecars) {
+            write(source_ + "/IMG_1.xmp", sidecar_);
+            write(source_ + "/IMG_1.jpg.xmp", namedSidecar_);
+        }
         if (op_.replace)
             write(target_ + "/Beach.txt", oldComment_);
         initial_ = snapshot();
@@ -224,7 +235,8 @@ public:
                 fine = fine && contents.contains(content);
             for (auto it = now.cbegin(); it != now.cend(); ++it) {
                 fine =
-                    fine && (it.value() == picture_ || it.value() == comment_ || it.value() == oldComment_);
+                    fine && (it.value() == picture_ || it.value() == comment_ || it.value() == oldComment_ ||
+                             it.value() == sidecar_ || it.value() == namedSidecar_);
                 const QString path = absolute(it.key());
                 const bool inPlace = initial_.value(it.key()) == it.value() && initial_.contains(it.key());
                 fine =
@@ -253,10 +265,12 @@ private:
         QStringList parts;
         for (auto it = state.cbegin(); it != state.cend(); ++it) {
             const QByteArray& c = it.value();
-            const QString what = c == picture_      ? QStringLiteral("picture")
-                                 : c == comment_    ? QStringLiteral("comment")
-                                 : c == oldComment_ ? QStringLiteral("old target comment")
-                                                    : QStringLiteral("%1 other bytes").arg(c.size());
+            const QString what = c == picture_        ? QStringLiteral("picture")
+                                 : c == comment_      ? QStringLiteral("comment")
+                                 : c == oldComment_   ? QStringLiteral("old target comment")
+                                 : c == sidecar_      ? QStringLiteral("sidecar")
+                                 : c == namedSidecar_ ? QStringLiteral("named sidecar")
+                                                      : QStringLiteral("%1 other bytes").arg(c.size());
             parts << it.key() + " (" + what + ")";
         }
         return parts.isEmpty() ? QStringLiteral("none") : "{" + parts.join(", ") + "}";
@@ -265,7 +279,7 @@ private:
     Operation op_;
     QString source_, target_;
     bool linkThenUnlink_ = false;
-    QByteArray picture_, comment_, oldComment_;
+    QByteArray picture_, comment_, oldComment_, sidecar_, namedSidecar_;
     State initial_, final_;
 };
 

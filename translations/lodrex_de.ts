@@ -535,6 +535,17 @@ Es wurde nichts verschoben.</translation>
         <source> with </source>
         <translation> mit </translation>
     </message>
+    <message>
+        <source>Shares its XMP sidecar %1 with %2: a move takes a copy along, a delete leaves it</source>
+        <translation>Teilt die XMP-Begleitdatei %1 mit %2: Beim Verschieben wird eine Kopie mitgenommen, beim Löschen bleibt sie liegen</translation>
+    </message>
+    <message numerus="yes">
+        <source>Its XMP sidecar(s) go with it: %1</source>
+        <translation>
+            <numerusform>Die XMP-Begleitdatei geht mit: %1</numerusform>
+            <numerusform>Die XMP-Begleitdateien gehen mit: %1</numerusform>
+        </translation>
+    </message>
 </context>
 <context>
     <name>Lodrex::Form1</name>

@@ -32,6 +32,16 @@
     </message>
 </context>
 <context>
+    <name>Lodrex::FolderBrowser</name>
+    <message numerus="yes">
+        <source>Its XMP sidecar(s) go with it: %1</source>
+        <translation>
+            <numerusform>Its XMP sidecar goes with it: %1</numerusform>
+            <numerusform>Its XMP sidecars go with it: %1</numerusform>
+        </translation>
+    </message>
+</context>
+<context>
     <name>Lodrex::ProgressDialog</name>
     <message numerus="yes">
         <source>%1 %n files</source>

@@ -215,6 +215,24 @@ void FolderBrowser::OnLbxPicturesMouseMove(const QPoint& pos) {
         tip += tr("Shares its comment file ") + LodrexFileset::CommentFileFor(item->text) + tr(" with ") +
                others.join(QStringLiteral(", "));
     }
+    // The sidecars: those that go with the picture, and each that another picture shares, which a
+    // move copies and a delete leaves.
+    QStringList own, sidecarLines;
+    for (const PictureListModel::Sidecar& sidecar : context.model().sidecars(row)) {
+        if (sidecar.sharers.isEmpty())
+            own << sidecar.name;
+        else
+            sidecarLines << tr("Shares its XMP sidecar %1 with %2: a move takes a copy along, a delete leaves it")
+                                .arg(sidecar.name, sidecar.sharers.join(QStringLiteral(", ")));
+    }
+    if (!own.isEmpty())
+        sidecarLines.prepend(tr("Its XMP sidecar(s) go with it: %1", nullptr, int(own.size()))
+                                 .arg(own.join(QStringLiteral(", "))));
+    if (!sidecarLines.isEmpty()) {
+        if (!tip.isEmpty())
+            tip += QStringLiteral("\n\n");
+        tip += sidecarLines.join(QLatin1Char('\n'));
+    }
     list.setToolTipText(tip);
 }
 

@@ -5,6 +5,7 @@
 #include "files/lodrexfileset.h"
 
 #include <QEvent>
+#include <QFileInfo>
 #include <QHeaderView>
 #include <QListView>
 #include <QMouseEvent>
@@ -136,6 +137,26 @@ QStringList PictureListModel::sharingComment(int row) const {
     }
     others.sort();
     return others;
+}
+
+QList<PictureListModel::Sidecar> PictureListModel::sidecars(int row) const {
+    if (row < 0 || row >= rowCount())
+        return {};
+    const QString picture = items_[size_t(row)]->file->FullName();
+    QList<Sidecar> found;
+    try {
+        for (const Companion& companion : companionsOf(picture)) {
+            if (companion.kind == CompanionKind::Comment)
+                continue;
+            QStringList sharers = companionSharers(picture, companion.kind, Sharers::All);
+            sharers.sort();
+            found.append({QFileInfo(companion.path).fileName(), sharers});
+        }
+    } catch (const LodrexError&) {
+        return {};
+    }
+    std::sort(found.begin(), found.end(), [](const Sidecar& a, const Sidecar& b) { return a.name < b.name; });
+    return found;
 }
 
 void PictureListModel::itemChanged(int row) {

@@ -58,6 +58,12 @@ public:
     // The other files of the item's folder that use its comment file (P.jpg and P.png both have
     // P.txt), sorted; none when the folder cannot be read.
     QStringList sharingComment(int row) const;
+    struct Sidecar {
+        QString name;
+        QStringList sharers; // the other files that use it, sorted: a move copies it
+    };
+    // The item's XMP sidecars, which go with it, by name; none when the folder cannot be read.
+    QList<Sidecar> sidecars(int row) const;
     // Tells the views that an item's texts, check or thumbnail changed.
     void itemChanged(int row);
     // Puts the items in a new order, keeping every item.

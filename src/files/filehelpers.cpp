@@ -19,7 +19,7 @@ QString SizeText(qint64 length) {
 }
 
 Answer ConfirmReplace(Questions& questions, const QString& FromFile, const QString& ToFile,
-                      const QStringList& sharedBy) {
+                      const QStringList& sharedBy, const QString& noun) {
     const auto existing = Fs::status(ToFile);
     const auto replacing = Fs::status(FromFile);
     const QString body =
@@ -32,10 +32,12 @@ Answer ConfirmReplace(Questions& questions, const QString& FromFile, const QStri
     QString text = body;
     if (!sharedBy.isEmpty())
         text +=
-            QStringLiteral("\n\n") + QFileInfo(ToFile).fileName() +
-            QStringLiteral(" is also the comment file of ") + sharedBy.join(QStringLiteral(", ")) +
-            (sharedBy.size() == 1 ? QStringLiteral(": replacing it replaces that picture's comment too.")
-                                  : QStringLiteral(": replacing it replaces those pictures' comment too."));
+            QStringLiteral("\n\n") + QFileInfo(ToFile).fileName() + QStringLiteral(" is also the ") + noun +
+            QStringLiteral(" of ") + sharedBy.join(QStringLiteral(", ")) +
+            QStringLiteral(": replacing it replaces ") +
+            (sharedBy.size() == 1 ? QStringLiteral("that picture's ") : QStringLiteral("those pictures' ")) +
+            (noun == QLatin1String("comment file") ? QStringLiteral("comment") : noun) +
+            QStringLiteral(" too.");
     return questions.ask({text, QStringLiteral("Confirm File Replacement"), Buttons::YesNo,
                           MessageIcon::Question, Answer::Yes});
 }

@@ -101,13 +101,17 @@ TransferOutcome LodrexFileset::SetName(const QString& NewName, Questions& questi
 }
 
 QStringList LodrexFileset::GetRelatedFiles() const {
-    const QString comment = CommentFileFor(FullName());
-    if (Fs::kind(comment) == Fs::Kind::File)
-        return {comment};
-    return {};
+    QStringList paths;
+    for (const Companion& companion : Companions())
+        paths << companion.path;
+    return paths;
 }
 
-// A set without a comment file has nothing to share.
+QList<Companion> LodrexFileset::Companions(RunFolders* run) const {
+    return companionsOf(FullName(), run);
+}
+
+// A set without companions has nothing to share.
 bool LodrexFileset::CheckForOtherFiles(const QStringList& RelatedFiles, RunFolders* run) const {
     return !RelatedFiles.isEmpty() && !commentSharers(FullName(), run, Sharers::First).isEmpty();
 }
@@ -148,11 +152,11 @@ namespace {
         reversalError ? *reversalError : failure);
 }
 
-// The pictures at the target that use the comment file a move or copy to `toFile` would replace.
-QStringList picturesSharing(const QString& toFile) {
+// The pictures at the target that use the companion a move or copy to `toFile` would replace.
+QStringList picturesSharing(const QString& toFile, CompanionKind kind) {
     QStringList pictures;
     try {
-        for (const QString& name : commentSharers(toFile, Sharers::All)) {
+        for (const QString& name : companionSharers(toFile, kind, Sharers::All)) {
             if (LodrexDirectory::PicturePosition(name) >= 0)
                 pictures << name;
         }
@@ -163,10 +167,11 @@ QStringList picturesSharing(const QString& toFile) {
     return pictures;
 }
 
-[[noreturn]] void refuseFolder(const QString& relatedFile, const QString& target, bool move) {
-    throw ApplicationException(QStringLiteral("The comment file %1 cannot go to %2: a folder of that name is "
-                                              "there. Nothing was %3.")
-                                   .arg(QFileInfo(relatedFile).fileName(), QDir::toNativeSeparators(target),
+[[noreturn]] void refuseFolder(const Companion& related, const QString& target, bool move) {
+    throw ApplicationException(QStringLiteral("The %1 %2 cannot go to %3: a folder of that name is "
+                                              "there. Nothing was %4.")
+                                   .arg(companionNoun(related.kind), QFileInfo(related.path).fileName(),
+                                        QDir::toNativeSeparators(target),
                                         move ? QStringLiteral("moved") : QStringLiteral("copied")));
 }
 
@@ -176,24 +181,23 @@ TransferOutcome LodrexFileset::MoveOrCopy(bool move, const QString& toFile, Ques
                                           RunFolders* run) {
     using Fs::Kind;
     const QString from = FullName();
-    TransferOutcome outcome{from, from, {}, {}, !move, {}};
+    TransferOutcome outcome{from, from, {}, {}, !move, {}, {}};
     if (toFile == from)
         return outcome;
-    const QStringList related = GetRelatedFiles();
-    const bool shared = move && CheckForOtherFiles(related, run);
+    const QList<Companion> related = Companions(run);
+    // Only a move leaves a shared companion where it is; a copy always keeps its source.
+    const QList<bool> shared =
+        move ? companionsShared(from, related, run) : QList<bool>(related.size(), true);
     // A copy in a run reaches the disk with the run's one flush at its end.
     const Fs::Flush flush = run && !move ? Fs::Flush::Later : Fs::Flush::Now;
-    auto targetFor = [&toFile](const QString& relatedFile) {
-        return withExtension(toFile, Extension(QFileInfo(relatedFile).fileName()));
-    };
-    // A folder is never replaced or set aside: one where a comment file would go stops the
-    // operation before anything moves. What is there decides below too: should another program put
-    // something there meanwhile, the move or copy that never replaces fails and everything goes back.
+    // A folder is never replaced or set aside: one where a companion would go stops the operation
+    // before anything moves. What is there decides below too: should another program put something
+    // there meanwhile, the move or copy that never replaces fails and everything goes back.
     QList<Kind> there;
-    for (const QString& relatedFile : related) {
-        there << Fs::kind(targetFor(relatedFile));
+    for (const Companion& companion : related) {
+        there << Fs::kind(companionTarget(companion, toFile));
         if (there.last() == Kind::Folder)
-            refuseFolder(relatedFile, targetFor(relatedFile), move);
+            refuseFolder(companion, companionTarget(companion, toFile), move);
     }
 
     using Type = FileTransaction::TransactionType;
@@ -202,11 +206,11 @@ TransferOutcome LodrexFileset::MoveOrCopy(bool move, const QString& toFile, Ques
     done.perform(FileTransaction(from, toFile, flush), move ? Type::Move : Type::Copy);
 
     for (qsizetype i = 0; i < related.size(); ++i) {
-        const QString& relatedFile = related[i];
-        const QString target = targetFor(relatedFile);
+        const QString& relatedFile = related[i].path;
+        const QString target = companionTarget(related[i], toFile);
         FileTransaction transaction(relatedFile, target, flush);
         try {
-            const bool keepSource = shared || !move;
+            const bool keepSource = shared[i];
             if (there[i] == Kind::Absent) {
                 transaction.Perform(keepSource ? Type::Copy : Type::Move);
             } else if (Fs::sameFile(relatedFile, target)) {
@@ -215,7 +219,8 @@ TransferOutcome LodrexFileset::MoveOrCopy(bool move, const QString& toFile, Ques
                 if (!keepSource)
                     transaction.Perform(Type::Move);
             } else if (!FilesEqual(relatedFile, target)) {
-                if (ConfirmReplace(questions, relatedFile, target, picturesSharing(toFile)) != Answer::Yes)
+                if (ConfirmReplace(questions, relatedFile, target, picturesSharing(toFile, related[i].kind),
+                                   companionNoun(related[i].kind)) != Answer::Yes)
                     throw ApplicationException(QStringLiteral("Duplicate file: ") +
                                                QFileInfo(target).fileName());
                 transaction.Perform(keepSource ? Type::CopyReplace : Type::MoveReplace);
@@ -249,25 +254,30 @@ TransferOutcome LodrexFileset::MoveOrCopy(bool move, const QString& toFile, Ques
         fileInfo = QFileInfo(toFile);
     }
     outcome.newPicture = toFile;
-    if (!related.isEmpty()) {
-        outcome.oldComment = related.front();
-        outcome.newComment = targetFor(related.front());
-        outcome.commentCopied = !move || shared;
+    for (qsizetype i = 0; i < related.size(); ++i) {
+        const QString target = companionTarget(related[i], toFile);
+        if (related[i].kind == CompanionKind::Comment) {
+            outcome.oldComment = related[i].path;
+            outcome.newComment = target;
+            outcome.commentCopied = shared[i];
+        } else {
+            outcome.sidecars.append({related[i].path, target, shared[i]});
+        }
     }
     return outcome;
 }
 
 void LodrexFileset::Delete(RunFolders* run) {
-    const QStringList related = GetRelatedFiles();
-    const bool shared = CheckForOtherFiles(related, run);
+    const QList<Companion> related = Companions(run);
+    const QList<bool> shared = companionsShared(FullName(), related, run);
     Fs::removeFile(FullName(), true);
-    if (shared)
-        return;
-    for (const QString& file : related) {
+    for (qsizetype i = 0; i < related.size(); ++i) {
+        if (shared[i])
+            continue;
         try {
-            Fs::removeFile(file);
+            Fs::removeFile(related[i].path);
         } catch (const LodrexError& e) {
-            throw ApplicationException(QStringLiteral("Error deleting file ") + file, e);
+            throw ApplicationException(QStringLiteral("Error deleting file ") + related[i].path, e);
         }
     }
 }
@@ -277,12 +287,13 @@ void LodrexFileset::Delete(RunFolders* run) {
 // fail, the picture is still whole in the Trash, where the file manager restores it, and the message
 // says so.
 void LodrexFileset::MoveToTrash(RunFolders* run) {
-    const QStringList related = GetRelatedFiles();
-    const bool shared = CheckForOtherFiles(related, run);
+    const QList<Companion> related = Companions(run);
+    const QList<bool> shared = companionsShared(FullName(), related, run);
     std::vector<Trash::TrashedFile> trashed{Trash::moveToTrash(FullName())};
-    if (shared)
-        return;
-    for (const QString& file : related) {
+    for (qsizetype i = 0; i < related.size(); ++i) {
+        if (shared[i])
+            continue;
+        const QString& file = related[i].path;
         try {
             trashed.push_back(Trash::moveToTrash(file));
         } catch (const LodrexError& failure) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "companions.h"
 #include "objectlock.h"
 
 #include <QDateTime>
@@ -17,6 +18,12 @@ class PictureBufferPool;
 class Questions;
 class RunFolders;
 
+// A file that went along with a picture besides its comment file (an XMP sidecar), and where.
+struct CompanionTransfer {
+    QString from, to;
+    bool copied = false; // another picture uses it: it stayed, and a copy went
+};
+
 // What a move or copy of a file set did, as the undo records it and the caller tells the user.
 struct TransferOutcome {
     QString oldPicture, newPicture; // equal when there was nothing to do
@@ -24,6 +31,7 @@ struct TransferOutcome {
     QString oldComment, newComment;
     // Other pictures use the comment file: it stayed, and a copy went (always so for a copy).
     bool commentCopied = false;
+    QList<CompanionTransfer> sidecars;
     // Replaced files that could not be deleted and were kept under their set-aside names, one
     // paragraph each for the user.
     QStringList kept;
@@ -33,10 +41,10 @@ struct TransferOutcome {
     static QString keptCaption() { return QStringLiteral("Replaced file kept"); }
 };
 
-// One picture in a folder and its comment file (same base name, extension .txt). Renames, moves and
-// copies both together, all or nothing; caches the decoded picture for the display; reads the date
-// taken and the orientation from EXIF. The file set is its own lock object: the cached picture is
-// guarded by it.
+// One picture in a folder and its companions: its comment file (same base name, extension .txt)
+// and its XMP sidecars (companions.h). Renames, moves and copies them together, all or nothing;
+// caches the decoded picture for the display; reads the date taken and the orientation from EXIF.
+// The file set is its own lock object: the cached picture is guarded by it.
 class LodrexFileset : public LockObject {
 public:
     explicit LodrexFileset(const QFileInfo& fileInfo);
@@ -94,11 +102,14 @@ public:
     // In a run, the copies are written to disk at the run's end (RunFolders::flushCopies).
     TransferOutcome Copy(const QString& ToFile, Questions& questions, RunFolders* run = nullptr);
     void Delete(RunFolders* run = nullptr);
-    // Moves the picture and its comment file (unless other pictures share it) into the desktop's
-    // Trash, both or neither.
+    // Moves the picture and its companions (those no other picture shares) into the desktop's Trash,
+    // all or none.
     void MoveToTrash(RunFolders* run = nullptr);
 
+    // The paths of the picture's companions on the disk, the comment file first.
     QStringList GetRelatedFiles() const;
+    QList<Companion> Companions(RunFolders* run = nullptr) const;
+    // Whether other files share the comment file.
     bool CheckForOtherFiles(const QStringList& RelatedFiles, RunFolders* run = nullptr) const;
     static bool ValidNewname(const QString& newName);
     // Why SetName refuses a new name before touching any file, or none when it takes it.

@@ -1,5 +1,6 @@
 #include "renameundo.h"
 
+#include "companions.h"
 #include "core/error.h"
 #include "core/fileops.h"
 #include "core/posixfs.h"
@@ -9,6 +10,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QSet>
+#include <algorithm>
 
 namespace Lodrex {
 
@@ -36,6 +38,31 @@ bool takenByAnother(const QString& name, const QString& file) {
     return Fs::exists(name) && !Fs::sameFile(name, file);
 }
 
+// A sidecar the undo's move would take along with the step's picture that the action did not leave
+// there: on the disk now, or put there by a step undone before it, and not given up by one.
+QString newSidecar(const UndoStep& step, const QSet<QString>& taken, const QSet<QString>& freed,
+                   RunFolders* run) {
+    QSet<QString> recorded;
+    for (const UndoCompanion& sidecar : step.sidecars)
+        recorded.insert(sidecar.newPath);
+    QStringList here;
+    for (const Companion& companion : companionsOf(step.newPicture, run)) {
+        if (companion.kind != CompanionKind::Comment)
+            here << companion.path;
+    }
+    for (const CompanionKind kind : {CompanionKind::Sidecar, CompanionKind::NamedSidecar}) {
+        for (const QString& path : sidecarSpellings(step.newPicture, kind)) {
+            if (taken.contains(path))
+                here << path;
+        }
+    }
+    for (const QString& path : here) {
+        if (!recorded.contains(path) && (taken.contains(path) || !freed.contains(path)))
+            return path;
+    }
+    return {};
+}
+
 } // namespace
 
 std::optional<FileIdentity> FileIdentity::of(const QString& path) {
@@ -52,13 +79,15 @@ void UndoRecorder::record(LodrexFileset& file, const TransferOutcome& outcome) {
     if (outcome.newPicture == outcome.oldPicture)
         return;
     UndoStep step{
-        outcome.oldPicture, outcome.newPicture, FileIdentity::of(outcome.newPicture), {}, {}, {}, false};
+        outcome.oldPicture, outcome.newPicture, FileIdentity::of(outcome.newPicture), {}, {}, {}, false, {}};
     if (!outcome.newComment.isEmpty()) {
         step.oldComment = outcome.oldComment;
         step.newComment = outcome.newComment;
         step.comment = FileIdentity::of(step.newComment);
         step.commentCopied = outcome.commentCopied;
     }
+    for (const CompanionTransfer& sidecar : outcome.sidecars)
+        step.sidecars.push_back({sidecar.from, sidecar.to, FileIdentity::of(sidecar.to), sidecar.copied});
     std::lock_guard guard(mutex_);
     steps_.insert(&file, step);
 }
@@ -66,14 +95,21 @@ void UndoRecorder::record(LodrexFileset& file, const TransferOutcome& outcome) {
 void UndoRecorder::record(LodrexFileset& file, const std::function<void()>& operation) {
     TransferOutcome outcome;
     outcome.oldPicture = file.FullName();
-    const QStringList related = file.GetRelatedFiles();
+    const QList<Companion> related = file.Companions();
     operation();
     outcome.newPicture = file.FullName();
-    if (!related.isEmpty() && outcome.newPicture != outcome.oldPicture) {
-        outcome.oldComment = related.front();
-        outcome.newComment = LodrexFileset::CommentFileFor(outcome.newPicture);
-        outcome.commentCopied =
-            Fs::exists(outcome.oldComment) && !Fs::sameFile(outcome.oldComment, outcome.newComment);
+    if (outcome.newPicture != outcome.oldPicture) {
+        for (const Companion& companion : related) {
+            const QString target = companionTarget(companion, outcome.newPicture);
+            const bool copied = Fs::exists(companion.path) && !Fs::sameFile(companion.path, target);
+            if (companion.kind == CompanionKind::Comment) {
+                outcome.oldComment = companion.path;
+                outcome.newComment = target;
+                outcome.commentCopied = copied;
+            } else {
+                outcome.sidecars.append({companion.path, target, copied});
+            }
+        }
     }
     record(file, outcome);
 }
@@ -84,6 +120,14 @@ std::optional<UndoStep> UndoRecorder::stepFor(const LodrexFileset& file) const {
     if (it == steps_.cend())
         return std::nullopt;
     return *it;
+}
+
+std::vector<UndoCompanion> UndoStep::companions() const {
+    std::vector<UndoCompanion> all;
+    if (!newComment.isEmpty())
+        all.push_back({oldComment, newComment, comment, commentCopied});
+    all.insert(all.end(), sidecars.begin(), sidecars.end());
+    return all;
 }
 
 // ---- RenameUndo ----
@@ -105,8 +149,10 @@ void RenameUndo::clear() {
 
 void RenameUndo::forgetIfTouches(const QStringList& paths) {
     for (const UndoStep& step : steps_) {
+        const std::vector<UndoCompanion> companions = step.companions();
         if (paths.contains(step.newPicture) ||
-            (!step.newComment.isEmpty() && paths.contains(step.newComment))) {
+            std::any_of(companions.cbegin(), companions.cend(),
+                        [&paths](const UndoCompanion& c) { return paths.contains(c.newPath); })) {
             clear();
             return;
         }
@@ -159,32 +205,41 @@ QString RenameUndo::check(RunFolders* run) const {
                            QStringLiteral(" is new since the ") + action +
                            QStringLiteral(" and would go along with ") + shown(step.newPicture) +
                            QStringLiteral(".") + nothing;
-            } else {
-                if (const QString why = unchanged(step.newComment, step.comment); !why.isEmpty())
+            }
+            // So it does with every sidecar beside it, as the undo's move would find them then.
+            if (const QString sidecar = newSidecar(step, taken, freed, run); !sidecar.isEmpty())
+                return QStringLiteral("The XMP sidecar ") + shown(sidecar) +
+                       QStringLiteral(" is new since the ") + action +
+                       QStringLiteral(" and would go along with ") + shown(step.newPicture) +
+                       QStringLiteral(".") + nothing;
+            const std::vector<UndoCompanion> companions = step.companions();
+            for (const UndoCompanion& companion : companions) {
+                if (const QString why = unchanged(companion.newPath, companion.identity); !why.isEmpty())
                     return why + nothing;
-                if (step.commentCopied) {
-                    // The copy goes back onto the shared comment file, which must still say the same.
-                    if (!Fs::exists(step.oldComment))
-                        return shown(step.oldComment) + QStringLiteral(" is no longer there.") + nothing;
-                    if (!Fs::sameContent(step.oldComment, step.newComment))
-                        return shown(step.oldComment) + QStringLiteral(" was changed since the ") + action +
+                if (companion.copied) {
+                    // The copy goes back onto the shared file, which must still say the same.
+                    if (!Fs::exists(companion.oldPath))
+                        return shown(companion.oldPath) + QStringLiteral(" is no longer there.") + nothing;
+                    if (!Fs::sameContent(companion.oldPath, companion.newPath))
+                        return shown(companion.oldPath) + QStringLiteral(" was changed since the ") + action +
                                QStringLiteral(".") + nothing;
-                } else if (takenAgain(step.oldComment, step.newComment)) {
-                    return QStringLiteral("The name ") + shown(step.oldComment) +
+                } else if (takenAgain(companion.oldPath, companion.newPath)) {
+                    return QStringLiteral("The name ") + shown(companion.oldPath) +
                            QStringLiteral(" is taken again.") + nothing;
                 }
             }
-            for (const QString& path : {step.oldPicture, step.oldComment}) {
-                if (!path.isEmpty()) {
-                    freed.remove(path);
-                    taken.insert(path);
-                }
+            QStringList olds{step.oldPicture}, news{step.newPicture};
+            for (const UndoCompanion& companion : companions) {
+                olds << companion.oldPath;
+                news << companion.newPath;
             }
-            for (const QString& path : {step.newPicture, step.newComment}) {
-                if (!path.isEmpty()) {
-                    taken.remove(path);
-                    freed.insert(path);
-                }
+            for (const QString& path : olds) {
+                freed.remove(path);
+                taken.insert(path);
+            }
+            for (const QString& path : news) {
+                taken.remove(path);
+                freed.insert(path);
             }
         }
     } catch (const LodrexError& e) {
@@ -235,6 +290,8 @@ RenameUndo::Outcome RenameUndo::undo(Questions& questions, const Resolve& resolv
                     step.picture = FileIdentity::of(step.newPicture);
                     if (!step.newComment.isEmpty())
                         step.comment = FileIdentity::of(step.newComment);
+                    for (UndoCompanion& sidecar : step.sidecars)
+                        sidecar.identity = FileIdentity::of(sidecar.newPath);
                 }
             } else {
                 outcome.unchanged = false;

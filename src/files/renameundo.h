@@ -29,8 +29,16 @@ struct FileIdentity {
     static std::optional<FileIdentity> of(const QString& path);
 };
 
-// One file set's share of an undoable action: where its picture and comment file were and where the
-// action left them.
+// A sidecar that went with a picture: where it was and where the action left it.
+struct UndoCompanion {
+    QString oldPath, newPath;
+    std::optional<FileIdentity> identity; // at newPath
+    // Other pictures shared it: it stayed where it was and a copy went along.
+    bool copied = false;
+};
+
+// One file set's share of an undoable action: where its picture, comment file and sidecars were and
+// where the action left them.
 struct UndoStep {
     QString oldPicture, newPicture;
     std::optional<FileIdentity> picture; // none: could not be examined after the action
@@ -39,6 +47,10 @@ struct UndoStep {
     std::optional<FileIdentity> comment;
     // Other pictures shared the comment file: it stayed where it was and a copy went along.
     bool commentCopied = false;
+    std::vector<UndoCompanion> sidecars;
+
+    // The comment file (when one went along) and the sidecars, as one list.
+    std::vector<UndoCompanion> companions() const;
 };
 
 enum class UndoKind { Rename, BulkRename, Move };
@@ -50,7 +62,7 @@ public:
     // Notes the step when the move or rename gave the picture a new path.
     void record(LodrexFileset& file, const TransferOutcome& outcome);
     // Runs an operation that does not say what it did on the file set and, when it succeeds and the
-    // picture has a new path, notes the step as the files show it: the comment file still at its old
+    // picture has a new path, notes the step as the files show it: a companion still at its old
     // place was shared, and only a copy went. Errors of the operation pass through; nothing is noted
     // then.
     void record(LodrexFileset& file, const std::function<void()>& operation);

@@ -104,26 +104,27 @@ std::vector<PreviewRow> previewBulkRename(BulkRenamePlanner& planner,
         if (planned.numbered)
             row.note = QCoreApplication::translate("Lodrex::BulkRename", "Numbered: name given before");
 
-        const QString comment = LodrexFileset::CommentFileFor(picture.path);
-        if (existing.contains(comment)) {
-            const QString newComment = LodrexFileset::CommentFileFor(target);
-            if (existing.contains(newComment) && newComment != comment) {
+        // The comment file and the sidecars go along: their new names are taken, and their old ones
+        // freed unless other pictures use them.
+        for (const Companion& companion : companionsIn(picture.path, existing)) {
+            const QString newPath = companionTarget(companion, target);
+            if (existing.contains(newPath) && newPath != companion.path) {
                 if (!row.note.isEmpty())
                     row.note += QStringLiteral("; ");
-                row.note += nameOf(newComment) +
+                row.note += nameOf(newPath) +
                             QCoreApplication::translate("Lodrex::BulkRename",
                                                         " is there already: you will be asked whether to "
                                                         "replace it");
             }
             bool shared = true;
             try {
-                shared = !commentSharers(picture.path, existing, Sharers::First).isEmpty();
+                shared = !companionSharers(picture.path, companion.kind, existing, Sharers::First).isEmpty();
             } catch (const LodrexError&) {
-                // The run finds out; until then the comment file is taken to stay.
+                // The run finds out; until then the companion is taken to stay.
             }
             if (!shared)
-                existing.erase(comment);
-            existing.insert(newComment);
+                existing.erase(companion.path);
+            existing.insert(newPath);
         }
         existing.erase(picture.path);
         existing.insert(target);

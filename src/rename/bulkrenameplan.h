@@ -74,8 +74,8 @@ struct PreviewRow {
 // What a run would do to each picture, in the order of the run, without changing the disk: names
 // come from the planner; folderFiles holds the full paths of the files in the pictures' folders before
 // the run, so that a name still taken when its turn comes shows as a clash. Each rename that would
-// succeed frees its old name and takes its new one, and moves or copies its comment file, as the
-// run does.
+// succeed frees its old name and takes its new one, and moves or copies its comment file and
+// sidecars, as the run does.
 std::vector<PreviewRow> previewBulkRename(BulkRenamePlanner& planner,
                                           const std::vector<PreviewPicture>& pictures,
                                           const std::set<QString>& folderFiles);
