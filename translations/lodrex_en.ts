@@ -32,6 +32,26 @@
     </message>
 </context>
 <context>
+    <name>Lodrex::FileHelpers</name>
+    <message numerus="yes">
+        <source>%1 is also the comment file of %2: replacing it replaces those pictures&apos; comment too.</source>
+        <translation>
+            <numerusform>%1 is also the comment file of %2: replacing it replaces that picture&apos;s comment too.</numerusform>
+            <numerusform>%1 is also the comment file of %2: replacing it replaces those pictures&apos; comment too.</numerusform>
+        </translation>
+    </message>
+</context>
+<context>
+    <name>Lodrex::LodrexDirectory</name>
+    <message numerus="yes">
+        <source>%n pictures left out: their names are not valid UTF-8</source>
+        <translation>
+            <numerusform>%n picture left out: its name is not valid UTF-8</numerusform>
+            <numerusform>%n pictures left out: their names are not valid UTF-8</numerusform>
+        </translation>
+    </message>
+</context>
+<context>
     <name>Lodrex::ProgressDialog</name>
     <message numerus="yes">
         <source>%1 %n files</source>

@@ -3,6 +3,7 @@
 #include "core/fileops.h"
 #include "core/questions.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QLocale>
@@ -22,22 +23,24 @@ Answer ConfirmReplace(Questions& questions, const QString& FromFile, const QStri
                       const QStringList& sharedBy) {
     const auto existing = Fs::status(ToFile);
     const auto replacing = Fs::status(FromFile);
-    const QString body =
-        QStringLiteral("This folder already contains a file named ") + QFileInfo(ToFile).fileName() +
-        QStringLiteral("\n\nWould you like to replace the existing file: \n") + QStringLiteral("Size: ") +
-        QString::number(existing.size) + QStringLiteral("   Modified: ") +
-        FormatDateTime(existing.lastWriteTime) + QStringLiteral("\n\nWith this one:\n") +
-        QStringLiteral("Size: ") + QString::number(replacing.size) + QStringLiteral("   Modified: ") +
-        FormatDateTime(replacing.lastWriteTime);
-    QString text = body;
+    QString text =
+        QCoreApplication::translate("Lodrex::FileHelpers",
+                                    "This folder already contains a file named %1\n\nWould you like "
+                                    "to replace the existing file: \nSize: %2   Modified: %3\n\nWith "
+                                    "this one:\nSize: %4   Modified: %5")
+            .arg(QFileInfo(ToFile).fileName(), QString::number(existing.size),
+                 FormatDateTime(existing.lastWriteTime), QString::number(replacing.size),
+                 FormatDateTime(replacing.lastWriteTime));
     if (!sharedBy.isEmpty())
-        text +=
-            QStringLiteral("\n\n") + QFileInfo(ToFile).fileName() +
-            QStringLiteral(" is also the comment file of ") + sharedBy.join(QStringLiteral(", ")) +
-            (sharedBy.size() == 1 ? QStringLiteral(": replacing it replaces that picture's comment too.")
-                                  : QStringLiteral(": replacing it replaces those pictures' comment too."));
-    return questions.ask({text, QStringLiteral("Confirm File Replacement"), Buttons::YesNo,
-                          MessageIcon::Question, Answer::Yes});
+        text += QStringLiteral("\n\n") +
+                QCoreApplication::translate("Lodrex::FileHelpers",
+                                            "%1 is also the comment file of %2: replacing it replaces those "
+                                            "pictures' comment too.",
+                                            nullptr, int(sharedBy.size()))
+                    .arg(QFileInfo(ToFile).fileName(), sharedBy.join(QStringLiteral(", ")));
+    return questions.ask({text,
+                          QCoreApplication::translate("Lodrex::FileHelpers", "Confirm File Replacement"),
+                          Buttons::YesNo, MessageIcon::Question, Answer::Yes});
 }
 
 bool FilesEqual(const QString& sFile1, const QString& sFile2) {

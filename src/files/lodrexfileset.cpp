@@ -11,6 +11,7 @@
 #include "runfolders.h"
 #include "transactiongroup.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QRegularExpression>
 #include <vector>
@@ -88,9 +89,11 @@ bool LodrexFileset::ValidNewname(const QString& newName) {
 
 std::optional<QString> LodrexFileset::NameRefusal(const QString& NewName) {
     if (NewName.contains(QLatin1Char('\\')) || NewName.contains(QLatin1Char('/')))
-        return QStringLiteral("You can't have a directory in the new name");
+        return QCoreApplication::translate("Lodrex::LodrexFileset",
+                                           "You can't have a directory in the new name");
     if (!ValidNewname(NewName))
-        return QStringLiteral("New name must start with a non blank character");
+        return QCoreApplication::translate("Lodrex::LodrexFileset",
+                                           "New name must start with a non blank character");
     return std::nullopt;
 }
 
@@ -136,15 +139,19 @@ namespace {
         reversalError = reversal;
     }
     if (!reversalError && failed.tempFileName().isEmpty())
-        throw ApplicationException(QStringLiteral("Error processing file ") + relatedFile, failure);
+        throw ApplicationException(
+            QCoreApplication::translate("Lodrex::LodrexFileset", "Error processing file %1").arg(relatedFile),
+            failure);
     QStringList where;
     for (const FileTransaction& transaction : done.transactions())
         where += transaction.Whereabouts();
     where += failed.Whereabouts();
     throw ApplicationException(
-        QStringLiteral("There was an error processing file ") + relatedFile +
-            QStringLiteral(". \nError recovery also failed. The files are now here:\n") +
-            where.join(QLatin1Char('\n')) + QLatin1Char('\n'),
+        QCoreApplication::translate("Lodrex::LodrexFileset",
+                                    "There was an error processing file %1. \nError recovery also failed. "
+                                    "The files are now here:")
+                .arg(relatedFile) +
+            QLatin1Char('\n') + where.join(QLatin1Char('\n')) + QLatin1Char('\n'),
         reversalError ? *reversalError : failure);
 }
 
@@ -164,10 +171,15 @@ QStringList picturesSharing(const QString& toFile) {
 }
 
 [[noreturn]] void refuseFolder(const QString& relatedFile, const QString& target, bool move) {
-    throw ApplicationException(QStringLiteral("The comment file %1 cannot go to %2: a folder of that name is "
-                                              "there. Nothing was %3.")
-                                   .arg(QFileInfo(relatedFile).fileName(), QDir::toNativeSeparators(target),
-                                        move ? QStringLiteral("moved") : QStringLiteral("copied")));
+    const char* text =
+        move ? QT_TRANSLATE_NOOP("Lodrex::LodrexFileset",
+                                 "The comment file %1 cannot go to %2: a folder of that name is "
+                                 "there. Nothing was moved.")
+             : QT_TRANSLATE_NOOP("Lodrex::LodrexFileset",
+                                 "The comment file %1 cannot go to %2: a folder of that name is "
+                                 "there. Nothing was copied.");
+    throw ApplicationException(QCoreApplication::translate("Lodrex::LodrexFileset", text)
+                                   .arg(QFileInfo(relatedFile).fileName(), QDir::toNativeSeparators(target)));
 }
 
 } // namespace
@@ -216,8 +228,9 @@ TransferOutcome LodrexFileset::MoveOrCopy(bool move, const QString& toFile, Ques
                     transaction.Perform(Type::Move);
             } else if (!FilesEqual(relatedFile, target)) {
                 if (ConfirmReplace(questions, relatedFile, target, picturesSharing(toFile)) != Answer::Yes)
-                    throw ApplicationException(QStringLiteral("Duplicate file: ") +
-                                               QFileInfo(target).fileName());
+                    throw ApplicationException(
+                        QCoreApplication::translate("Lodrex::LodrexFileset", "Duplicate file: %1")
+                            .arg(QFileInfo(target).fileName()));
                 transaction.Perform(keepSource ? Type::CopyReplace : Type::MoveReplace);
             } else if (!keepSource) {
                 transaction.Perform(Type::MoveReplace);
@@ -232,8 +245,9 @@ TransferOutcome LodrexFileset::MoveOrCopy(bool move, const QString& toFile, Ques
     // be deleted, which then stays under its set-aside name and the outcome says so.
     done.complete([&outcome](const FileTransaction& transaction, const LodrexError& e) {
         outcome.kept.append(
-            QStringLiteral("%1 was replaced, but the file it replaced could not be deleted and "
-                           "was kept as %2.\n%3")
+            QCoreApplication::translate("Lodrex::LodrexFileset",
+                                        "%1 was replaced, but the file it replaced could not be deleted and "
+                                        "was kept as %2.\n%3")
                 .arg(QFileInfo(transaction.toFilename()).fileName(),
                      QDir::toNativeSeparators(transaction.tempFileName()), e.message()));
     });
@@ -267,7 +281,8 @@ void LodrexFileset::Delete(RunFolders* run) {
         try {
             Fs::removeFile(file);
         } catch (const LodrexError& e) {
-            throw ApplicationException(QStringLiteral("Error deleting file ") + file, e);
+            throw ApplicationException(
+                QCoreApplication::translate("Lodrex::LodrexFileset", "Error deleting file %1").arg(file), e);
         }
     }
 }
@@ -291,17 +306,19 @@ void LodrexFileset::MoveToTrash(RunFolders* run) {
                     Trash::restore(*it);
                 } catch (const LodrexError& reversal) {
                     throw ApplicationException(
-                        QStringLiteral("There was an error moving %1 to the Trash:\n%2\nError recovery also "
-                                       "failed: %3 is in the Trash, from where the file manager can "
-                                       "restore it.\n")
+                        QCoreApplication::translate("Lodrex::LodrexFileset",
+                                                    "There was an error moving %1 to the Trash:\n%2\nError "
+                                                    "recovery also failed: %3 is in the Trash, from "
+                                                    "where the file manager can restore it.\n")
                             .arg(QDir::toNativeSeparators(file), failure.message(),
                                  QDir::toNativeSeparators(it->original)),
                         reversal);
                 }
             }
-            throw ApplicationException(QStringLiteral("Error moving file ") + QDir::toNativeSeparators(file) +
-                                           QStringLiteral(" to the Trash"),
-                                       failure);
+            throw ApplicationException(
+                QCoreApplication::translate("Lodrex::LodrexFileset", "Error moving file %1 to the Trash")
+                    .arg(QDir::toNativeSeparators(file)),
+                failure);
         }
     }
 }

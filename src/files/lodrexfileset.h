@@ -2,6 +2,7 @@
 
 #include "objectlock.h"
 
+#include <QCoreApplication>
 #include <QDateTime>
 #include <QFileInfo>
 #include <QImage>
@@ -30,7 +31,9 @@ struct TransferOutcome {
 
     // The warning about the kept files, for the caller to show; empty when none was kept.
     QString keptText() const { return kept.join(QStringLiteral("\n\n")); }
-    static QString keptCaption() { return QStringLiteral("Replaced file kept"); }
+    static QString keptCaption() {
+        return QCoreApplication::translate("Lodrex::LodrexFileset", "Replaced file kept");
+    }
 };
 
 // One picture in a folder and its comment file (same base name, extension .txt). Renames, moves and
