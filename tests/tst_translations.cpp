@@ -5,13 +5,17 @@
 #include "app/mainmenus.h"
 #include "core/progressdialog.h"
 #include "core/translations.h"
+#include "files/lodrexfileset.h"
 #include "rename/bulkrename.h"
 #include "view/pictureform.h"
 #include "windowfixture.h"
 
+#include <QApplication>
 #include <QDialogButtonBox>
 #include <QDir>
+#include <QFileInfo>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
 #include <QProcess>
@@ -142,6 +146,9 @@ private Q_SLOTS:
     void progressCount_data();
     void progressCount();
     void pictureWindow();
+    void renameOntoTakenName();
+    void replaceQuestion_data();
+    void replaceQuestion();
 };
 
 void TestTranslations::initTestCase() {
@@ -296,6 +303,67 @@ void TestTranslations::pictureWindow() {
     QCOMPARE(menuTitles(picture.menuBar()), (QStringList{"&Datei", "B&ild"}));
     QCOMPARE(picture.findChild<QMenu*>("ImageMenu")->actions().first()->text().section(u'\t', 0, 0),
              QString("Nach &links drehen"));
+}
+
+// The file layer's failure, typed and entered as a user renames, reads in German whole: the sentence
+// and the system's reason.
+void TestTranslations::renameOntoTakenName() {
+    WindowFixture f;
+    Form1* w = f.startOn({"a.jpg", "b.jpg"}, WindowFixture::Active);
+    QVERIFY(w);
+    QTest::mouseClick(ui(w).tbxNewname->lineEdit(), Qt::LeftButton);
+    ui(w).tbxNewname->lineEdit()->selectAll();
+    QTest::keyClicks(QApplication::focusWidget(), "b");
+    f.questions.expect(Answer::Ok);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    QCOMPARE(f.questions.asked.size(), 1);
+    QCOMPARE(
+        f.questions.asked[0].text,
+        QString("a.jpg kann nicht nach b.jpg verschoben werden: Eine Datei dieses Namens ist vorhanden"));
+    QCOMPARE(f.questions.asked[0].caption, QString("Datei konnte nicht umbenannt werden"));
+    QVERIFY(QFileInfo::exists(f.folder.file("a.jpg")));
+}
+
+void TestTranslations::replaceQuestion_data() {
+    QTest::addColumn<QStringList>("sharers");
+    QTest::addColumn<QString>("line");
+    QTest::newRow("one picture")
+        << QStringList{"Q.png"}
+        << "Q.txt ist auch die Kommentardatei von Q.png: Beim Ersetzen wird auch der "
+           "Kommentar dieses Bildes ersetzt.";
+    QTest::newRow("two pictures") << QStringList{"Q.bmp", "Q.png"}
+                                  << "Q.txt ist auch die Kommentardatei von Q.bmp, Q.png: Beim Ersetzen wird "
+                                     "auch der Kommentar dieser Bilder ersetzt.";
+}
+
+// The question a move asks before it replaces a comment file, with the pictures that share it
+// counted, and the failure when the user keeps the file.
+void TestTranslations::replaceQuestion() {
+    QFETCH(QStringList, sharers);
+    QFETCH(QString, line);
+    SandboxDir box;
+    LodrexFileset set(box.makePicture("a.jpg"));
+    box.writeFile("a.txt", "mine");
+    box.writeFile("Q.txt", "theirs");
+    for (const QString& name : sharers)
+        box.makePicture(name);
+    ScriptedQuestions questions{Answer::No};
+    try {
+        set.SetName("Q.jpg", questions);
+        QFAIL("answering No must fail the rename");
+    } catch (const ApplicationException& e) {
+        QCOMPARE(e.message(), "Fehler beim Verarbeiten der Datei " + box.file("a.txt"));
+        QVERIFY(e.inner());
+        QCOMPARE(e.inner()->message(), QString("Doppelte Datei: Q.txt"));
+    }
+    QCOMPARE(questions.asked.size(), 1);
+    const QString text = questions.asked[0].text;
+    QVERIFY2(text.startsWith("Dieser Ordner enthält bereits eine Datei namens Q.txt\n\nMöchten Sie die "
+                             "vorhandene Datei ersetzen: \nGröße: 6   Geändert: "),
+             qPrintable(text));
+    QVERIFY2(text.endsWith("\n\n" + line), qPrintable(text));
+    QCOMPARE(questions.asked[0].caption, QString("Ersetzen der Datei bestätigen"));
+    QCOMPARE(set.FullName(), box.file("a.jpg"));
 }
 
 QTEST_MAIN(TestTranslations)

@@ -336,12 +336,12 @@ Klicken Sie auf „Bericht anzeigen“, um den Bericht zu sehen, der gesendet wi
         <translation>Umbenennen</translation>
     </message>
     <message>
-        <source>Error renaming </source>
-        <translation>Fehler beim Umbenennen von </translation>
+        <source>Error renaming %1 to %2</source>
+        <translation>Fehler beim Umbenennen von %1 in %2</translation>
     </message>
     <message>
-        <source> to </source>
-        <translation> in </translation>
+        <source>Error renaming %1</source>
+        <translation>Fehler beim Umbenennen von %1</translation>
     </message>
 </context>
 <context>
@@ -416,12 +416,55 @@ Es wurde nichts verschoben.</translation>
         <translation>Dateien konnten nicht gelöscht werden</translation>
     </message>
     <message>
-        <source>Error processing </source>
-        <translation>Fehler beim Bearbeiten von </translation>
-    </message>
-    <message>
         <source>Error</source>
         <translation>Fehler</translation>
+    </message>
+    <message>
+        <source>Error processing %1</source>
+        <translation>Fehler beim Verarbeiten von %1</translation>
+    </message>
+</context>
+<context>
+    <name>Lodrex::ConfFile</name>
+    <message>
+        <source>Cannot read %1: it is a folder</source>
+        <translation>%1 kann nicht gelesen werden: Es ist ein Ordner</translation>
+    </message>
+    <message>
+        <source>Cannot read %1: it is not a regular file</source>
+        <translation>%1 kann nicht gelesen werden: Es ist keine gewöhnliche Datei</translation>
+    </message>
+    <message>
+        <source>Cannot read %1: it is too large for a settings file</source>
+        <translation>%1 kann nicht gelesen werden: Die Datei ist zu groß für eine Einstellungsdatei</translation>
+    </message>
+    <message>
+        <source>Cannot read %1: it holds binary data, not settings</source>
+        <translation>%1 kann nicht gelesen werden: Die Datei enthält Binärdaten, keine Einstellungen</translation>
+    </message>
+    <message>
+        <source>Cannot create the folder %1: %2</source>
+        <translation>Der Ordner %1 kann nicht angelegt werden: %2</translation>
+    </message>
+    <message>
+        <source>Cannot lock %1: %2</source>
+        <translation>%1 kann nicht gesperrt werden: %2</translation>
+    </message>
+    <message>
+        <source>another program is saving the settings and does not finish</source>
+        <translation>Ein anderes Programm speichert gerade die Einstellungen und wird nicht fertig</translation>
+    </message>
+    <message>
+        <source>access to the folder is denied</source>
+        <translation>Der Zugriff auf den Ordner wird verweigert</translation>
+    </message>
+    <message>
+        <source>the disk is full</source>
+        <translation>Der Datenträger ist voll</translation>
+    </message>
+    <message>
+        <source>the lock file cannot be written</source>
+        <translation>Die Sperrdatei kann nicht geschrieben werden</translation>
     </message>
 </context>
 <context>
@@ -465,6 +508,17 @@ Es wurde nichts verschoben.</translation>
     </message>
 </context>
 <context>
+    <name>Lodrex::Error</name>
+    <message>
+        <source>Out of memory.</source>
+        <translation>Nicht genügend Speicher.</translation>
+    </message>
+    <message>
+        <source>An unknown error occurred.</source>
+        <translation>Ein unbekannter Fehler ist aufgetreten.</translation>
+    </message>
+</context>
+<context>
     <name>Lodrex::ExternalEditor</name>
     <message>
         <source>Cannot start &quot;%1&quot;: %2</source>
@@ -479,6 +533,148 @@ Es wurde nichts verschoben.</translation>
     <message>
         <source>Error starting editor</source>
         <translation>Fehler beim Starten des Editors</translation>
+    </message>
+</context>
+<context>
+    <name>Lodrex::FileHelpers</name>
+    <message>
+        <source>This folder already contains a file named %1
+
+Would you like to replace the existing file: 
+Size: %2   Modified: %3
+
+With this one:
+Size: %4   Modified: %5</source>
+        <translation>Dieser Ordner enthält bereits eine Datei namens %1
+
+Möchten Sie die vorhandene Datei ersetzen: 
+Größe: %2   Geändert: %3
+
+Durch diese:
+Größe: %4   Geändert: %5</translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 is also the comment file of %2: replacing it replaces those pictures&apos; comment too.</source>
+        <translation>
+            <numerusform>%1 ist auch die Kommentardatei von %2: Beim Ersetzen wird auch der Kommentar dieses Bildes ersetzt.</numerusform>
+            <numerusform>%1 ist auch die Kommentardatei von %2: Beim Ersetzen wird auch der Kommentar dieser Bilder ersetzt.</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>Confirm File Replacement</source>
+        <translation>Ersetzen der Datei bestätigen</translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 is also the XMP sidecar of %2: replacing it replaces those pictures&apos; XMP sidecar too.</source>
+        <translation>
+            <numerusform>%1 ist auch die XMP-Begleitdatei von %2: Beim Ersetzen wird auch die XMP-Begleitdatei dieses Bildes ersetzt.</numerusform>
+            <numerusform>%1 ist auch die XMP-Begleitdatei von %2: Beim Ersetzen wird auch die XMP-Begleitdatei dieser Bilder ersetzt.</numerusform>
+        </translation>
+    </message>
+</context>
+<context>
+    <name>Lodrex::FileOps</name>
+    <message>
+        <source>Cannot write the files in %1 to disk</source>
+        <translation>Die Dateien in %1 können nicht auf den Datenträger geschrieben werden</translation>
+    </message>
+    <message>
+        <source>Cannot write %1 to disk</source>
+        <translation>%1 kann nicht auf den Datenträger geschrieben werden</translation>
+    </message>
+    <message>
+        <source>Cannot move %1 to %2: %3. The file is now %4</source>
+        <translation>%1 kann nicht nach %2 verschoben werden: %3. Die Datei liegt jetzt unter %4</translation>
+    </message>
+    <message>
+        <source>Cannot move %1 to %2: %3. The file now has both names: the new one could not be deleted and was left as %4</source>
+        <translation>%1 kann nicht nach %2 verschoben werden: %3. Die Datei hat jetzt beide Namen: Der neue konnte nicht gelöscht werden und blieb als %4 zurück</translation>
+    </message>
+    <message>
+        <source>Cannot read the folder %1: %2</source>
+        <translation>Der Ordner %1 kann nicht gelesen werden: %2</translation>
+    </message>
+    <message>
+        <source>Cannot copy %1 to %2</source>
+        <translation>%1 kann nicht nach %2 kopiert werden</translation>
+    </message>
+    <message>
+        <source>Cannot move %1 to %2</source>
+        <translation>%1 kann nicht nach %2 verschoben werden</translation>
+    </message>
+    <message>
+        <source>Cannot copy %1 to %2: %3. The unfinished copy could not be deleted and was left as %4</source>
+        <translation>%1 kann nicht nach %2 kopiert werden: %3. Die unvollständige Kopie konnte nicht gelöscht werden und blieb als %4 zurück</translation>
+    </message>
+    <message>
+        <source>Cannot move %1 to %2: %3. The unfinished copy could not be deleted and was left as %4</source>
+        <translation>%1 kann nicht nach %2 verschoben werden: %3. Die unvollständige Kopie konnte nicht gelöscht werden und blieb als %4 zurück</translation>
+    </message>
+    <message>
+        <source>Cannot move %1 to %2: %3. The copy could not be deleted and was left as %4</source>
+        <translation>%1 kann nicht nach %2 verschoben werden: %3. Die Kopie konnte nicht gelöscht werden und blieb als %4 zurück</translation>
+    </message>
+    <message>
+        <source>Cannot move %1</source>
+        <translation>%1 kann nicht verschoben werden</translation>
+    </message>
+    <message>
+        <source>Cannot copy %1</source>
+        <translation>%1 kann nicht kopiert werden</translation>
+    </message>
+    <message>
+        <source>Cannot delete %1</source>
+        <translation>%1 kann nicht gelöscht werden</translation>
+    </message>
+    <message>
+        <source>Cannot read %1</source>
+        <translation>%1 kann nicht gelesen werden</translation>
+    </message>
+    <message>
+        <source>Cannot write %1</source>
+        <translation>%1 kann nicht geschrieben werden</translation>
+    </message>
+    <message>
+        <source>Cannot read the details of %1</source>
+        <translation>Die Angaben zu %1 können nicht gelesen werden</translation>
+    </message>
+</context>
+<context>
+    <name>Lodrex::FileTransaction</name>
+    <message>
+        <source>%1 is now %2</source>
+        <translation>%1 ist jetzt %2</translation>
+    </message>
+    <message>
+        <source>%1 is where it was</source>
+        <translation>%1 liegt noch am alten Ort</translation>
+    </message>
+    <message>
+        <source>A copy of %1 is at %2</source>
+        <translation>Eine Kopie von %1 liegt unter %2</translation>
+    </message>
+    <message>
+        <source>A copy of %1 could not be deleted and was left as %2</source>
+        <translation>Eine Kopie von %1 konnte nicht gelöscht werden und blieb als %2 zurück</translation>
+    </message>
+    <message>
+        <source>%1, which was to be replaced, is now %2</source>
+        <translation>Die Datei %1, die ersetzt werden sollte, ist jetzt %2</translation>
+    </message>
+    <message>
+        <source>%1, which was to be replaced, is where it was, but its set-aside name could not be deleted and was left as %2</source>
+        <translation>Die Datei %1, die ersetzt werden sollte, liegt noch am alten Ort, aber ihr vorübergehender Name konnte nicht gelöscht werden und blieb als %2 zurück</translation>
+    </message>
+    <message>
+        <source>Cannot replace %1: it is a folder</source>
+        <translation>%1 kann nicht ersetzt werden: Es ist ein Ordner</translation>
+    </message>
+</context>
+<context>
+    <name>Lodrex::FilesetRunner</name>
+    <message>
+        <source>These copies could not be written to disk and may be incomplete; their pictures stay checked:</source>
+        <translation>Diese Kopien konnten nicht auf den Datenträger geschrieben werden und sind womöglich unvollständig; ihre Bilder bleiben markiert:</translation>
     </message>
 </context>
 <context>
@@ -559,6 +755,97 @@ Es wurde nichts verschoben.</translation>
     <message>
         <source>Error</source>
         <translation>Fehler</translation>
+    </message>
+</context>
+<context>
+    <name>Lodrex::LodrexDirectory</name>
+    <message>
+        <source>Error retrieving current directory information!</source>
+        <translation>Fehler beim Lesen der Angaben zum aktuellen Ordner!</translation>
+    </message>
+    <message>
+        <source>Cannot read folder %1: %2</source>
+        <translation>Der Ordner %1 kann nicht gelesen werden: %2</translation>
+    </message>
+    <message>
+        <source>The folder path is empty.</source>
+        <translation>Der Ordnerpfad ist leer.</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n pictures left out: their names are not valid UTF-8</source>
+        <translation>
+            <numerusform>%n Bild ausgelassen: Sein Name ist kein gültiges UTF-8</numerusform>
+            <numerusform>%n Bilder ausgelassen: Ihre Namen sind kein gültiges UTF-8</numerusform>
+        </translation>
+    </message>
+</context>
+<context>
+    <name>Lodrex::LodrexFileset</name>
+    <message>
+        <source>You can&apos;t have a directory in the new name</source>
+        <translation>Der neue Name darf keinen Ordner enthalten</translation>
+    </message>
+    <message>
+        <source>New name must start with a non blank character</source>
+        <translation>Der neue Name muss mit einem Zeichen beginnen, das kein Leerzeichen ist</translation>
+    </message>
+    <message>
+        <source>Error processing file %1</source>
+        <translation>Fehler beim Verarbeiten der Datei %1</translation>
+    </message>
+    <message>
+        <source>There was an error processing file %1. 
+Error recovery also failed. The files are now here:</source>
+        <translation>Beim Verarbeiten der Datei %1 ist ein Fehler aufgetreten. 
+Auch die Wiederherstellung ist fehlgeschlagen. Die Dateien liegen jetzt hier:</translation>
+    </message>
+    <message>
+        <source>The comment file %1 cannot go to %2: a folder of that name is there. Nothing was moved.</source>
+        <translation>Die Kommentardatei %1 kann nicht nach %2: Dort ist ein Ordner dieses Namens. Nichts wurde verschoben.</translation>
+    </message>
+    <message>
+        <source>The comment file %1 cannot go to %2: a folder of that name is there. Nothing was copied.</source>
+        <translation>Die Kommentardatei %1 kann nicht nach %2: Dort ist ein Ordner dieses Namens. Nichts wurde kopiert.</translation>
+    </message>
+    <message>
+        <source>Duplicate file: %1</source>
+        <translation>Doppelte Datei: %1</translation>
+    </message>
+    <message>
+        <source>%1 was replaced, but the file it replaced could not be deleted and was kept as %2.
+%3</source>
+        <translation>%1 wurde ersetzt, aber die ersetzte Datei konnte nicht gelöscht werden und wurde als %2 behalten.
+%3</translation>
+    </message>
+    <message>
+        <source>Error deleting file %1</source>
+        <translation>Fehler beim Löschen der Datei %1</translation>
+    </message>
+    <message>
+        <source>There was an error moving %1 to the Trash:
+%2
+Error recovery also failed: %3 is in the Trash, from where the file manager can restore it.
+</source>
+        <translation>Beim Verschieben von %1 in den Papierkorb ist ein Fehler aufgetreten:
+%2
+Auch die Wiederherstellung ist fehlgeschlagen: %3 liegt im Papierkorb, aus dem der Dateimanager die Datei wiederherstellen kann.
+</translation>
+    </message>
+    <message>
+        <source>Error moving file %1 to the Trash</source>
+        <translation>Fehler beim Verschieben der Datei %1 in den Papierkorb</translation>
+    </message>
+    <message>
+        <source>Replaced file kept</source>
+        <translation>Ersetzte Datei behalten</translation>
+    </message>
+    <message>
+        <source>The XMP sidecar %1 cannot go to %2: a folder of that name is there. Nothing was moved.</source>
+        <translation>Die XMP-Begleitdatei %1 kann nicht nach %2: Dort ist ein Ordner dieses Namens. Nichts wurde verschoben.</translation>
+    </message>
+    <message>
+        <source>The XMP sidecar %1 cannot go to %2: a folder of that name is there. Nothing was copied.</source>
+        <translation>Die XMP-Begleitdatei %1 kann nicht nach %2: Dort ist ein Ordner dieses Namens. Nichts wurde kopiert.</translation>
     </message>
 </context>
 <context>
@@ -957,6 +1244,64 @@ Zur nächsten Datei wechseln.</translation>
     </message>
 </context>
 <context>
+    <name>Lodrex::ObjectLock</name>
+    <message>
+        <source>Failed to obtain lock within specified time</source>
+        <translation>Die Sperre wurde nicht in der vorgesehenen Zeit erhalten</translation>
+    </message>
+</context>
+<context>
+    <name>Lodrex::Picture</name>
+    <message>
+        <source>Cannot load the picture %1: %2</source>
+        <translation>Das Bild %1 kann nicht geladen werden: %2</translation>
+    </message>
+    <message>
+        <source>Cannot read the picture details of %1: %2</source>
+        <translation>Die Bildangaben von %1 können nicht gelesen werden: %2</translation>
+    </message>
+    <message>
+        <source>out of memory</source>
+        <translation>Nicht genügend Speicher</translation>
+    </message>
+    <message>
+        <source>the picture has no size</source>
+        <translation>Das Bild hat keine Größe</translation>
+    </message>
+    <message>
+        <source>the decoded picture does not match its header</source>
+        <translation>Das dekodierte Bild passt nicht zu seinem Dateikopf</translation>
+    </message>
+    <message>
+        <source>Not enough memory to load the picture %1.</source>
+        <translation>Nicht genügend Speicher, um das Bild %1 zu laden.</translation>
+    </message>
+    <message>
+        <source>Cannot load the picture %1: it changed while it was read</source>
+        <translation>Das Bild %1 kann nicht geladen werden: Es wurde während des Lesens geändert</translation>
+    </message>
+    <message>
+        <source>Cannot read the picture details of %1</source>
+        <translation>Die Bildangaben von %1 können nicht gelesen werden</translation>
+    </message>
+    <message>
+        <source>a metadata chunk claims more than the file holds</source>
+        <translation>Ein Metadatenblock gibt mehr an, als die Datei enthält</translation>
+    </message>
+    <message>
+        <source>a metadata chunk is larger than %1 MB</source>
+        <translation>Ein Metadatenblock ist größer als %1 MB</translation>
+    </message>
+    <message>
+        <source>Cannot load the picture %1: the file holds no preview</source>
+        <translation>Das Bild %1 kann nicht geladen werden: Die Datei enthält keine Vorschau</translation>
+    </message>
+    <message>
+        <source>Not enough memory to turn the picture.</source>
+        <translation>Nicht genügend Speicher, um das Bild zu drehen.</translation>
+    </message>
+</context>
+<context>
     <name>Lodrex::PictureBrowser</name>
     <message>
         <source>Loading </source>
@@ -1236,6 +1581,61 @@ Klicken Sie auf OK, um ihn an einem anderen Ort zu speichern. Sie können ihn zu
     </message>
 </context>
 <context>
+    <name>Lodrex::Posix</name>
+    <message>
+        <source>access is denied</source>
+        <translation>Zugriff verweigert</translation>
+    </message>
+    <message>
+        <source>the name is too long</source>
+        <translation>Der Name ist zu lang</translation>
+    </message>
+    <message>
+        <source>the disk reported an input/output error</source>
+        <translation>Der Datenträger meldete einen Ein-/Ausgabefehler</translation>
+    </message>
+    <message>
+        <source>a file of that name exists</source>
+        <translation>Eine Datei dieses Namens ist vorhanden</translation>
+    </message>
+    <message>
+        <source>the file or its folder does not exist</source>
+        <translation>Die Datei oder ihr Ordner existiert nicht</translation>
+    </message>
+    <message>
+        <source>the disk is full</source>
+        <translation>Der Datenträger ist voll</translation>
+    </message>
+    <message>
+        <source>the disk is read-only</source>
+        <translation>Der Datenträger ist schreibgeschützt</translation>
+    </message>
+    <message>
+        <source>a folder of that name exists</source>
+        <translation>Ein Ordner dieses Namens ist vorhanden</translation>
+    </message>
+    <message>
+        <source>a part of the path is not a folder</source>
+        <translation>Ein Teil des Pfades ist kein Ordner</translation>
+    </message>
+    <message>
+        <source>the name is not valid</source>
+        <translation>Der Name ist ungültig</translation>
+    </message>
+    <message>
+        <source>the folder does not exist</source>
+        <translation>Der Ordner existiert nicht</translation>
+    </message>
+    <message>
+        <source>it is not a folder</source>
+        <translation>Es ist kein Ordner</translation>
+    </message>
+    <message>
+        <source>too many levels of symbolic links</source>
+        <translation>Zu viele Ebenen symbolischer Verknüpfungen</translation>
+    </message>
+</context>
+<context>
     <name>Lodrex::ProgressDialog</name>
     <message>
         <source>Progress...</source>
@@ -1271,6 +1671,152 @@ Klicken Sie auf OK, um ihn an einem anderen Ort zu speichern. Sie können ihn zu
     <message>
         <source>Retry this file?</source>
         <translation>Diese Datei erneut versuchen?</translation>
+    </message>
+</context>
+<context>
+    <name>Lodrex::Registry</name>
+    <message>
+        <source>Cannot write to the registry key %1</source>
+        <translation>In den Registrierungsschlüssel %1 kann nicht geschrieben werden</translation>
+    </message>
+</context>
+<context>
+    <name>Lodrex::RenameUndo</name>
+    <message>
+        <source>%1 could not be examined after the rename.</source>
+        <translation>%1 konnte nach dem Umbenennen nicht geprüft werden.</translation>
+    </message>
+    <message>
+        <source>%1 was changed since the rename.</source>
+        <translation>%1 wurde seit dem Umbenennen geändert.</translation>
+    </message>
+    <message>
+        <source>The comment file %1 is new since the rename and would go along with %2.</source>
+        <translation>Die Kommentardatei %1 ist seit dem Umbenennen neu und würde mit %2 mitgehen.</translation>
+    </message>
+    <message>
+        <source>%1 could not be examined after the bulk rename.</source>
+        <translation>%1 konnte nach der Stapelumbenennung nicht geprüft werden.</translation>
+    </message>
+    <message>
+        <source>%1 was changed since the bulk rename.</source>
+        <translation>%1 wurde seit der Stapelumbenennung geändert.</translation>
+    </message>
+    <message>
+        <source>The comment file %1 is new since the bulk rename and would go along with %2.</source>
+        <translation>Die Kommentardatei %1 ist seit der Stapelumbenennung neu und würde mit %2 mitgehen.</translation>
+    </message>
+    <message>
+        <source>%1 could not be examined after the move.</source>
+        <translation>%1 konnte nach dem Verschieben nicht geprüft werden.</translation>
+    </message>
+    <message>
+        <source>%1 was changed since the move.</source>
+        <translation>%1 wurde seit dem Verschieben geändert.</translation>
+    </message>
+    <message>
+        <source>The comment file %1 is new since the move and would go along with %2.</source>
+        <translation>Die Kommentardatei %1 ist seit dem Verschieben neu und würde mit %2 mitgehen.</translation>
+    </message>
+    <message>
+        <source>Nothing was undone.</source>
+        <translation>Nichts wurde rückgängig gemacht.</translation>
+    </message>
+    <message>
+        <source>%1 is no longer there.</source>
+        <translation>%1 ist nicht mehr vorhanden.</translation>
+    </message>
+    <message>
+        <source>The name %1 is taken again.</source>
+        <translation>Der Name %1 ist wieder vergeben.</translation>
+    </message>
+    <message>
+        <source>Could not put back %1:</source>
+        <translation>%1 konnte nicht zurückgebracht werden:</translation>
+    </message>
+    <message>
+        <source>Some of the files put back before it could not go to where they were again:</source>
+        <translation>Einige der zuvor zurückgebrachten Dateien konnten nicht wieder dorthin, wo sie waren:</translation>
+    </message>
+    <message>
+        <source>The XMP sidecar %1 is new since the rename and would go along with %2.</source>
+        <translation>Die XMP-Begleitdatei %1 ist seit dem Umbenennen neu und würde mit %2 mitgehen.</translation>
+    </message>
+    <message>
+        <source>The XMP sidecar %1 is new since the bulk rename and would go along with %2.</source>
+        <translation>Die XMP-Begleitdatei %1 ist seit der Stapelumbenennung neu und würde mit %2 mitgehen.</translation>
+    </message>
+    <message>
+        <source>The XMP sidecar %1 is new since the move and would go along with %2.</source>
+        <translation>Die XMP-Begleitdatei %1 ist seit dem Verschieben neu und würde mit %2 mitgehen.</translation>
+    </message>
+</context>
+<context>
+    <name>Lodrex::SettingsStore</name>
+    <message>
+        <source>The setting %1 is text, not a 32-bit number.</source>
+        <translation>Die Einstellung %1 ist ein Text, keine 32-Bit-Zahl.</translation>
+    </message>
+    <message>
+        <source>The setting %1 is a 32-bit number, not text.</source>
+        <translation>Die Einstellung %1 ist eine 32-Bit-Zahl, kein Text.</translation>
+    </message>
+    <message>
+        <source>The setting %1 is neither text nor a 32-bit number, not text.</source>
+        <translation>Die Einstellung %1 ist weder Text noch eine 32-Bit-Zahl; erwartet wurde Text.</translation>
+    </message>
+    <message>
+        <source>The setting %1 is neither text nor a 32-bit number, not a 32-bit number.</source>
+        <translation>Die Einstellung %1 ist weder Text noch eine 32-Bit-Zahl; erwartet wurde eine 32-Bit-Zahl.</translation>
+    </message>
+    <message>
+        <source>The setting %1 is neither text nor a 32-bit number.</source>
+        <translation>Die Einstellung %1 ist weder Text noch eine 32-Bit-Zahl.</translation>
+    </message>
+    <message>
+        <source>The settings could not be read from %1.</source>
+        <translation>Die Einstellungen konnten nicht aus %1 gelesen werden.</translation>
+    </message>
+    <message>
+        <source>The settings were not saved to %1, since they could not be read.</source>
+        <translation>Die Einstellungen wurden nicht in %1 gespeichert, da sie nicht gelesen werden konnten.</translation>
+    </message>
+    <message>
+        <source>The settings could not be saved to %1.</source>
+        <translation>Die Einstellungen konnten nicht in %1 gespeichert werden.</translation>
+    </message>
+</context>
+<context>
+    <name>Lodrex::Trash</name>
+    <message>
+        <source>it is on another file system</source>
+        <translation>Es liegt auf einem anderen Dateisystem</translation>
+    </message>
+    <message>
+        <source>it is a symbolic link</source>
+        <translation>Es ist eine symbolische Verknüpfung</translation>
+    </message>
+    <message>
+        <source>Cannot find a Trash for %1</source>
+        <translation>Für %1 wurde kein Papierkorb gefunden</translation>
+    </message>
+    <message>
+        <source>There is no usable Trash for the files in %1.
+%2</source>
+        <translation>Für die Dateien in %1 gibt es keinen nutzbaren Papierkorb.
+%2</translation>
+    </message>
+    <message>
+        <source>%1: it belongs to another user</source>
+        <translation>%1: Der Ordner gehört einem anderen Benutzer</translation>
+    </message>
+    <message>
+        <source>Cannot move %1 to the Trash</source>
+        <translation>%1 kann nicht in den Papierkorb verschoben werden</translation>
+    </message>
+    <message>
+        <source>Cannot put %1 back from the Trash (it is at %2)</source>
+        <translation>%1 kann nicht aus dem Papierkorb zurückgelegt werden (die Datei liegt unter %2)</translation>
     </message>
 </context>
 <context>

@@ -32,12 +32,39 @@
     </message>
 </context>
 <context>
+    <name>Lodrex::FileHelpers</name>
+    <message numerus="yes">
+        <source>%1 is also the comment file of %2: replacing it replaces those pictures&apos; comment too.</source>
+        <translation>
+            <numerusform>%1 is also the comment file of %2: replacing it replaces that picture&apos;s comment too.</numerusform>
+            <numerusform>%1 is also the comment file of %2: replacing it replaces those pictures&apos; comment too.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 is also the XMP sidecar of %2: replacing it replaces those pictures&apos; XMP sidecar too.</source>
+        <translation>
+            <numerusform>%1 is also the XMP sidecar of %2: replacing it replaces that picture&apos;s XMP sidecar too.</numerusform>
+            <numerusform>%1 is also the XMP sidecar of %2: replacing it replaces those pictures&apos; XMP sidecar too.</numerusform>
+        </translation>
+    </message>
+</context>
+<context>
     <name>Lodrex::FolderBrowser</name>
     <message numerus="yes">
         <source>Its XMP sidecar(s) go with it: %1</source>
         <translation>
             <numerusform>Its XMP sidecar goes with it: %1</numerusform>
             <numerusform>Its XMP sidecars go with it: %1</numerusform>
+        </translation>
+    </message>
+</context>
+<context>
+    <name>Lodrex::LodrexDirectory</name>
+    <message numerus="yes">
+        <source>%n pictures left out: their names are not valid UTF-8</source>
+        <translation>
+            <numerusform>%n picture left out: its name is not valid UTF-8</numerusform>
+            <numerusform>%n pictures left out: their names are not valid UTF-8</numerusform>
         </translation>
     </message>
 </context>

@@ -233,7 +233,7 @@ void CheckedFiles::Run(OperationType operation, const std::vector<PictureItemPtr
     // The dialog closes only at the hand-back, after the worker's last report.
     run.progress = [dialog = &progress](int cDone) { dialog->UpdateProgress(cDone); };
     run.cancelFlag = progress.cancelFlag();
-    run.retryCaption = [](const FilesetWork& work) { return tr("Error processing ") + work.text; };
+    run.retryCaption = [](const FilesetWork& work) { return tr("Error processing %1").arg(work.text); };
     run.handBackDelay = handBackDelay;
 
     std::optional<FilesetRunResult> ran;

@@ -222,8 +222,9 @@ void FolderBrowser::OnLbxPicturesMouseMove(const QPoint& pos) {
         if (sidecar.sharers.isEmpty())
             own << sidecar.name;
         else
-            sidecarLines << tr("Shares its XMP sidecar %1 with %2: a move takes a copy along, a delete leaves it")
-                                .arg(sidecar.name, sidecar.sharers.join(QStringLiteral(", ")));
+            sidecarLines
+                << tr("Shares its XMP sidecar %1 with %2: a move takes a copy along, a delete leaves it")
+                       .arg(sidecar.name, sidecar.sharers.join(QStringLiteral(", ")));
     }
     if (!own.isEmpty())
         sidecarLines.prepend(tr("Its XMP sidecar(s) go with it: %1", nullptr, int(own.size()))

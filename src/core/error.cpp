@@ -2,6 +2,8 @@
 
 #include "core/posixerror.h"
 
+#include <QCoreApplication>
+
 #include <new>
 
 namespace Lodrex {
@@ -34,11 +36,12 @@ LodrexError errorFromCurrentException() {
     } catch (const LodrexError& e) {
         return e;
     } catch (const std::bad_alloc&) {
-        return LodrexError(QStringLiteral("Out of memory."), QStringLiteral("OutOfMemoryException"));
+        return LodrexError(QCoreApplication::translate("Lodrex::Error", "Out of memory."),
+                           QStringLiteral("OutOfMemoryException"));
     } catch (const std::exception& e) {
         return LodrexError(QString::fromLocal8Bit(e.what()));
     } catch (...) {
-        return LodrexError(QStringLiteral("An unknown error occurred."));
+        return LodrexError(QCoreApplication::translate("Lodrex::Error", "An unknown error occurred."));
     }
 }
 

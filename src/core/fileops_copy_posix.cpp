@@ -114,22 +114,25 @@ void copyFile(const QString& from, const QString& to, Flush flush) {
     bool leftBehind = false;
     if (const int err = copyContent(from, to, leftBehind, flush)) {
         if (leftBehind)
-            failLeavingCopy("copy", from, to, err, QStringLiteral("unfinished copy"));
-        failPair("copy", from, to, err);
+            failLeavingCopy(Op::Copy, true, from, to, err);
+        failPair(Op::Copy, from, to, err);
     }
 }
 
 void flushFileSystem(const QString& folder) {
     Fd fd(::open(native(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     if (fd.get() < 0 || ::syncfs(fd.get()) != 0)
-        fail(QStringLiteral("Cannot write the files in %1 to disk").arg(QDir::toNativeSeparators(folder)),
+        fail(QCoreApplication::translate("Lodrex::FileOps", "Cannot write the files in %1 to disk")
+                 .arg(QDir::toNativeSeparators(folder)),
              errno);
 }
 
 void flushFile(const QString& path) {
     Fd fd(::open(native(path).constData(), O_RDONLY | O_CLOEXEC));
     if (fd.get() < 0 || ::fsync(fd.get()) != 0)
-        fail(QStringLiteral("Cannot write %1 to disk").arg(QDir::toNativeSeparators(path)), errno);
+        fail(QCoreApplication::translate("Lodrex::FileOps", "Cannot write %1 to disk")
+                 .arg(QDir::toNativeSeparators(path)),
+             errno);
 }
 
 } // namespace Lodrex::Fs

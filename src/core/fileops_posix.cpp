@@ -126,10 +126,11 @@ int renameThroughFreeName(const QString& from, const QString& to) {
     if (err == 0)
         return 0;
     if (renameNoReplace(temp, f) != 0)
-        throw FileSystemError(QStringLiteral("Cannot move %1: %2. The file is now %3")
-                                  .arg(describePair(from, to), Posix::errorText(err),
-                                       QDir::toNativeSeparators(QFile::decodeName(temp))),
-                              err);
+        throw FileSystemError(
+            QCoreApplication::translate("Lodrex::FileOps", "Cannot move %1 to %2: %3. The file is now %4")
+                .arg(describePair(from, to).first, describePair(from, to).second, Posix::errorText(err),
+                     QDir::toNativeSeparators(QFile::decodeName(temp))),
+            err);
     return err;
 }
 
@@ -141,7 +142,7 @@ qint64 readBlock(int fd, char* buffer, qint64 size, const QString& path) {
         if (n < 0) {
             if (errno == EINTR)
                 continue;
-            failOne("read", path, errno);
+            failOne(Op::Read, path, errno);
         }
         if (n == 0)
             break;
@@ -165,15 +166,18 @@ void moveFile(const QString& from, const QString& to) {
             return;
         if (bothNames)
             throw FileSystemError(
-                QStringLiteral("Cannot move %1: %2. The file now has both names: the new "
-                               "one could not be deleted and was left as %3")
-                    .arg(describePair(from, to), Posix::errorText(err), QDir::toNativeSeparators(to)),
+                QCoreApplication::translate(
+                    "Lodrex::FileOps",
+                    "Cannot move %1 to %2: %3. The file now has both names: the new one could "
+                    "not be deleted and was left as %4")
+                    .arg(describePair(from, to).first, describePair(from, to).second, Posix::errorText(err),
+                         QDir::toNativeSeparators(to)),
                 err)
                 .markLeftAtTarget();
         if (err == EPERM || err == EOPNOTSUPP || err == EMLINK) {
             // No hard links either (FAT and the like): check first, then rename.
             if (exists(to) && !sameFile(from, to))
-                failPair("move", from, to, EEXIST);
+                failPair(Op::Move, from, to, EEXIST);
             if (::rename(f.constData(), t.constData()) == 0)
                 return;
             err = errno;
@@ -190,20 +194,20 @@ void moveFile(const QString& from, const QString& to) {
             return;
     }
     if (err != EXDEV)
-        failPair("move", from, to, err);
+        failPair(Op::Move, from, to, err);
 
     bool leftBehind = false;
     if ((err = copyContent(from, to, leftBehind)) != 0) {
         if (leftBehind)
-            failLeavingCopy("move", from, to, err, QStringLiteral("unfinished copy"));
-        failPair("move", from, to, err);
+            failLeavingCopy(Op::Move, true, from, to, err);
+        failPair(Op::Move, from, to, err);
     }
     syncDirectory(QFileInfo(to).absolutePath());
     if (::unlink(f.constData()) != 0) {
         err = errno;
         if (::unlink(t.constData()) != 0)
-            failLeavingCopy("move", from, to, err, QStringLiteral("copy"));
-        failPair("move", from, to, err);
+            failLeavingCopy(Op::Move, false, from, to, err);
+        failPair(Op::Move, from, to, err);
     }
 }
 
@@ -213,7 +217,7 @@ void removeFile(const QString& path, bool missingOk) {
     const int err = errno;
     if (err == ENOENT && missingOk)
         return;
-    failOne("delete", path, err);
+    failOne(Op::Delete, path, err);
 }
 
 void writeFileReplacing(const QString& path, const QByteArray& content) {
@@ -230,7 +234,7 @@ void writeFileReplacing(const QString& path, const QByteArray& content) {
         temp = hiddenTempName(info);
         fd.reset(::open(temp.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode));
         if (fd.get() < 0 && (errno != EEXIST || attempt > 100))
-            failOne("write", path, errno);
+            failOne(Op::Write, path, errno);
     }
     int err = writeAll(fd.get(), content.constData(), content.size());
     if (!err && hadOld && ::fchmod(fd.get(), mode) != 0)
@@ -243,7 +247,7 @@ void writeFileReplacing(const QString& path, const QByteArray& content) {
         err = errno;
     if (err) {
         ::unlink(temp.constData());
-        failOne("write", path, err);
+        failOne(Op::Write, path, err);
     }
     syncDirectory(info.absolutePath());
 }
@@ -251,12 +255,12 @@ void writeFileReplacing(const QString& path, const QByteArray& content) {
 QByteArray readFile(const QString& path) {
     Fd fd(::open(native(path).constData(), O_RDONLY | O_CLOEXEC));
     if (fd.get() < 0)
-        failOne("read", path, errno);
+        failOne(Op::Read, path, errno);
     struct stat st {};
     if (::fstat(fd.get(), &st) != 0)
-        failOne("read", path, errno);
+        failOne(Op::Read, path, errno);
     if (S_ISDIR(st.st_mode))
-        failOne("read", path, EISDIR);
+        failOne(Op::Read, path, EISDIR);
     QByteArray data;
     data.reserve(st.st_size);
     char buffer[65536];
@@ -265,7 +269,7 @@ QByteArray readFile(const QString& path) {
         if (n < 0) {
             if (errno == EINTR)
                 continue;
-            failOne("read", path, errno);
+            failOne(Op::Read, path, errno);
         }
         if (n == 0)
             break;
@@ -281,7 +285,7 @@ bool exists(const QString& path) {
     const int err = errno;
     if (absent(err))
         return false;
-    failOne("read the details of", path, err);
+    failOne(Op::ReadDetails, path, err);
 }
 
 Kind kind(const QString& path) {
@@ -290,12 +294,12 @@ Kind kind(const QString& path) {
     // The name itself first: most names asked about are free, and that takes one look.
     if (::lstat(name.constData(), &st) != 0) {
         if (!absent(errno))
-            failOne("read the details of", path, errno);
+            failOne(Op::ReadDetails, path, errno);
         return Kind::Absent;
     }
     if (S_ISLNK(st.st_mode) && ::stat(name.constData(), &st) != 0) {
         if (!absent(errno))
-            failOne("read the details of", path, errno);
+            failOne(Op::ReadDetails, path, errno);
         return Kind::File;
     }
     return S_ISDIR(st.st_mode) ? Kind::Folder : Kind::File;
@@ -308,7 +312,7 @@ bool isDirectory(const QString& path) {
 
 namespace {
 QString folderFailure(const QString& path, int err) {
-    return QStringLiteral("Cannot read the folder %1: %2")
+    return QCoreApplication::translate("Lodrex::FileOps", "Cannot read the folder %1: %2")
         .arg(QDir::toNativeSeparators(path), Posix::errorText(err));
 }
 } // namespace
@@ -342,7 +346,7 @@ bool sameContent(const QString& a, const QString& b) {
         if (::stat(native(*path).constData(), st) != 0) {
             if (absent(errno))
                 return false;
-            failOne("read", *path, errno);
+            failOne(Op::Read, *path, errno);
         }
     }
     if (!S_ISREG(sa.st_mode) || !S_ISREG(sb.st_mode) || sa.st_size != sb.st_size)
@@ -351,13 +355,13 @@ bool sameContent(const QString& a, const QString& b) {
     if (fa.get() < 0) {
         if (absent(errno))
             return false;
-        failOne("read", a, errno);
+        failOne(Op::Read, a, errno);
     }
     Fd fb(::open(native(b).constData(), O_RDONLY | O_CLOEXEC));
     if (fb.get() < 0) {
         if (absent(errno))
             return false;
-        failOne("read", b, errno);
+        failOne(Op::Read, b, errno);
     }
     static constexpr qint64 blockSize = 4096;
     char blockA[blockSize], blockB[blockSize];
@@ -374,7 +378,7 @@ bool sameContent(const QString& a, const QString& b) {
 FileStatus status(const QString& path) {
     struct stat st {};
     if (::stat(native(path).constData(), &st) != 0)
-        failOne("read the details of", path, errno);
+        failOne(Op::ReadDetails, path, errno);
     const qint64 ms = qint64(st.st_mtim.tv_sec) * 1000 + st.st_mtim.tv_nsec / 1000000;
     return {qint64(st.st_size), QDateTime::fromMSecsSinceEpoch(ms)};
 }

@@ -1,5 +1,7 @@
 #include "posixerror.h"
 
+#include <QCoreApplication>
+
 #include <cerrno>
 #include <cstring>
 
@@ -11,11 +13,11 @@ QString sharedText(int err) {
     switch (err) {
     case EACCES:
     case EPERM:
-        return QStringLiteral("access is denied");
+        return QCoreApplication::translate("Lodrex::Posix", "access is denied");
     case ENAMETOOLONG:
-        return QStringLiteral("the name is too long");
+        return QCoreApplication::translate("Lodrex::Posix", "the name is too long");
     case EIO:
-        return QStringLiteral("the disk reported an input/output error");
+        return QCoreApplication::translate("Lodrex::Posix", "the disk reported an input/output error");
     default:
         return {};
     }
@@ -24,20 +26,20 @@ QString sharedText(int err) {
 QString fileText(int err) {
     switch (err) {
     case EEXIST:
-        return QStringLiteral("a file of that name exists");
+        return QCoreApplication::translate("Lodrex::Posix", "a file of that name exists");
     case ENOENT:
-        return QStringLiteral("the file or its folder does not exist");
+        return QCoreApplication::translate("Lodrex::Posix", "the file or its folder does not exist");
     case ENOSPC:
     case EDQUOT:
-        return QStringLiteral("the disk is full");
+        return QCoreApplication::translate("Lodrex::Posix", "the disk is full");
     case EROFS:
-        return QStringLiteral("the disk is read-only");
+        return QCoreApplication::translate("Lodrex::Posix", "the disk is read-only");
     case EISDIR:
-        return QStringLiteral("a folder of that name exists");
+        return QCoreApplication::translate("Lodrex::Posix", "a folder of that name exists");
     case ENOTDIR:
-        return QStringLiteral("a part of the path is not a folder");
+        return QCoreApplication::translate("Lodrex::Posix", "a part of the path is not a folder");
     case EINVAL:
-        return QStringLiteral("the name is not valid");
+        return QCoreApplication::translate("Lodrex::Posix", "the name is not valid");
     default:
         return {};
     }
@@ -46,11 +48,11 @@ QString fileText(int err) {
 QString folderText(int err) {
     switch (err) {
     case ENOENT:
-        return QStringLiteral("the folder does not exist");
+        return QCoreApplication::translate("Lodrex::Posix", "the folder does not exist");
     case ENOTDIR:
-        return QStringLiteral("it is not a folder");
+        return QCoreApplication::translate("Lodrex::Posix", "it is not a folder");
     case ELOOP:
-        return QStringLiteral("too many levels of symbolic links");
+        return QCoreApplication::translate("Lodrex::Posix", "too many levels of symbolic links");
     default:
         return {};
     }

@@ -4,6 +4,7 @@
 #include "core/posixerror.h"
 #include "core/posixfs.h"
 
+#include <QCoreApplication>
 #include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
@@ -27,9 +28,9 @@ using Posix::writeAll;
 
 QString reason(int err) {
     if (err == EXDEV)
-        return QStringLiteral("it is on another file system");
+        return QCoreApplication::translate("Lodrex::Trash", "it is on another file system");
     if (err == ELOOP)
-        return QStringLiteral("it is a symbolic link");
+        return QCoreApplication::translate("Lodrex::Trash", "it is a symbolic link");
     return Posix::errorText(err);
 }
 
@@ -141,7 +142,8 @@ QString trashFor(const QString& folder) {
     char resolved[PATH_MAX];
     struct stat st {};
     if (!::realpath(native(absolute).constData(), resolved) || ::stat(resolved, &st) != 0)
-        fail(QStringLiteral("Cannot find a Trash for %1").arg(shown(absolute)), errno);
+        fail(QCoreApplication::translate("Lodrex::Trash", "Cannot find a Trash for %1").arg(shown(absolute)),
+             errno);
     const QString canonical = QFile::decodeName(resolved);
     const dev_t device = st.st_dev;
 
@@ -160,8 +162,9 @@ QString trashFor(const QString& folder) {
     if (deviceOfNearest(home) == device) {
         if (attempt(home, true))
             return home;
-        throw ApplicationException(QStringLiteral("There is no usable Trash for the files in %1.\n%2")
-                                       .arg(shown(canonical), tried.join(QLatin1Char('\n'))));
+        throw ApplicationException(
+            QCoreApplication::translate("Lodrex::Trash", "There is no usable Trash for the files in %1.\n%2")
+                .arg(shown(canonical), tried.join(QLatin1Char('\n'))));
     }
     tried << QStringLiteral("%1: %2").arg(shown(home), reason(EXDEV));
 
@@ -181,15 +184,18 @@ QString trashFor(const QString& folder) {
         struct stat ownStat {};
         if (::lstat(native(own).constData(), &ownStat) == 0 && ownStat.st_uid == ::getuid())
             return own;
-        tried << QStringLiteral("%1: it belongs to another user").arg(shown(own));
+        tried
+            << QCoreApplication::translate("Lodrex::Trash", "%1: it belongs to another user").arg(shown(own));
     }
-    throw ApplicationException(QStringLiteral("There is no usable Trash for the files in %1.\n%2")
-                                   .arg(shown(canonical), tried.join(QLatin1Char('\n'))));
+    throw ApplicationException(
+        QCoreApplication::translate("Lodrex::Trash", "There is no usable Trash for the files in %1.\n%2")
+            .arg(shown(canonical), tried.join(QLatin1Char('\n'))));
 }
 
 TrashedFile moveToTrash(const QString& path) {
     const QString original = QFileInfo(path).absoluteFilePath();
-    const QString what = QStringLiteral("Cannot move %1 to the Trash").arg(shown(original));
+    const QString what =
+        QCoreApplication::translate("Lodrex::Trash", "Cannot move %1 to the Trash").arg(shown(original));
     struct stat st {};
     if (::lstat(native(original).constData(), &st) != 0)
         fail(what, errno);
@@ -232,7 +238,7 @@ TrashedFile moveToTrash(const QString& path) {
 
 void restore(const TrashedFile& file) {
     if (const int err = renameNoReplace(file.trashed, file.original))
-        fail(QStringLiteral("Cannot put %1 back from the Trash (it is at %2)")
+        fail(QCoreApplication::translate("Lodrex::Trash", "Cannot put %1 back from the Trash (it is at %2)")
                  .arg(shown(file.original), shown(file.trashed)),
              err);
     // The file is back; an info file left over only shows as a broken entry in the Trash.

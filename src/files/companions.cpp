@@ -126,8 +126,4 @@ QString companionTarget(const Companion& companion, const QString& toPicture) {
            Extension(QFileInfo(companion.path).fileName());
 }
 
-QString companionNoun(CompanionKind kind) {
-    return kind == CompanionKind::Comment ? QStringLiteral("comment file") : QStringLiteral("XMP sidecar");
-}
-
 } // namespace Lodrex

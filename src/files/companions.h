@@ -44,7 +44,4 @@ QStringList sidecarSpellings(const QString& picturePath, CompanionKind kind);
 // extension (IMG_1.xmp goes to NEW.xmp, IMG_1.CR2.xmp to NEW.CR2.xmp).
 QString companionTarget(const Companion& companion, const QString& toPicture);
 
-// For the user: "comment file" or "XMP sidecar".
-QString companionNoun(CompanionKind kind);
-
 } // namespace Lodrex

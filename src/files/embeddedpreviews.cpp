@@ -3,6 +3,7 @@
 #include "core/error.h"
 #include "exif.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
 
@@ -28,7 +29,7 @@ EmbeddedPreviews::EmbeddedPreviews(const QString& path)
         throw;
     } catch (const std::exception& e) {
         // exiv2's own errors, and the standard library's it lets through on a damaged file.
-        throw LodrexError(QStringLiteral("Cannot load the picture %1: %2")
+        throw LodrexError(QCoreApplication::translate("Lodrex::Picture", "Cannot load the picture %1: %2")
                               .arg(QFileInfo(path).fileName(), QString::fromLocal8Bit(e.what())),
                           QFileInfo::exists(path) ? QStringLiteral("ImageFormatException")
                                                   : QStringLiteral("FileNotFoundException"));

@@ -4,6 +4,7 @@
 #include "heifpicture.h"
 #include "picturetypes.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QRegularExpression>
 #include <mutex>
@@ -79,9 +80,10 @@ ExifTags readExifTags(const QString& path) {
     } catch (const std::exception& e) {
         // Besides its own errors, exiv2 lets the standard library's through (out_of_range, length_error)
         // when a damaged file sends it past its data.
-        throw LodrexError(QStringLiteral("Cannot read the picture details of %1: %2")
-                              .arg(path, QString::fromLocal8Bit(e.what())),
-                          QStringLiteral("IOException"));
+        throw LodrexError(
+            QCoreApplication::translate("Lodrex::Picture", "Cannot read the picture details of %1: %2")
+                .arg(path, QString::fromLocal8Bit(e.what())),
+            QStringLiteral("IOException"));
     }
 }
 

@@ -3,6 +3,7 @@
 #include "core/fileops.h"
 #include "core/questions.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QLocale>
@@ -19,27 +20,31 @@ QString SizeText(qint64 length) {
 }
 
 Answer ConfirmReplace(Questions& questions, const QString& FromFile, const QString& ToFile,
-                      const QStringList& sharedBy, const QString& noun) {
+                      const QStringList& sharedBy, bool sidecar) {
     const auto existing = Fs::status(ToFile);
     const auto replacing = Fs::status(FromFile);
-    const QString body =
-        QStringLiteral("This folder already contains a file named ") + QFileInfo(ToFile).fileName() +
-        QStringLiteral("\n\nWould you like to replace the existing file: \n") + QStringLiteral("Size: ") +
-        QString::number(existing.size) + QStringLiteral("   Modified: ") +
-        FormatDateTime(existing.lastWriteTime) + QStringLiteral("\n\nWith this one:\n") +
-        QStringLiteral("Size: ") + QString::number(replacing.size) + QStringLiteral("   Modified: ") +
-        FormatDateTime(replacing.lastWriteTime);
-    QString text = body;
+    QString text =
+        QCoreApplication::translate("Lodrex::FileHelpers",
+                                    "This folder already contains a file named %1\n\nWould you like "
+                                    "to replace the existing file: \nSize: %2   Modified: %3\n\nWith "
+                                    "this one:\nSize: %4   Modified: %5")
+            .arg(QFileInfo(ToFile).fileName(), QString::number(existing.size),
+                 FormatDateTime(existing.lastWriteTime), QString::number(replacing.size),
+                 FormatDateTime(replacing.lastWriteTime));
+    static const char* const alsoTexts[] = {
+        QT_TRANSLATE_N_NOOP("Lodrex::FileHelpers", "%1 is also the comment file of %2: replacing it "
+                                                   "replaces those pictures' comment too."),
+        QT_TRANSLATE_N_NOOP("Lodrex::FileHelpers", "%1 is also the XMP sidecar of %2: replacing it "
+                                                   "replaces those pictures' XMP sidecar too."),
+    };
     if (!sharedBy.isEmpty())
-        text +=
-            QStringLiteral("\n\n") + QFileInfo(ToFile).fileName() + QStringLiteral(" is also the ") + noun +
-            QStringLiteral(" of ") + sharedBy.join(QStringLiteral(", ")) +
-            QStringLiteral(": replacing it replaces ") +
-            (sharedBy.size() == 1 ? QStringLiteral("that picture's ") : QStringLiteral("those pictures' ")) +
-            (noun == QLatin1String("comment file") ? QStringLiteral("comment") : noun) +
-            QStringLiteral(" too.");
-    return questions.ask({text, QStringLiteral("Confirm File Replacement"), Buttons::YesNo,
-                          MessageIcon::Question, Answer::Yes});
+        text += QStringLiteral("\n\n") +
+                QCoreApplication::translate("Lodrex::FileHelpers", alsoTexts[sidecar ? 1 : 0], nullptr,
+                                            int(sharedBy.size()))
+                    .arg(QFileInfo(ToFile).fileName(), sharedBy.join(QStringLiteral(", ")));
+    return questions.ask({text,
+                          QCoreApplication::translate("Lodrex::FileHelpers", "Confirm File Replacement"),
+                          Buttons::YesNo, MessageIcon::Question, Answer::Yes});
 }
 
 bool FilesEqual(const QString& sFile1, const QString& sFile2) {

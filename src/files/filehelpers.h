@@ -13,10 +13,10 @@ enum class Answer;
 QString SizeText(qint64 length);
 
 // Asks whether the existing ToFile should be replaced by FromFile. Yes or No; Yes is the default.
-// sharedBy names the pictures whose comment file (or, as `noun` says, other companion) ToFile is,
-// and that would lose it.
+// sharedBy names the pictures whose comment file (or XMP sidecar, when `sidecar`) ToFile is, and
+// that would lose it.
 Answer ConfirmReplace(Questions& questions, const QString& FromFile, const QString& ToFile,
-                      const QStringList& sharedBy = {}, const QString& noun = QStringLiteral("comment file"));
+                      const QStringList& sharedBy = {}, bool sidecar = false);
 
 // True if both files hold the same bytes. A missing file makes them differ; a file that cannot be
 // read raises a FileSystemError (a failed read never counts as "equal").

@@ -6,6 +6,7 @@
 #include "runfolders.h"
 #include "workerpool.h"
 
+#include <QCoreApplication>
 #include <QFutureWatcher>
 #include <QHash>
 #include <QSet>
@@ -43,9 +44,10 @@ void flushCopies(const std::vector<std::pair<QString, quintptr>>& copies, std::v
     }
     std::erase_if(result.done, [&](quintptr id) { return failedIds.contains(id); });
     result.flushError =
-        QStringLiteral("These copies could not be written to disk and may be incomplete; their "
-                       "pictures stay checked:\n") +
-        why.join(QLatin1Char('\n'));
+        QCoreApplication::translate("Lodrex::FilesetRunner",
+                                    "These copies could not be written to disk and may be incomplete; their "
+                                    "pictures stay checked:") +
+        QLatin1Char('\n') + why.join(QLatin1Char('\n'));
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 #include "core/error.h"
 #include "core/fileops.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <cerrno>
@@ -105,21 +106,27 @@ QStringList FileTransaction::Whereabouts() const {
     const QString from = QDir::toNativeSeparators(fromFilename_);
     const QString to = QDir::toNativeSeparators(toFilename_);
     if (transactionType_ == TransactionType::Move || transactionType_ == TransactionType::MoveReplace)
-        lines.append(applied_ ? from + QStringLiteral(" is now ") + to
-                              : from + QStringLiteral(" is where it was"));
+        lines.append(
+            applied_
+                ? QCoreApplication::translate("Lodrex::FileTransaction", "%1 is now %2").arg(from, to)
+                : QCoreApplication::translate("Lodrex::FileTransaction", "%1 is where it was").arg(from));
     else if (applied_)
-        lines.append(QStringLiteral("A copy of ") + from + QStringLiteral(" is at ") + to);
+        lines.append(
+            QCoreApplication::translate("Lodrex::FileTransaction", "A copy of %1 is at %2").arg(from, to));
     if (!applied_ && leftAtTarget_)
-        lines.append(QStringLiteral("A copy of ") + from +
-                     QStringLiteral(" could not be deleted and was left as ") + to);
+        lines.append(QCoreApplication::translate("Lodrex::FileTransaction",
+                                                 "A copy of %1 could not be deleted and was left as %2")
+                         .arg(from, to));
     if (!tempFileName_.isEmpty())
-        lines.append(to + QStringLiteral(", which was to be replaced, is now ") +
-                     QDir::toNativeSeparators(tempFileName_));
+        lines.append(
+            QCoreApplication::translate("Lodrex::FileTransaction", "%1, which was to be replaced, is now %2")
+                .arg(to, QDir::toNativeSeparators(tempFileName_)));
     if (!leftAside_.isEmpty())
-        lines.append(to +
-                     QStringLiteral(", which was to be replaced, is where it was, but its set-aside name "
-                                    "could not be deleted and was left as ") +
-                     QDir::toNativeSeparators(leftAside_));
+        lines.append(QCoreApplication::translate(
+                         "Lodrex::FileTransaction",
+                         "%1, which was to be replaced, is where it was, but its set-aside name "
+                         "could not be deleted and was left as %2")
+                         .arg(to, QDir::toNativeSeparators(leftAside_)));
     return lines;
 }
 
@@ -145,7 +152,8 @@ void FileTransaction::SaveTemporary() {
     // Only a file is ever set aside: a folder of the target's name stays where it is.
     if (Fs::kind(toFilename_) == Fs::Kind::Folder)
         throw FileSystemError(
-            QStringLiteral("Cannot replace %1: it is a folder").arg(QDir::toNativeSeparators(toFilename_)),
+            QCoreApplication::translate("Lodrex::FileTransaction", "Cannot replace %1: it is a folder")
+                .arg(QDir::toNativeSeparators(toFilename_)),
             EISDIR);
     for (int n = 1;; ++n) {
         const QString candidate = SetAsideName(toFilename_, n);

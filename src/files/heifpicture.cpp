@@ -4,6 +4,7 @@
 #include "picturebufferpool.h"
 #include "picturedecoder.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
 #include <QtEndian>
@@ -41,10 +42,10 @@ constexpr int SquareSideLimit = 16384;
 static_assert(qint64(SquareSideLimit) * SquareSideLimit * 4 == qint64(DecodeLimitMB) * 1024 * 1024);
 
 [[noreturn]] void cannotLoad(const QString& path, const QString& reason) {
-    throw LodrexError(
-        QStringLiteral("Cannot load the picture %1: %2").arg(QFileInfo(path).fileName(), reason),
-        QFileInfo::exists(path) ? QStringLiteral("ImageFormatException")
-                                : QStringLiteral("FileNotFoundException"));
+    throw LodrexError(QCoreApplication::translate("Lodrex::Picture", "Cannot load the picture %1: %2")
+                          .arg(QFileInfo(path).fileName(), reason),
+                      QFileInfo::exists(path) ? QStringLiteral("ImageFormatException")
+                                              : QStringLiteral("FileNotFoundException"));
 }
 
 void check(const heif_error& error, const QString& path) {
@@ -63,7 +64,7 @@ Opened open(const QString& path) {
     std::call_once(once, [] { heif_init(nullptr); });
     Context context(heif_context_alloc());
     if (!context)
-        cannotLoad(path, QStringLiteral("out of memory"));
+        cannotLoad(path, QCoreApplication::translate("Lodrex::Picture", "out of memory"));
     check(heif_context_read_from_file(context.get(), QFile::encodeName(path).constData(), nullptr), path);
     heif_image_handle* primary = nullptr;
     check(heif_context_get_primary_image_handle(context.get(), &primary), path);
@@ -80,7 +81,7 @@ QImage decodeHandle(heif_context* context, const heif_image_handle* handle, cons
     const QSize size = shownSize(handle);
     checkDecodeLimit(size, path);
     if (size.isEmpty())
-        cannotLoad(path, QStringLiteral("the picture has no size"));
+        cannotLoad(path, QCoreApplication::translate("Lodrex::Picture", "the picture has no size"));
     // The sizes checked are those the boxes declare; a grid's tiles are put together at the size its
     // own data give, which a damaged file sets to anything. So no side of any picture libheif makes
     // (tiles are coded a little larger than they are shown) may reach the longest side declared or
@@ -104,7 +105,8 @@ QImage decodeHandle(heif_context* context, const heif_image_handle* handle, cons
     const int width = heif_image_get_primary_width(image.get());
     const int height = heif_image_get_primary_height(image.get());
     if (!pixels || width != size.width() || height != size.height())
-        cannotLoad(path, QStringLiteral("the decoded picture does not match its header"));
+        cannotLoad(path, QCoreApplication::translate("Lodrex::Picture",
+                                                     "the decoded picture does not match its header"));
 
     const QImage::Format format = alpha ? QImage::Format_ARGB32_Premultiplied : QImage::Format_RGB32;
     // Written into a buffer the display let go of where there is one: a fresh one costs more in page
@@ -114,7 +116,8 @@ QImage decodeHandle(heif_context* context, const heif_image_handle* handle, cons
         picture = QImage(size, format);
     if (picture.isNull())
         throw LodrexError(
-            QStringLiteral("Not enough memory to load the picture %1.").arg(QFileInfo(path).fileName()),
+            QCoreApplication::translate("Lodrex::Picture", "Not enough memory to load the picture %1.")
+                .arg(QFileInfo(path).fileName()),
             QStringLiteral("OutOfMemoryException"));
     const bool premultiplied = heif_image_handle_is_premultiplied_alpha(handle) != 0;
     for (int y = 0; y < height; ++y) {

@@ -5,6 +5,7 @@
 #include "core/posixfs.h"
 
 #include <QCollator>
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QLocale>
@@ -18,12 +19,13 @@
 namespace Lodrex {
 namespace {
 
-const QString NotFoundInParent = QStringLiteral("Error retrieving current directory information!");
+const char NotFoundInParent[] =
+    QT_TRANSLATE_NOOP("Lodrex::LodrexDirectory", "Error retrieving current directory information!");
 
 // How a failure to read a folder of the walk reads.
 QString folderFailure(const QString& folder, int err) {
-    return QStringLiteral("Cannot read folder ") + QDir::toNativeSeparators(folder) + QStringLiteral(": ") +
-           Posix::errorText(err, Posix::Subject::Folder);
+    return QCoreApplication::translate("Lodrex::LodrexDirectory", "Cannot read folder %1: %2")
+        .arg(QDir::toNativeSeparators(folder), Posix::errorText(err, Posix::Subject::Folder));
 }
 
 QString childPath(const QString& folder, const QString& name) {
@@ -133,7 +135,8 @@ int sign(int value) {
 
 LodrexDirectory::LodrexDirectory(const QString& path) {
     if (path.isEmpty())
-        throw ArgumentError(QStringLiteral("The folder path is empty."));
+        throw ArgumentError(
+            QCoreApplication::translate("Lodrex::LodrexDirectory", "The folder path is empty."));
     directory = QDir::cleanPath(QFileInfo(path).absoluteFilePath());
 }
 
@@ -186,9 +189,9 @@ QList<QFileInfo> LodrexDirectory::FileList(QString* note) const {
         return {};
     }
     if (note && leftOut > 0)
-        *note = leftOut == 1 ? QStringLiteral("1 picture left out: its name is not valid UTF-8")
-                             : QString::number(leftOut) +
-                                   QStringLiteral(" pictures left out: their names are not valid UTF-8");
+        *note = QCoreApplication::translate("Lodrex::LodrexDirectory",
+                                            "%n pictures left out: their names are not valid UTF-8", nullptr,
+                                            leftOut);
     QList<QFileInfo> result;
     result.reserve(std::accumulate(groups.cbegin(), groups.cend(), qsizetype(0),
                                    [](qsizetype n, const QList<QFileInfo>& g) { return n + g.size(); }));
@@ -223,7 +226,7 @@ std::shared_ptr<LodrexDirectory> LodrexDirectory::PrevDirectory() const {
     const qsizetype position = findSibling(*siblings, here);
     // Not among its siblings (gone, renamed): no step, since any guess could land on a wrong folder.
     if (position < 0)
-        throw ApplicationException(NotFoundInParent);
+        throw ApplicationException(QCoreApplication::translate("Lodrex::LodrexDirectory", NotFoundInParent));
     if (position == 0)
         return Step(parent);
     return DescendPreviousDirectory((*siblings)[position - 1]);
@@ -245,7 +248,8 @@ std::shared_ptr<LodrexDirectory> LodrexDirectory::MoveUpDirectory(const QString&
             continue;
         const qsizetype position = findSibling(siblings, current);
         if (position < 0)
-            throw ApplicationException(NotFoundInParent);
+            throw ApplicationException(
+                QCoreApplication::translate("Lodrex::LodrexDirectory", NotFoundInParent));
         if (position + 1 < siblings.size())
             return Step(siblings[position + 1]);
     }

@@ -11,6 +11,7 @@
 #include "runfolders.h"
 #include "transactiongroup.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QRegularExpression>
 #include <vector>
@@ -88,9 +89,11 @@ bool LodrexFileset::ValidNewname(const QString& newName) {
 
 std::optional<QString> LodrexFileset::NameRefusal(const QString& NewName) {
     if (NewName.contains(QLatin1Char('\\')) || NewName.contains(QLatin1Char('/')))
-        return QStringLiteral("You can't have a directory in the new name");
+        return QCoreApplication::translate("Lodrex::LodrexFileset",
+                                           "You can't have a directory in the new name");
     if (!ValidNewname(NewName))
-        return QStringLiteral("New name must start with a non blank character");
+        return QCoreApplication::translate("Lodrex::LodrexFileset",
+                                           "New name must start with a non blank character");
     return std::nullopt;
 }
 
@@ -140,15 +143,19 @@ namespace {
         reversalError = reversal;
     }
     if (!reversalError && failed.tempFileName().isEmpty())
-        throw ApplicationException(QStringLiteral("Error processing file ") + relatedFile, failure);
+        throw ApplicationException(
+            QCoreApplication::translate("Lodrex::LodrexFileset", "Error processing file %1").arg(relatedFile),
+            failure);
     QStringList where;
     for (const FileTransaction& transaction : done.transactions())
         where += transaction.Whereabouts();
     where += failed.Whereabouts();
     throw ApplicationException(
-        QStringLiteral("There was an error processing file ") + relatedFile +
-            QStringLiteral(". \nError recovery also failed. The files are now here:\n") +
-            where.join(QLatin1Char('\n')) + QLatin1Char('\n'),
+        QCoreApplication::translate("Lodrex::LodrexFileset",
+                                    "There was an error processing file %1. \nError recovery also failed. "
+                                    "The files are now here:")
+                .arg(relatedFile) +
+            QLatin1Char('\n') + where.join(QLatin1Char('\n')) + QLatin1Char('\n'),
         reversalError ? *reversalError : failure);
 }
 
@@ -168,11 +175,21 @@ QStringList picturesSharing(const QString& toFile, CompanionKind kind) {
 }
 
 [[noreturn]] void refuseFolder(const Companion& related, const QString& target, bool move) {
-    throw ApplicationException(QStringLiteral("The %1 %2 cannot go to %3: a folder of that name is "
-                                              "there. Nothing was %4.")
-                                   .arg(companionNoun(related.kind), QFileInfo(related.path).fileName(),
-                                        QDir::toNativeSeparators(target),
-                                        move ? QStringLiteral("moved") : QStringLiteral("copied")));
+    // Whole sentences per companion and operation, so that a translation can order its words.
+    static const char* const texts[][2] = {
+        {QT_TRANSLATE_NOOP("Lodrex::LodrexFileset", "The comment file %1 cannot go to %2: a folder of that "
+                                                    "name is there. Nothing was moved."),
+         QT_TRANSLATE_NOOP("Lodrex::LodrexFileset", "The comment file %1 cannot go to %2: a folder of that "
+                                                    "name is there. Nothing was copied.")},
+        {QT_TRANSLATE_NOOP("Lodrex::LodrexFileset", "The XMP sidecar %1 cannot go to %2: a folder of that "
+                                                    "name is there. Nothing was moved."),
+         QT_TRANSLATE_NOOP("Lodrex::LodrexFileset", "The XMP sidecar %1 cannot go to %2: a folder of that "
+                                                    "name is there. Nothing was copied.")},
+    };
+    const char* text = texts[related.kind == CompanionKind::Comment ? 0 : 1][move ? 0 : 1];
+    throw ApplicationException(
+        QCoreApplication::translate("Lodrex::LodrexFileset", text)
+            .arg(QFileInfo(related.path).fileName(), QDir::toNativeSeparators(target)));
 }
 
 } // namespace
@@ -220,9 +237,10 @@ TransferOutcome LodrexFileset::MoveOrCopy(bool move, const QString& toFile, Ques
                     transaction.Perform(Type::Move);
             } else if (!FilesEqual(relatedFile, target)) {
                 if (ConfirmReplace(questions, relatedFile, target, picturesSharing(toFile, related[i].kind),
-                                   companionNoun(related[i].kind)) != Answer::Yes)
-                    throw ApplicationException(QStringLiteral("Duplicate file: ") +
-                                               QFileInfo(target).fileName());
+                                   related[i].kind != CompanionKind::Comment) != Answer::Yes)
+                    throw ApplicationException(
+                        QCoreApplication::translate("Lodrex::LodrexFileset", "Duplicate file: %1")
+                            .arg(QFileInfo(target).fileName()));
                 transaction.Perform(keepSource ? Type::CopyReplace : Type::MoveReplace);
             } else if (!keepSource) {
                 transaction.Perform(Type::MoveReplace);
@@ -237,8 +255,9 @@ TransferOutcome LodrexFileset::MoveOrCopy(bool move, const QString& toFile, Ques
     // be deleted, which then stays under its set-aside name and the outcome says so.
     done.complete([&outcome](const FileTransaction& transaction, const LodrexError& e) {
         outcome.kept.append(
-            QStringLiteral("%1 was replaced, but the file it replaced could not be deleted and "
-                           "was kept as %2.\n%3")
+            QCoreApplication::translate("Lodrex::LodrexFileset",
+                                        "%1 was replaced, but the file it replaced could not be deleted and "
+                                        "was kept as %2.\n%3")
                 .arg(QFileInfo(transaction.toFilename()).fileName(),
                      QDir::toNativeSeparators(transaction.tempFileName()), e.message()));
     });
@@ -277,7 +296,10 @@ void LodrexFileset::Delete(RunFolders* run) {
         try {
             Fs::removeFile(related[i].path);
         } catch (const LodrexError& e) {
-            throw ApplicationException(QStringLiteral("Error deleting file ") + related[i].path, e);
+            throw ApplicationException(
+                QCoreApplication::translate("Lodrex::LodrexFileset", "Error deleting file %1")
+                    .arg(related[i].path),
+                e);
         }
     }
 }
@@ -302,17 +324,19 @@ void LodrexFileset::MoveToTrash(RunFolders* run) {
                     Trash::restore(*it);
                 } catch (const LodrexError& reversal) {
                     throw ApplicationException(
-                        QStringLiteral("There was an error moving %1 to the Trash:\n%2\nError recovery also "
-                                       "failed: %3 is in the Trash, from where the file manager can "
-                                       "restore it.\n")
+                        QCoreApplication::translate("Lodrex::LodrexFileset",
+                                                    "There was an error moving %1 to the Trash:\n%2\nError "
+                                                    "recovery also failed: %3 is in the Trash, from "
+                                                    "where the file manager can restore it.\n")
                             .arg(QDir::toNativeSeparators(file), failure.message(),
                                  QDir::toNativeSeparators(it->original)),
                         reversal);
                 }
             }
-            throw ApplicationException(QStringLiteral("Error moving file ") + QDir::toNativeSeparators(file) +
-                                           QStringLiteral(" to the Trash"),
-                                       failure);
+            throw ApplicationException(
+                QCoreApplication::translate("Lodrex::LodrexFileset", "Error moving file %1 to the Trash")
+                    .arg(QDir::toNativeSeparators(file)),
+                failure);
         }
     }
 }

@@ -3,6 +3,7 @@
 #include "companions.h"
 #include "objectlock.h"
 
+#include <QCoreApplication>
 #include <QDateTime>
 #include <QFileInfo>
 #include <QImage>
@@ -38,7 +39,9 @@ struct TransferOutcome {
 
     // The warning about the kept files, for the caller to show; empty when none was kept.
     QString keptText() const { return kept.join(QStringLiteral("\n\n")); }
-    static QString keptCaption() { return QStringLiteral("Replaced file kept"); }
+    static QString keptCaption() {
+        return QCoreApplication::translate("Lodrex::LodrexFileset", "Replaced file kept");
+    }
 };
 
 // One picture in a folder and its companions: its comment file (same base name, extension .txt)

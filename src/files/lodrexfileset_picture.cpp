@@ -13,6 +13,7 @@
 #include "picturetypes.h"
 #include "thumbnailcache.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
 #include <QPainter>
@@ -128,7 +129,8 @@ QImage LodrexFileset::DecodeUpright(const QString& path, PictureBufferPool* pool
     const std::optional<PropertyItems> items = LoadPropertyItems(path, false);
     // Never cached turned the wrong way: the picture is decoded again when it is wanted.
     if (!items)
-        throw LodrexError(QStringLiteral("Cannot load the picture %1: it changed while it was read")
+        throw LodrexError(QCoreApplication::translate(
+                              "Lodrex::Picture", "Cannot load the picture %1: it changed while it was read")
                               .arg(QFileInfo(path).fileName()),
                           QStringLiteral("IOException"));
     if (items->degrees != 0) {
@@ -252,8 +254,9 @@ QImage LodrexFileset::ThumbnailSource(const QString& path, const QImage& cached,
     const std::optional<ThumbnailCache::Original> original = ThumbnailCache::describe(path);
     const std::optional<PropertyItems> items = LoadPropertyItems(path, false);
     if (!items)
-        throw LodrexError(QStringLiteral("Cannot read the picture details of ") + path,
-                          QStringLiteral("IOException"));
+        throw LodrexError(
+            QCoreApplication::translate("Lodrex::Picture", "Cannot read the picture details of %1").arg(path),
+            QStringLiteral("IOException"));
     const int degrees = items->degrees;
     const bool quarter = degrees == 90 || degrees == 270;
     // The desktop's thumbnailers apply a mirrored orientation too, and this program never mirrors a

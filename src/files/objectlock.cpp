@@ -2,6 +2,8 @@
 
 #include "core/error.h"
 
+#include <QCoreApplication>
+
 #include <chrono>
 
 namespace Lodrex {
@@ -40,7 +42,8 @@ void ObjectLock::Lock() {
     if (!timeout_) {
         object_.mutex_.lock();
     } else if (!object_.mutex_.try_lock_for(std::chrono::milliseconds(*timeout_))) {
-        throw ApplicationException(QStringLiteral("Failed to obtain lock within specified time"));
+        throw ApplicationException(
+            QCoreApplication::translate("Lodrex::ObjectLock", "Failed to obtain lock within specified time"));
     }
     held_ = true;
 }

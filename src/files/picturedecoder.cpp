@@ -7,6 +7,7 @@
 #include "picturetypes.h"
 
 #include <QBuffer>
+#include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
 #include <QImageReader>
@@ -28,7 +29,8 @@ void initialiseDecoding() {
 
 [[noreturn]] void outOfMemory(const QString& path) {
     throw LodrexError(
-        QStringLiteral("Not enough memory to load the picture %1.").arg(QFileInfo(path).fileName()),
+        QCoreApplication::translate("Lodrex::Picture", "Not enough memory to load the picture %1.")
+            .arg(QFileInfo(path).fileName()),
         QStringLiteral("OutOfMemoryException"));
 }
 
@@ -39,9 +41,9 @@ bool beyondDecodeLimit(QSize stored) {
 
 void refuseMetadata(const QString& path) {
     if (const std::optional<QString> why = metadataRefusal(path))
-        throw LodrexError(
-            QStringLiteral("Cannot load the picture %1: %2").arg(QFileInfo(path).fileName(), *why),
-            QStringLiteral("ImageFormatException"));
+        throw LodrexError(QCoreApplication::translate("Lodrex::Picture", "Cannot load the picture %1: %2")
+                              .arg(QFileInfo(path).fileName(), *why),
+                          QStringLiteral("ImageFormatException"));
 }
 
 // Walks the chunks of a PNG (after its signature) by their headers alone, reading a small window of
@@ -69,9 +71,11 @@ std::optional<QString> pngMetadataRefusal(QFile& file) {
         // reads in small pieces, so a picture cut short in them is left to it.
         if (type[0] & 0x20) {
             if (end > size)
-                return QStringLiteral("a metadata chunk claims more than the file holds");
+                return QCoreApplication::translate("Lodrex::Picture",
+                                                   "a metadata chunk claims more than the file holds");
             if (length > quint32(MetadataLimitMB) * 1024 * 1024)
-                return QStringLiteral("a metadata chunk is larger than %1 MB").arg(MetadataLimitMB);
+                return QCoreApplication::translate("Lodrex::Picture", "a metadata chunk is larger than %1 MB")
+                    .arg(MetadataLimitMB);
         }
         pos = end;
     }
@@ -79,7 +83,7 @@ std::optional<QString> pngMetadataRefusal(QFile& file) {
 }
 
 [[noreturn]] void cannotLoad(const QString& path, const QImageReader& reader) {
-    throw LodrexError(QStringLiteral("Cannot load the picture %1: %2")
+    throw LodrexError(QCoreApplication::translate("Lodrex::Picture", "Cannot load the picture %1: %2")
                           .arg(QFileInfo(path).fileName(), reader.errorString()),
                       reader.error() == QImageReader::FileNotFoundError
                           ? QStringLiteral("FileNotFoundException")
@@ -148,7 +152,8 @@ QImage decodeRawPreview(const QString& path, const EmbeddedPreviews& previews, c
     }
     if (failure)
         throw *failure;
-    throw LodrexError(QStringLiteral("Cannot load the picture %1: the file holds no preview")
+    throw LodrexError(QCoreApplication::translate("Lodrex::Picture",
+                                                  "Cannot load the picture %1: the file holds no preview")
                           .arg(QFileInfo(path).fileName()),
                       QStringLiteral("ImageFormatException"));
 }
@@ -310,8 +315,9 @@ ReducedPicture decodeJpegReduced(const QString& path, const std::function<QSize(
 QImage turnPicture(const QImage& picture, int degrees) {
     QImage turned = picture.transformed(QTransform().rotate(degrees));
     if (turned.isNull() && !picture.isNull())
-        throw LodrexError(QStringLiteral("Not enough memory to turn the picture."),
-                          QStringLiteral("OutOfMemoryException"));
+        throw LodrexError(
+            QCoreApplication::translate("Lodrex::Picture", "Not enough memory to turn the picture."),
+            QStringLiteral("OutOfMemoryException"));
     return turned;
 }
 

@@ -7,6 +7,7 @@
 #include "lodrexfileset.h"
 #include "runfolders.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QSet>
@@ -20,16 +21,36 @@ QString shown(const QString& path) {
     return QDir::toNativeSeparators(path);
 }
 
-QString actionName(UndoKind kind) {
-    switch (kind) {
-    case UndoKind::Rename:
-        return QStringLiteral("rename");
-    case UndoKind::BulkRename:
-        return QStringLiteral("bulk rename");
-    case UndoKind::Move:
-        return QStringLiteral("move");
-    }
-    return {};
+enum class Since { NotExamined, Changed, NewComment, NewSidecar };
+
+// Whole sentences per action, so that a translation can place and inflect the action's name.
+QString sinceText(UndoKind kind, Since what) {
+    static const char* const texts[][4] = {
+        {QT_TRANSLATE_NOOP("Lodrex::RenameUndo", "%1 could not be examined after the rename."),
+         QT_TRANSLATE_NOOP("Lodrex::RenameUndo", "%1 was changed since the rename."),
+         QT_TRANSLATE_NOOP("Lodrex::RenameUndo",
+                           "The comment file %1 is new since the rename and would go along with %2."),
+         QT_TRANSLATE_NOOP("Lodrex::RenameUndo",
+                           "The XMP sidecar %1 is new since the rename and would go along with %2.")},
+        {QT_TRANSLATE_NOOP("Lodrex::RenameUndo", "%1 could not be examined after the bulk rename."),
+         QT_TRANSLATE_NOOP("Lodrex::RenameUndo", "%1 was changed since the bulk rename."),
+         QT_TRANSLATE_NOOP("Lodrex::RenameUndo",
+                           "The comment file %1 is new since the bulk rename and would go along with %2."),
+         QT_TRANSLATE_NOOP("Lodrex::RenameUndo",
+                           "The XMP sidecar %1 is new since the bulk rename and would go along with %2.")},
+        {QT_TRANSLATE_NOOP("Lodrex::RenameUndo", "%1 could not be examined after the move."),
+         QT_TRANSLATE_NOOP("Lodrex::RenameUndo", "%1 was changed since the move."),
+         QT_TRANSLATE_NOOP("Lodrex::RenameUndo",
+                           "The comment file %1 is new since the move and would go along with %2."),
+         QT_TRANSLATE_NOOP("Lodrex::RenameUndo",
+                           "The XMP sidecar %1 is new since the move and would go along with %2.")},
+    };
+    const int row = kind == UndoKind::Rename ? 0 : kind == UndoKind::BulkRename ? 1 : 2;
+    return QCoreApplication::translate("Lodrex::RenameUndo", texts[row][int(what)]);
+}
+
+QString nothingUndone() {
+    return QLatin1Char('\n') + QCoreApplication::translate("Lodrex::RenameUndo", "Nothing was undone.");
 }
 
 // Something other than the file itself (which a case-only rename may see under both spellings)
@@ -160,13 +181,12 @@ void RenameUndo::forgetIfTouches(const QStringList& paths) {
 }
 
 QString RenameUndo::check(RunFolders* run) const {
-    const QString action = actionName(kind_);
     // Free by the index: not there in any spelling as the folder stood when first looked at.
     auto freeByIndex = [run](const QString& name) {
         const FolderIndex* index = run ? run->index(QFileInfo(name).absolutePath(), false) : nullptr;
         return index && !index->containsAnySpelling(name);
     };
-    const QString nothing = QStringLiteral("\nNothing was undone.");
+    const QString nothing = nothingUndone();
     // The steps go back last first: a name one of them gives up is free for the steps after it, a
     // name one of them takes is not.
     QSet<QString> freed, taken;
@@ -177,13 +197,12 @@ QString RenameUndo::check(RunFolders* run) const {
                                  const std::optional<FileIdentity>& recorded) -> QString {
                 const std::optional<FileIdentity> now = FileIdentity::of(path);
                 if (!now)
-                    return shown(path) + QStringLiteral(" is no longer there.");
+                    return QCoreApplication::translate("Lodrex::RenameUndo", "%1 is no longer there.")
+                        .arg(shown(path));
                 if (!recorded)
-                    return shown(path) + QStringLiteral(" could not be examined after the ") + action +
-                           QStringLiteral(".");
+                    return sinceText(kind_, Since::NotExamined).arg(shown(path));
                 if (*now != *recorded)
-                    return shown(path) + QStringLiteral(" was changed since the ") + action +
-                           QStringLiteral(".");
+                    return sinceText(kind_, Since::Changed).arg(shown(path));
                 return {};
             };
             auto takenAgain = [&](const QString& name, const QString& file) {
@@ -193,25 +212,23 @@ QString RenameUndo::check(RunFolders* run) const {
             if (const QString why = unchanged(step.newPicture, step.picture); !why.isEmpty())
                 return why + nothing;
             if (takenAgain(step.oldPicture, step.newPicture))
-                return QStringLiteral("The name ") + shown(step.oldPicture) +
-                       QStringLiteral(" is taken again.") + nothing;
+                return QCoreApplication::translate("Lodrex::RenameUndo", "The name %1 is taken again.")
+                           .arg(shown(step.oldPicture)) +
+                       nothing;
             const QString commentHere = LodrexFileset::CommentFileFor(step.newPicture);
             if (step.newComment.isEmpty()) {
                 // The file set's move takes the comment file beside the picture with it.
                 if (taken.contains(commentHere) ||
                     (!freed.contains(commentHere) && !freeByIndex(commentHere) &&
                      Fs::kind(commentHere) == Fs::Kind::File))
-                    return QStringLiteral("The comment file ") + shown(commentHere) +
-                           QStringLiteral(" is new since the ") + action +
-                           QStringLiteral(" and would go along with ") + shown(step.newPicture) +
-                           QStringLiteral(".") + nothing;
+                    return sinceText(kind_, Since::NewComment)
+                               .arg(shown(commentHere), shown(step.newPicture)) +
+                           nothing;
             }
             // So it does with every sidecar beside it, as the undo's move would find them then.
             if (const QString sidecar = newSidecar(step, taken, freed, run); !sidecar.isEmpty())
-                return QStringLiteral("The XMP sidecar ") + shown(sidecar) +
-                       QStringLiteral(" is new since the ") + action +
-                       QStringLiteral(" and would go along with ") + shown(step.newPicture) +
-                       QStringLiteral(".") + nothing;
+                return sinceText(kind_, Since::NewSidecar).arg(shown(sidecar), shown(step.newPicture)) +
+                       nothing;
             const std::vector<UndoCompanion> companions = step.companions();
             for (const UndoCompanion& companion : companions) {
                 if (const QString why = unchanged(companion.newPath, companion.identity); !why.isEmpty())
@@ -219,13 +236,15 @@ QString RenameUndo::check(RunFolders* run) const {
                 if (companion.copied) {
                     // The copy goes back onto the shared file, which must still say the same.
                     if (!Fs::exists(companion.oldPath))
-                        return shown(companion.oldPath) + QStringLiteral(" is no longer there.") + nothing;
+                        return QCoreApplication::translate("Lodrex::RenameUndo", "%1 is no longer there.")
+                                   .arg(shown(companion.oldPath)) +
+                               nothing;
                     if (!Fs::sameContent(companion.oldPath, companion.newPath))
-                        return shown(companion.oldPath) + QStringLiteral(" was changed since the ") + action +
-                               QStringLiteral(".") + nothing;
+                        return sinceText(kind_, Since::Changed).arg(shown(companion.oldPath)) + nothing;
                 } else if (takenAgain(companion.oldPath, companion.newPath)) {
-                    return QStringLiteral("The name ") + shown(companion.oldPath) +
-                           QStringLiteral(" is taken again.") + nothing;
+                    return QCoreApplication::translate("Lodrex::RenameUndo", "The name %1 is taken again.")
+                               .arg(shown(companion.oldPath)) +
+                           nothing;
                 }
             }
             QStringList olds{step.oldPicture}, news{step.newPicture};
@@ -271,8 +290,9 @@ RenameUndo::Outcome RenameUndo::undo(Questions& questions, const Resolve& resolv
             note(file->Move(it->oldPicture, questions, &run));
             done.push_back({&*it, std::move(file)});
         } catch (const LodrexError& e) {
-            outcome.message = QStringLiteral("Could not put back ") + shown(it->oldPicture) +
-                              QStringLiteral(":\n") + e.userText();
+            outcome.message = QCoreApplication::translate("Lodrex::RenameUndo", "Could not put back %1:")
+                                  .arg(shown(it->oldPicture)) +
+                              QLatin1Char('\n') + e.userText();
             // The files put back so far go forward again, newest first, so that the user is left
             // with the state before the undo.
             QStringList stuck;
@@ -284,7 +304,7 @@ RenameUndo::Outcome RenameUndo::undo(Questions& questions, const Resolve& resolv
                 }
             }
             if (stuck.isEmpty()) {
-                outcome.message += QStringLiteral("\nNothing was undone.");
+                outcome.message += nothingUndone();
                 // A move back across file systems makes new files: the record follows them.
                 for (UndoStep& step : steps_) {
                     step.picture = FileIdentity::of(step.newPicture);
@@ -295,9 +315,12 @@ RenameUndo::Outcome RenameUndo::undo(Questions& questions, const Resolve& resolv
                 }
             } else {
                 outcome.unchanged = false;
-                outcome.message += QStringLiteral("\nSome of the files put back before it could not go to "
-                                                  "where they were again:\n") +
-                                   stuck.join(QLatin1Char('\n'));
+                outcome.message +=
+                    QLatin1Char('\n') +
+                    QCoreApplication::translate("Lodrex::RenameUndo",
+                                                "Some of the files put back before it could not go to "
+                                                "where they were again:") +
+                    QLatin1Char('\n') + stuck.join(QLatin1Char('\n'));
                 clear();
             }
             return outcome;

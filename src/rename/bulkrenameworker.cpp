@@ -66,12 +66,12 @@ FilesetRun BulkRenameWork::run(std::function<void(int)> progress,
         }
     };
     run.retryCaption = [s = state](const FilesetWork& work) {
-        QString caption =
-            QCoreApplication::translate("Lodrex::BulkRename", "Error renaming ") + work.fileset->Name();
         // A name that could not even be made (a counter at the end of its range) has no target.
         if (const std::optional<QString> name = s->target(*work.fileset))
-            caption += QCoreApplication::translate("Lodrex::BulkRename", " to ") + *name;
-        return caption;
+            return QCoreApplication::translate("Lodrex::BulkRename", "Error renaming %1 to %2")
+                .arg(work.fileset->Name(), *name);
+        return QCoreApplication::translate("Lodrex::BulkRename", "Error renaming %1")
+            .arg(work.fileset->Name());
     };
     return run;
 }

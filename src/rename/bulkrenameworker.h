@@ -52,7 +52,7 @@ public:
     ~BulkRenameWork();
 
     // The run for runFilesets: progress after every picture, the retry question titled
-    // "Error renaming " + old name + " to " + new name.
+    // "Error renaming <old name> to <new name>".
     FilesetRun run(std::function<void(int)> progress, std::shared_ptr<const std::atomic<bool>> cancelFlag);
 
     // Stores the auto-number's state when the pattern has one (a cancelled run too), and gives the

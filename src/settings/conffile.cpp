@@ -4,6 +4,7 @@
 #include "core/fileops.h"
 #include "core/posixerror.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QLockFile>
@@ -172,19 +173,23 @@ public:
         // Only a regular file holds settings: a FIFO would keep the read waiting, a device would
         // never end it, and a folder is no file to replace.
         if (info.isDir())
-            throw FileSystemError(QStringLiteral("Cannot read ") + nativePath(path_) +
-                                      QStringLiteral(": it is a folder"),
-                                  EISDIR);
+            throw FileSystemError(
+                QCoreApplication::translate("Lodrex::ConfFile", "Cannot read %1: it is a folder")
+                    .arg(nativePath(path_)),
+                EISDIR);
         if (info.exists() && !info.isFile())
-            throw FileSystemError(QStringLiteral("Cannot read ") + nativePath(path_) +
-                                      QStringLiteral(": it is not a regular file"),
-                                  EINVAL);
+            throw FileSystemError(
+                QCoreApplication::translate("Lodrex::ConfFile", "Cannot read %1: it is not a regular file")
+                    .arg(nativePath(path_)),
+                EINVAL);
         // Settings take a few kilobytes: anything this large is some other file, and reading it at
         // every start would stall the window.
         if (info.size() > maxStoreBytes)
-            throw FileSystemError(QStringLiteral("Cannot read ") + nativePath(path_) +
-                                      QStringLiteral(": it is too large for a settings file"),
-                                  EFBIG);
+            throw FileSystemError(
+                QCoreApplication::translate("Lodrex::ConfFile",
+                                            "Cannot read %1: it is too large for a settings file")
+                    .arg(nativePath(path_)),
+                EFBIG);
         QByteArray content;
         try {
             content = Fs::readFile(path_);
@@ -200,9 +205,11 @@ public:
         if (!content.isEmpty() && isBinary(content) &&
             std::none_of(values.cbegin(), values.cend(),
                          [](const StoredValue& v) { return v.type != StoredValue::Type::Other; }))
-            throw FileSystemError(QStringLiteral("Cannot read ") + nativePath(path_) +
-                                      QStringLiteral(": it holds binary data, not settings"),
-                                  EINVAL);
+            throw FileSystemError(
+                QCoreApplication::translate("Lodrex::ConfFile",
+                                            "Cannot read %1: it holds binary data, not settings")
+                    .arg(nativePath(path_)),
+                EINVAL);
         return values;
     }
 
@@ -215,14 +222,15 @@ public:
         const QString folder = QFileInfo(path_).absolutePath();
         if (!QDir().mkpath(folder)) {
             const int err = errno ? errno : EIO;
-            throw FileSystemError(QStringLiteral("Cannot create the folder ") + nativePath(folder) +
-                                      QStringLiteral(": ") + Posix::systemText(err),
-                                  err);
+            throw FileSystemError(
+                QCoreApplication::translate("Lodrex::ConfFile", "Cannot create the folder %1: %2")
+                    .arg(nativePath(folder), Posix::systemText(err)),
+                err);
         }
         QLockFile lock(path_ + QStringLiteral(".lock"));
         if (!lock.tryLock(lockWaitMs))
-            throw ApplicationException(QStringLiteral("Cannot lock ") + nativePath(path_) +
-                                       QStringLiteral(": ") + whyNoLock(lock.error(), folder));
+            throw ApplicationException(QCoreApplication::translate("Lodrex::ConfFile", "Cannot lock %1: %2")
+                                           .arg(nativePath(path_), whyNoLock(lock.error(), folder)));
 
         // Re-read under the lock: only what this handle changed overrides what others saved.
         StoredValues merged = load();
@@ -240,14 +248,15 @@ private:
     static QString whyNoLock(QLockFile::LockError error, const QString& folder) {
         switch (error) {
         case QLockFile::LockFailedError:
-            return QStringLiteral("another program is saving the settings and does not finish");
+            return QCoreApplication::translate("Lodrex::ConfFile",
+                                               "another program is saving the settings and does not finish");
         case QLockFile::PermissionError:
-            return QStringLiteral("access to the folder is denied");
+            return QCoreApplication::translate("Lodrex::ConfFile", "access to the folder is denied");
         default:
             // QLockFile gives no reason; a full disk is the usual one.
             if (QStorageInfo(folder).bytesAvailable() == 0)
-                return QStringLiteral("the disk is full");
-            return QStringLiteral("the lock file cannot be written");
+                return QCoreApplication::translate("Lodrex::ConfFile", "the disk is full");
+            return QCoreApplication::translate("Lodrex::ConfFile", "the lock file cannot be written");
         }
     }
 

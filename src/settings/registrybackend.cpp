@@ -2,6 +2,7 @@
 
 #include "core/error.h"
 
+#include <QCoreApplication>
 #include <QSettings>
 
 namespace Lodrex::Registry {
@@ -47,7 +48,9 @@ public:
             }
             key.sync();
             if (key.status() != QSettings::NoError)
-                throw ApplicationException(QStringLiteral("Cannot write to the registry key ") + keyPath_);
+                throw ApplicationException(
+                    QCoreApplication::translate("Lodrex::Registry", "Cannot write to the registry key %1")
+                        .arg(keyPath_));
         }
         return load();
     }

@@ -2,6 +2,7 @@
 
 #include "settings/settingsbackend.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QMutex>
 #include <QtDebug>
@@ -17,22 +18,21 @@ QString currentOverride() {
     return overridePath;
 }
 
-QString typeName(StoredValue::Type type) {
-    switch (type) {
-    case StoredValue::Type::Text:
-        return QStringLiteral("text");
-    case StoredValue::Type::Integer:
-        return QStringLiteral("a 32-bit number");
-    case StoredValue::Type::Other:
-        break;
-    }
-    return QStringLiteral("neither text nor a 32-bit number");
-}
-
+// Whole sentences per pair of types, so that a translation can inflect the types' names.
 [[noreturn]] void mismatch(const QString& name, const StoredValue& stored, StoredValue::Type wanted) {
-    throw SettingTypeError(QStringLiteral("The setting ") + name + QStringLiteral(" is ") +
-                           typeName(stored.type) + QStringLiteral(", not ") + typeName(wanted) +
-                           QLatin1Char('.'));
+    using Type = StoredValue::Type;
+    const char* text = nullptr;
+    if (stored.type == Type::Text)
+        text = QT_TRANSLATE_NOOP("Lodrex::SettingsStore", "The setting %1 is text, not a 32-bit number.");
+    else if (stored.type == Type::Integer)
+        text = QT_TRANSLATE_NOOP("Lodrex::SettingsStore", "The setting %1 is a 32-bit number, not text.");
+    else if (wanted == Type::Text)
+        text = QT_TRANSLATE_NOOP("Lodrex::SettingsStore",
+                                 "The setting %1 is neither text nor a 32-bit number, not text.");
+    else
+        text = QT_TRANSLATE_NOOP("Lodrex::SettingsStore",
+                                 "The setting %1 is neither text nor a 32-bit number, not a 32-bit number.");
+    throw SettingTypeError(QCoreApplication::translate("Lodrex::SettingsStore", text).arg(name));
 }
 
 QString historyName(const Settings::HistorySetting& h, int index) {
@@ -95,8 +95,9 @@ std::optional<SettingValue> SettingsStore::read(const QString& name) const {
     case StoredValue::Type::Other:
         break;
     }
-    throw SettingTypeError(QStringLiteral("The setting ") + name + QStringLiteral(" is ") +
-                           typeName(v->type) + QLatin1Char('.'));
+    throw SettingTypeError(QCoreApplication::translate("Lodrex::SettingsStore",
+                                                       "The setting %1 is neither text nor a 32-bit number.")
+                               .arg(name));
 }
 
 std::optional<QString> SettingsStore::readText(const QString& name) const {
@@ -191,19 +192,21 @@ void SettingsStore::reload() {
     try {
         d_->values = d_->backend->load();
     } catch (const LodrexError& e) {
-        throw ApplicationException(QStringLiteral("The settings could not be read from ") +
-                                       QDir::toNativeSeparators(d_->backend->location()) + QLatin1Char('.'),
-                                   e);
+        throw ApplicationException(
+            QCoreApplication::translate("Lodrex::SettingsStore", "The settings could not be read from %1.")
+                .arg(QDir::toNativeSeparators(d_->backend->location())),
+            e);
     }
 }
 
 void SettingsStore::sync() {
     if (d_->readError) {
         d_->changes.clear();
-        throw ApplicationException(QStringLiteral("The settings were not saved to ") +
-                                       QDir::toNativeSeparators(d_->backend->location()) +
-                                       QStringLiteral(", since they could not be read."),
-                                   *d_->readError);
+        throw ApplicationException(
+            QCoreApplication::translate("Lodrex::SettingsStore",
+                                        "The settings were not saved to %1, since they could not be read.")
+                .arg(QDir::toNativeSeparators(d_->backend->location())),
+            *d_->readError);
     }
     if (d_->changes.isEmpty()) {
         reload();
@@ -213,9 +216,10 @@ void SettingsStore::sync() {
         d_->values = d_->backend->save(d_->changes);
     } catch (const LodrexError& e) {
         d_->changes.clear();
-        throw ApplicationException(QStringLiteral("The settings could not be saved to ") +
-                                       QDir::toNativeSeparators(d_->backend->location()) + QLatin1Char('.'),
-                                   e);
+        throw ApplicationException(
+            QCoreApplication::translate("Lodrex::SettingsStore", "The settings could not be saved to %1.")
+                .arg(QDir::toNativeSeparators(d_->backend->location())),
+            e);
     }
     d_->changes.clear();
 }
