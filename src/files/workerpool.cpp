@@ -2,9 +2,28 @@
 
 #include "core/desktop.h"
 
+#include <QThread>
 #include <QThreadPool>
+#include <algorithm>
+#include <condition_variable>
+#include <mutex>
 
 namespace Lodrex {
+
+namespace {
+
+struct Foreground {
+    std::mutex mutex;
+    std::condition_variable idle;
+    int held = 0;
+};
+
+Foreground& foreground() {
+    static Foreground f;
+    return f;
+}
+
+} // namespace
 
 QThreadPool* workerPool() {
     static QThreadPool* pool = [] {
@@ -20,8 +39,10 @@ QThreadPool* workerPool() {
 QThreadPool* backgroundPool() {
     static QThreadPool* pool = [] {
         auto* p = new QThreadPool;
-        p->setMaxThreadCount(1);
-        // Kept alive between folders: its lowered priority cannot be raised again without privileges.
+        // More threads than cores would only take turns; past four the disk, not the cores, limits.
+        p->setMaxThreadCount(std::clamp(QThread::idealThreadCount(), 1, 4));
+        // Kept alive between folders: their lowered priority cannot be raised again without
+        // privileges.
         p->setExpiryTimeout(-1);
         return p;
     }();
@@ -30,6 +51,27 @@ QThreadPool* backgroundPool() {
 
 void makeCurrentThreadBackground() {
     Desktop::lowerCurrentThreadPriority();
+}
+
+ForegroundWork::ForegroundWork() {
+    Foreground& f = foreground();
+    std::lock_guard lock(f.mutex);
+    ++f.held;
+}
+
+ForegroundWork::~ForegroundWork() {
+    Foreground& f = foreground();
+    {
+        std::lock_guard lock(f.mutex);
+        --f.held;
+    }
+    f.idle.notify_all();
+}
+
+void waitForForegroundWork() {
+    Foreground& f = foreground();
+    std::unique_lock lock(f.mutex);
+    f.idle.wait(lock, [&f] { return f.held == 0; });
 }
 
 } // namespace Lodrex

@@ -10,11 +10,25 @@ namespace Lodrex {
 // global thread for a whole decode would stall the window's painting until it finishes.
 QThreadPool* workerPool();
 
-// One thread for background work nobody waits for (thumbnails). Its work runs at the lowest CPU
-// priority, so browsing keeps its speed while the chain runs.
+// Threads for background work nobody waits for (thumbnails), one per core and at most four. Their
+// work runs at the lowest CPU priority, so browsing keeps its speed while the chain runs.
 QThreadPool* backgroundPool();
 
-// Lowers the calling thread's CPU priority for good; for the background thread only.
+// Lowers the calling thread's CPU priority for good; for the background threads only.
 void makeCurrentThreadBackground();
+
+// Held while a picture the user waits for is decoded (the picture to show, the one decoded ahead):
+// background work starts nothing new meanwhile. A low priority alone is not enough on two cores:
+// two thumbnail decodes already running take both, and the one the user waits for would share them.
+class ForegroundWork {
+public:
+    ForegroundWork();
+    ~ForegroundWork();
+    ForegroundWork(const ForegroundWork&) = delete;
+    ForegroundWork& operator=(const ForegroundWork&) = delete;
+};
+
+// For background workers, before each piece of work: returns once no foreground work is held.
+void waitForForegroundWork();
 
 } // namespace Lodrex
