@@ -56,16 +56,18 @@ ThumbnailChain::Result ThumbnailChain::LoadThumbNail(std::shared_ptr<LodrexDirec
         return std::pair(path, FileStamp::of(path));
     };
     for (int attempt = 1;; ++attempt) {
-        // The picture on screen and the one decoded ahead go first: a step forward never shares the
-        // cores with thumbnails.
-        waitForForegroundWork();
         std::pair<QString, FileStamp> before;
         {
             ObjectLock lock(fileOperationLock);
             before = seen();
         }
-        thumbnail = item->file->Thumbnail(side);
-        taken = item->file->EXIFDateTime();
+        {
+            // The picture on screen and the one decoded ahead have a core of their own: a thumbnail
+            // decode starts only on a core they leave free.
+            const BackgroundWork core;
+            thumbnail = item->file->Thumbnail(side);
+            taken = item->file->EXIFDateTime();
+        }
         ObjectLock lock(fileOperationLock);
         if (seen() == before || attempt == DecodeAttempts)
             break;

@@ -12,15 +12,31 @@ namespace Lodrex {
 
 namespace {
 
-struct Foreground {
+// The cores and who has them.
+struct Cores {
     std::mutex mutex;
-    std::condition_variable idle;
-    int held = 0;
+    std::condition_variable freed;
+    int foreground = 0;
+    int background = 0;
 };
 
-Foreground& foreground() {
-    static Foreground f;
-    return f;
+Cores& cores() {
+    static Cores c;
+    return c;
+}
+
+void release(int Cores::*holders) {
+    Cores& c = cores();
+    {
+        std::lock_guard lock(c.mutex);
+        --(c.*holders);
+    }
+    c.freed.notify_all();
+}
+
+int coreCount() {
+    static const int count = std::max(1, QThread::idealThreadCount());
+    return count;
 }
 
 } // namespace
@@ -40,7 +56,7 @@ QThreadPool* backgroundPool() {
     static QThreadPool* pool = [] {
         auto* p = new QThreadPool;
         // More threads than cores would only take turns; past four the disk, not the cores, limits.
-        p->setMaxThreadCount(std::clamp(QThread::idealThreadCount(), 1, 4));
+        p->setMaxThreadCount(std::min(coreCount(), 4));
         // Kept alive between folders: their lowered priority cannot be raised again without
         // privileges.
         p->setExpiryTimeout(-1);
@@ -54,24 +70,24 @@ void makeCurrentThreadBackground() {
 }
 
 ForegroundWork::ForegroundWork() {
-    Foreground& f = foreground();
-    std::lock_guard lock(f.mutex);
-    ++f.held;
+    Cores& c = cores();
+    std::lock_guard lock(c.mutex);
+    ++c.foreground;
 }
 
 ForegroundWork::~ForegroundWork() {
-    Foreground& f = foreground();
-    {
-        std::lock_guard lock(f.mutex);
-        --f.held;
-    }
-    f.idle.notify_all();
+    release(&Cores::foreground);
 }
 
-void waitForForegroundWork() {
-    Foreground& f = foreground();
-    std::unique_lock lock(f.mutex);
-    f.idle.wait(lock, [&f] { return f.held == 0; });
+BackgroundWork::BackgroundWork() {
+    Cores& c = cores();
+    std::unique_lock lock(c.mutex);
+    c.freed.wait(lock, [&c] { return c.background < coreCount() - c.foreground; });
+    ++c.background;
+}
+
+BackgroundWork::~BackgroundWork() {
+    release(&Cores::background);
 }
 
 } // namespace Lodrex

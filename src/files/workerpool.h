@@ -17,9 +17,9 @@ QThreadPool* backgroundPool();
 // Lowers the calling thread's CPU priority for good; for the background threads only.
 void makeCurrentThreadBackground();
 
-// Held while a picture the user waits for is decoded (the picture to show, the one decoded ahead):
-// background work starts nothing new meanwhile. A low priority alone is not enough on two cores:
-// two thumbnail decodes already running take both, and the one the user waits for would share them.
+// Held while a picture the user waits for is decoded (the picture to show, the one decoded ahead).
+// Each one held takes a core from background work: a low priority alone is not enough on two cores,
+// where two thumbnail decodes would take both and the decode the user waits for would share them.
 class ForegroundWork {
 public:
     ForegroundWork();
@@ -28,7 +28,14 @@ public:
     ForegroundWork& operator=(const ForegroundWork&) = delete;
 };
 
-// For background workers, before each piece of work: returns once no foreground work is held.
-void waitForForegroundWork();
+// Held by a background worker for one piece of work: waits until a core is free of foreground work
+// and of other background work.
+class BackgroundWork {
+public:
+    BackgroundWork();
+    ~BackgroundWork();
+    BackgroundWork(const BackgroundWork&) = delete;
+    BackgroundWork& operator=(const BackgroundWork&) = delete;
+};
 
 } // namespace Lodrex
