@@ -335,9 +335,10 @@ void TestCrashDialogs::testKeyInMainWindow() {
     QVERIFY(explanation.contains("help to improve Lodrex\n"));
     // The key handler raised it, also where the compiler moved the raising code out of the handler
     // (" [clone .cold]").
-    QVERIFY2(
-        QRegularExpression(R"(^ApplicationException \(keyrouter\.cpp:OnKeyUp:\d+\) V)").match(shown).hasMatch(),
-        qPrintable(shown.left(300)));
+    QVERIFY2(QRegularExpression(R"(^ApplicationException \(keyrouter\.cpp:OnKeyUp:\d+\) V)")
+                 .match(shown)
+                 .hasMatch(),
+             qPrintable(shown.left(300)));
     QVERIFY(shown.contains("\nMessage=" + testMessage + "\n"));
     QCOMPARE(server.connections, 0);
     QVERIFY(w->isVisible());
