@@ -28,6 +28,7 @@ private Q_SLOTS:
     void everyItemThenStop();
     void heldLockPausesChain();
     void otherFolderEndsOldChain();
+    void sameFolderOpenedAgain();
     void refreshKeepsChainGoing();
     void dateColumn();
     void failedReadNotKept();
@@ -98,6 +99,23 @@ void TestThumbnails::otherFolderEndsOldChain() {
     // The workers under way when the folder changed finish, and their thumbnails are dropped.
     QCOMPARE(thumbnailed(oldItems), 0);
     QCOMPARE(thumbnailed(ui(w).lbxPictures->model()->items()), 3);
+}
+
+// Opened again while its first thumbnails are under way: the new list's items of those files wait for
+// the old workers, and are not passed over.
+void TestThumbnails::sameFolderOpenedAgain() {
+    std::unique_ptr<SandboxDir> box(folderOf(6));
+    WindowFixture f;
+    f.questions.expectPath(QString());
+    Form1* w = f.start();
+    QVERIFY(w);
+    w->thumbnails().setWorkerLimit(2);
+    auto hold = std::make_unique<ObjectLock>(w->fileLock());
+    w->LoadDirectory(std::make_shared<LodrexDirectory>(box->path()));
+    w->LoadDirectory(std::make_shared<LodrexDirectory>(box->path()));
+    hold.reset();
+    w->thumbnails().waitForThumbnails();
+    QCOMPARE(thumbnailed(ui(w).lbxPictures->model()->items()), 6);
 }
 
 void TestThumbnails::refreshKeepsChainGoing() {

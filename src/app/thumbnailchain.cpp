@@ -124,14 +124,13 @@ void ThumbnailChain::LoadThumbCallback(quint64 id, QFuture<Result> finished) {
     }
     try {
         const Result result = finished.result();
-        if (result.folder != context.folder()) {
-            // Another folder is shown: what was made for the old one goes nowhere.
-        } else if (list.model()->rowOf(result.item.get()) < 0) {
-            // An item of the list before a Refresh: its file may be one the scan passed over while
-            // this worker had it, so the next scan starts afresh from the top item.
-            previousTopItem.reset();
-        } else {
+        if (result.folder == context.folder() && list.model()->rowOf(result.item.get()) >= 0) {
             UpdateControl(result);
+        } else {
+            // Made for another folder, or for an item of the list before a Refresh: it goes nowhere.
+            // Its file may be one the scan passed over while this worker had it (the same folder
+            // opened again), so the next scan starts afresh from the top item.
+            previousTopItem.reset();
         }
     } catch (...) {
         // An error that escaped the worker comes out here, on the window thread, and is reported
