@@ -8,6 +8,7 @@
 #include <QObject>
 #include <QSet>
 #include <QString>
+#include <algorithm>
 #include <memory>
 #include <vector>
 
