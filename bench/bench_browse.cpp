@@ -181,13 +181,16 @@ int main(int argc, char** argv) {
             settle(*w);
             busy.push_back(step(*w, Qt::Key_Down));
         }
-        row("step forward while thumbnails load (median)", median(busy));
         w->thumbnails().waitForThumbnails();
         std::vector<double> idle;
         for (int i = 0; i < 10; ++i) {
             settle(*w);
             idle.push_back(step(*w, Qt::Key_Down));
         }
+        char note[128];
+        std::snprintf(note, sizeof note, "%d steps, %d workers; %.2f x all loaded (goal <= 1.2)",
+                      int(busy.size()), w->thumbnails().workerLimit(), median(busy) / median(idle));
+        row("step forward while thumbnails load (median)", median(busy), note);
         row("step forward in the thumbnails view, all loaded (median)", median(idle));
         w->close();
     }

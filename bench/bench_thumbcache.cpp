@@ -10,6 +10,7 @@
 #include "files/lodrexdirectory.h"
 #include "files/lodrexfileset.h"
 #include "files/thumbnailcache.h"
+#include "files/workerpool.h"
 
 #include <QApplication>
 #include <QDateTime>
@@ -18,6 +19,7 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QThreadPool>
 #include <algorithm>
 #include <cstdio>
 #include <fcntl.h>
@@ -42,9 +44,12 @@ void row(const char* what, double ms, const char* note = "") {
     std::printf("%-58s %9.1f ms  %s\n", what, ms, note);
 }
 
-// From the folder's opening to its last thumbnail, in the thumbnails view of a fresh window.
-double chain(Answers& answers, const QString& folder) {
+// From the folder's opening to its last thumbnail, in the thumbnails view of a fresh window; with
+// the chain's own number of workers unless told.
+double chain(Answers& answers, const QString& folder, int workers = 0) {
     Lodrex::Form1 w(answers, QString());
+    if (workers > 0)
+        w.thumbnails().setWorkerLimit(workers);
     w.resize(1280, 900);
     w.show();
     if (!QTest::qWaitForWindowExposed(&w))
@@ -93,6 +98,10 @@ std::unique_ptr<QTemporaryDir> freshCache() {
     auto cache = std::make_unique<QTemporaryDir>();
     qputenv("XDG_CACHE_HOME", cache->path().toLocal8Bit());
     return cache;
+}
+
+int chainWorkers() {
+    return backgroundPool()->maxThreadCount();
 }
 
 double loadAverage() {
@@ -162,14 +171,14 @@ int main(int argc, char** argv) {
 
     // The camera-style pictures, each opening the first: with an empty cache before each, or with
     // none at all; the median of three.
-    auto firstOpenings = [&](const QDir& folder, bool withCache, int* entriesWritten) {
+    auto firstOpenings = [&](const QDir& folder, bool withCache, int* entriesWritten, int workers = 0) {
         std::vector<double> runs;
         for (int run = 0; run < 3; ++run) {
             if (withCache)
                 cache = freshCache();
             else
                 Bench::thumbnailCacheOff(config.path());
-            runs.push_back(chain(answers, folder.path()));
+            runs.push_back(chain(answers, folder.path(), workers));
             if (entriesWritten)
                 *entriesWritten = entriesInCache();
         }
@@ -180,6 +189,8 @@ int main(int argc, char** argv) {
     const double cameraSecond = chain(answers, withThumbnails.path());
     const double cameraNoCache = firstOpenings(withThumbnails, false, nullptr);
     const double plainFirst = firstOpenings(withoutThumbnails, true, nullptr);
+    // The same on one worker, in the same conditions: what the other cores bring.
+    const double plainOneWorker = firstOpenings(withoutThumbnails, true, nullptr, 1);
     Bench::thumbnailCacheOff(config.path());
     const std::vector<double> embeddedEach = eachThumbnail(withThumbnails);
     const double vipsCamera = Bench::vipsThumbnailMs(photosIn(withThumbnails));
@@ -218,6 +229,10 @@ int main(int argc, char** argv) {
     std::snprintf(note, sizeof note, "%.1f ms per picture; %.2f x vipsthumbnail (goal <= 0.6, both cores)",
                   plainFirst / count, plainFirst / vipsPlain);
     row("chain, the same pictures without EXIF thumbnails", plainFirst, note);
+    std::snprintf(note, sizeof note, "%.1f ms per picture; %.2f x vipsthumbnail; %d workers are %.2f x this",
+                  plainOneWorker / count, plainOneWorker / vipsPlain, chainWorkers(),
+                  plainFirst / plainOneWorker);
+    row("  the same, one worker", plainOneWorker, note);
     std::snprintf(note, sizeof note, "%.2f ms per picture", vipsPlain / count);
     row("  vipsthumbnail -s 96 on them, one process, one thread", vipsPlain, note);
     std::printf("\nload average afterwards %.2f\n", loadAverage());

@@ -10,8 +10,10 @@
 #include <QImageReader>
 #include <QPainter>
 #include <QtTest>
+#include <atomic>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <thread>
 
 using namespace Lodrex;
 namespace Cache = Lodrex::ThumbnailCache;
@@ -26,6 +28,8 @@ private Q_SLOTS:
     void readOnlyValidEntries_data();
     void readOnlyValidEntries();
     void writtenEntry();
+    void largeEntryForDenseScreen();
+    void concurrentStores();
     void noEntry_data();
     void noEntry();
     void failedWriteIsSilent_data();
@@ -241,6 +245,49 @@ void TestThumbnailCache::writtenEntry() {
     QCOMPARE(rewritten.text("Thumb::MTime"), QString::number(Past + 60));
     QCOMPARE(rewritten.size(), QSize(128, 96)); // no EXIF now: as stored
     QVERIFY(isGreen(rewritten.pixel(64, 48)));
+}
+
+// A thumbnail drawn at 192 device pixels (a 2x screen) needs more than a 128 px entry: it is made
+// from a large/ entry, written when missing, and read back the next time instead of a decode.
+void TestThumbnailCache::largeEntryForDenseScreen() {
+    SandboxDir box;
+    const QString picture = makeHalves(box, "wide.jpg", QSize(900, 600));
+    const QImage made = LodrexFileset(picture).Thumbnail(192);
+    QCOMPARE(made.size(), QSize(192, 192));
+    const QImage entry(entryPath("large", picture));
+    QCOMPARE(entry.size(), QSize(256, 171));
+    QVERIFY(!QFileInfo::exists(entryPath("normal", picture)));
+    // A green entry of the same key shows that the next thumbnail comes from it.
+    QImage green(entry.size(), QImage::Format_RGB32);
+    green.fill(Qt::green);
+    writeEntry(entryPath("large", picture), green,
+               {{"Thumb::URI", entry.text("Thumb::URI")}, {"Thumb::MTime", entry.text("Thumb::MTime")}});
+    const QImage again = LodrexFileset(picture).Thumbnail(192);
+    QVERIFY(isGreen(again.pixel(96, 190)) && qAlpha(again.pixel(96, 60)) == 0);
+    // An ordinary screen still reads and writes normal/: the large entry is not enlarged from, but
+    // it covers 96 px, so it serves.
+    QVERIFY(isGreen(LodrexFileset(picture).Thumbnail().pixel(48, 94)));
+}
+
+// Workers storing entries at once, the same one among them: every entry whole, no temporary left.
+void TestThumbnailCache::concurrentStores() {
+    SandboxDir box;
+    const QString picture = makeHalves(box, "p.jpg", QSize(400, 300));
+    const Cache::Original original = *Cache::describe(picture);
+    QImage entry(128, 96, QImage::Format_RGB32);
+    entry.fill(Qt::blue);
+    std::vector<std::thread> workers;
+    std::atomic<int> stored = 0;
+    for (int t = 0; t < 4; ++t)
+        workers.emplace_back([&] {
+            for (int i = 0; i < 25; ++i)
+                stored += Cache::store(original, entry) ? 1 : 0;
+        });
+    for (std::thread& worker : workers)
+        worker.join();
+    QCOMPARE(stored.load(), 100);
+    QCOMPARE(filesIn(normalFolder()), QStringList{QFileInfo(entryPath("normal", picture)).fileName()});
+    QCOMPARE(QImage(entryPath("normal", picture)).convertToFormat(QImage::Format_RGB32), entry);
 }
 
 void TestThumbnailCache::noEntry_data() {

@@ -1,4 +1,4 @@
-// The thumbnail chain behind the picture list: one worker at a time, visible items first, stopping
+// The thumbnail chain behind the picture list: a few workers at a time, visible items first, stopping
 // when every item has its thumbnail or another folder has been opened.
 #include "app/thumbnailchain.h"
 #include "core/error.h"
@@ -28,6 +28,7 @@ private Q_SLOTS:
     void everyItemThenStop();
     void heldLockPausesChain();
     void otherFolderEndsOldChain();
+    void sameFolderOpenedAgain();
     void refreshKeepsChainGoing();
     void dateColumn();
     void failedReadNotKept();
@@ -50,16 +51,6 @@ int thumbnailed(const std::vector<PictureItemPtr>& items) {
         std::count_if(items.begin(), items.end(), [](const auto& i) { return !i->thumbnail.isNull(); }));
 }
 
-// Rows whose thumbnail arrived, in order (the thumbnail chain tells the list cell by cell, column 0 first).
-struct ArrivalOrder {
-    QList<int> rows;
-    explicit ArrivalOrder(PictureListModel* model) {
-        QObject::connect(model, &QAbstractItemModel::dataChanged, model, [this, model](const QModelIndex& i) {
-            if (i.column() == 0 && !model->item(i.row())->thumbnail.isNull() && !rows.contains(i.row()))
-                rows.append(i.row());
-        });
-    }
-};
 } // namespace
 
 void TestThumbnails::everyItemThenStop() {
@@ -105,8 +96,26 @@ void TestThumbnails::otherFolderEndsOldChain() {
     w->LoadDirectory(std::make_shared<LodrexDirectory>(second->path()));
     hold.reset();
     w->thumbnails().waitForThumbnails();
-    QCOMPARE(thumbnailed(oldItems), 1); // the one in progress, shown nowhere
+    // The workers under way when the folder changed finish, and their thumbnails are dropped.
+    QCOMPARE(thumbnailed(oldItems), 0);
     QCOMPARE(thumbnailed(ui(w).lbxPictures->model()->items()), 3);
+}
+
+// Opened again while its first thumbnails are under way: the new list's items of those files wait for
+// the old workers, and are not passed over.
+void TestThumbnails::sameFolderOpenedAgain() {
+    std::unique_ptr<SandboxDir> box(folderOf(6));
+    WindowFixture f;
+    f.questions.expectPath(QString());
+    Form1* w = f.start();
+    QVERIFY(w);
+    w->thumbnails().setWorkerLimit(2);
+    auto hold = std::make_unique<ObjectLock>(w->fileLock());
+    w->LoadDirectory(std::make_shared<LodrexDirectory>(box->path()));
+    w->LoadDirectory(std::make_shared<LodrexDirectory>(box->path()));
+    hold.reset();
+    w->thumbnails().waitForThumbnails();
+    QCOMPARE(thumbnailed(ui(w).lbxPictures->model()->items()), 6);
 }
 
 void TestThumbnails::refreshKeepsChainGoing() {
@@ -167,35 +176,48 @@ void TestThumbnails::failedReadNotKept() {
 
 void TestThumbnails::visibleFirst_data() {
     QTest::addColumn<bool>("details");
-    QTest::newRow("details") << true;
-    QTest::newRow("icons") << false;
+    QTest::addColumn<int>("workers");
+    QTest::newRow("details, one worker") << true << 1;
+    QTest::newRow("icons, one worker") << false << 1;
+    QTest::newRow("details, three workers") << true << 3;
+    QTest::newRow("icons, three workers") << false << 3;
 }
 
+// Workers start in the chain's order, each item once, and every item gets its thumbnail.
 void TestThumbnails::visibleFirst() {
     QFETCH(bool, details);
+    QFETCH(int, workers);
     std::unique_ptr<SandboxDir> box(folderOf(60));
     WindowFixture f;
     f.store("View", details ? QString("Details") : QString("Thumbnail"));
     f.questions.expectPath(QString());
     Form1* w = f.start();
     QVERIFY(w);
-    ArrivalOrder order(ui(w).lbxPictures->model());
+    w->thumbnails().setWorkerLimit(workers);
+    PictureListModel* model = ui(w).lbxPictures->model();
+    QList<int> started;
+    QObject::connect(&w->thumbnails(), &ThumbnailChain::thumbnailStarted, w,
+                     [&](const PictureItemPtr& item) { started << model->rowOf(item.get()); });
     auto hold = std::make_unique<ObjectLock>(w->fileLock());
     w->LoadDirectory(std::make_shared<LodrexDirectory>(box->path()));
     // Scroll so that the list's top shows an item in the middle, then let the chain go.
     QAbstractItemView* view = details ? static_cast<QAbstractItemView*>(ui(w).lbxPictures->detailsView())
                                       : static_cast<QAbstractItemView*>(ui(w).lbxPictures->iconView());
-    view->scrollTo(ui(w).lbxPictures->model()->index(59, 0), QAbstractItemView::PositionAtTop);
-    const int top = ui(w).lbxPictures->model()->rowOf(w->thumbnails().FindFirstItem().get());
-    QVERIFY(top > 0);
+    view->scrollTo(model->index(59, 0), QAbstractItemView::PositionAtTop);
+    const int top = model->rowOf(w->thumbnails().FindFirstItem().get());
+    QVERIFY(top > workers);
     hold.reset();
     w->thumbnails().waitForThumbnails();
-    QList<int> expected{0}; // the first worker was started with the list's first item
+    // The workers started with the folder take the first items; then the top visible item on.
+    QList<int> expected;
+    for (int row = 0; row < workers; ++row)
+        expected << row;
     for (int row = top; row < 60; ++row)
         expected << row;
-    for (int row = 1; row < top; ++row)
+    for (int row = workers; row < top; ++row)
         expected << row;
-    QCOMPARE(order.rows, expected);
+    QCOMPARE(started, expected);
+    QCOMPARE(thumbnailed(model->items()), 60);
 }
 
 void TestThumbnails::damagedPictureGetsTransparentThumbnail() {

@@ -99,7 +99,9 @@ void EditorWatch::ReloadWatchedPicture() {
     // The editor changed the pixels; the name and comment the user is typing stay as typed, and the
     // save check still offers them when the picture is left.
     pictures.LoadPicture(file, item, PictureBrowser::TypedText::Keep);
-    item->thumbnail = file->Thumbnail();
+    QImage thumbnail = file->Thumbnail(context.list().thumbnailSide());
+    PictureList::drawAtIconSize(thumbnail);
+    item->thumbnail = thumbnail;
     const QDateTime taken = file->EXIFDateTimeNoWait();
     item->dateText = isEmptyDate(taken) ? QString() : FormatDateTime(taken);
     context.model().itemChanged(context.model().rowOf(item.get()));

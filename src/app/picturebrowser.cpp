@@ -130,6 +130,8 @@ void PictureBrowser::OnPictureSizeChanged() {
         image = (sensor->width() > sensor->height()) == (image.width() > image.height())
                     ? *sensor
                     : sensor->transposed();
+    // The picture's pixels, and the device pixels it covers at the percentage shown: at 100 % the two
+    // sizes agree on any screen.
     w.statusBarImageWidth->setText(QString::number(image.width()));
     w.statusBarImageHeight->setText(QString::number(image.height()));
     w.statusBarDisplayWidth->setText(QString::number(display.width()));

@@ -16,6 +16,7 @@
 #include <QTreeView>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <cmath>
 
 namespace Lodrex {
 
@@ -62,7 +63,7 @@ QVariant PictureListModel::data(const QModelIndex& index, int role) const {
             // The icon's place is kept while its thumbnail is still to come, so every item has the
             // same size from the start and nothing moves when thumbnails arrive.
             static const QPixmap blank = [] {
-                QPixmap p(96, 96);
+                QPixmap p(PictureList::IconSize, PictureList::IconSize);
                 p.fill(Qt::transparent);
                 return p;
             }();
@@ -233,7 +234,7 @@ PictureList::PictureList(QWidget* parent)
     icons_->setModel(model_);
     icons_->setSelectionModel(selection_);
     icons_->setViewMode(QListView::IconMode);
-    icons_->setIconSize(QSize(96, 96));
+    icons_->setIconSize(QSize(IconSize, IconSize));
     icons_->setResizeMode(QListView::Adjust);
     icons_->setMovement(QListView::Static);
     icons_->setLayoutMode(QListView::Batched);
@@ -289,6 +290,15 @@ void PictureList::ensureVisible(int row) {
 int PictureList::rowAt(const QPoint& viewportPos) const {
     const QModelIndex index = isDetails() ? details_->indexAt(viewportPos) : icons_->indexAt(viewportPos);
     return index.isValid() ? index.row() : -1;
+}
+
+int PictureList::thumbnailSide() const {
+    return int(std::ceil(IconSize * icons_->devicePixelRatioF() - 1e-9));
+}
+
+void PictureList::drawAtIconSize(QImage& thumbnail) {
+    if (!thumbnail.isNull())
+        thumbnail.setDevicePixelRatio(double(thumbnail.width()) / IconSize);
 }
 
 bool PictureList::isDetails() const {

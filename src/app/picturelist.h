@@ -89,6 +89,14 @@ class PictureList : public QWidget {
 public:
     explicit PictureList(QWidget* parent = nullptr);
 
+    // The side of the thumbnails view's icons, in logical pixels.
+    static constexpr int IconSize = 96;
+    // The side of a thumbnail in device pixels on the list's screen (192 on a 2x screen), so that
+    // it is drawn without enlarging.
+    int thumbnailSide() const;
+    // A thumbnail of any side is drawn at the icon size, one of its pixels per device pixel.
+    static void drawAtIconSize(QImage& thumbnail);
+
     PictureListModel* model() const { return model_; }
     int count() const { return model_->rowCount(); }
     const PictureItemPtr& item(int row) const { return model_->item(row); }

@@ -38,6 +38,7 @@ PictureLoader::~PictureLoader() {
 }
 
 void PictureLoader::show(const std::shared_ptr<LodrexFileset>& file) {
+    const ForegroundWork foreground;
     try {
         ObjectLock handOver(*state->nextFileLock, ObjectLock::DefaultTimeout);
         // A picture decoded ahead for nothing gives its buffer to this decode. Either way nothing is
@@ -98,6 +99,7 @@ void PictureLoader::startFullDecode(const std::shared_ptr<LodrexFileset>& file) 
     workers.removeIf([](const QFuture<void>& f) { return f.isFinished(); });
     const QFuture<FullDecode> future = QtConcurrent::run(workerPool(), [state = state, file, generation] {
         try {
+            const ForegroundWork foreground;
             ObjectLock fileLock(*file, ObjectLock::DefaultTimeout);
             // The window moved on, or took the picture itself, before this worker began.
             if (state->fullGeneration != generation)
@@ -149,6 +151,7 @@ void PictureLoader::bringFullPicture() {
     try {
         // The worker's hand-back is stale from here on: this takes the picture itself.
         ++state->fullGeneration;
+        const ForegroundWork foreground;
         // Waits through the file set's lock for the worker decoding it, or decodes it now.
         shownFile->LoadPicture(state->buffers.get());
         panel.setFullImage(shownFile->Picture());
@@ -183,6 +186,7 @@ void PictureLoader::startLookAhead(std::shared_ptr<LodrexFileset> next) {
     // the older worker decodes the newer picture rather than one nobody wants. Nothing is handed
     // back: what it decodes waits in the file set's cache for show().
     workers.append(QtConcurrent::run(workerPool(), [state = state] {
+        const ForegroundWork foreground;
         try {
             std::shared_ptr<LodrexFileset> file;
             std::optional<ObjectLock> fileLock;

@@ -16,6 +16,7 @@
 #include <QListView>
 #include <QTreeView>
 #include <QtConcurrent>
+#include <algorithm>
 #include <utility>
 
 namespace Lodrex {
@@ -29,18 +30,19 @@ constexpr int DecodeAttempts = 3;
 ThumbnailChain::ThumbnailChain(BrowseContext& context, std::shared_ptr<LockObject> fileOperationLock)
     : context(context)
     , list(context.list())
-    , fileOperationLock(std::move(fileOperationLock)) {}
+    , fileOperationLock(std::move(fileOperationLock))
+    , limit(backgroundPool()->maxThreadCount()) {}
 
 ThumbnailChain::~ThumbnailChain() {
     // A worker reading a file must be done before its folder may go (a test's file system, a
     // removable disk).
-    for (QFuture<Result>& running : workers)
-        running.waitForFinished();
+    for (Worker& running : workers)
+        running.future.waitForFinished();
 }
 
 ThumbnailChain::Result ThumbnailChain::LoadThumbNail(std::shared_ptr<LodrexDirectory> folder,
                                                      std::shared_ptr<LockObject> fileOperationLock,
-                                                     PictureItemPtr item) {
+                                                     PictureItemPtr item, int side) {
     makeCurrentThreadBackground();
     // This thread runs at the lowest priority: it never holds fileOperationLock while it decodes, or a
     // rename would wait behind the decode. It takes the lock only for a moment before and after, which
@@ -59,34 +61,46 @@ ThumbnailChain::Result ThumbnailChain::LoadThumbNail(std::shared_ptr<LodrexDirec
             ObjectLock lock(fileOperationLock);
             before = seen();
         }
-        thumbnail = item->file->Thumbnail();
-        taken = item->file->EXIFDateTime();
+        {
+            // The picture on screen and the one decoded ahead have a core of their own: a thumbnail
+            // decode starts only on a core they leave free.
+            const BackgroundWork core;
+            thumbnail = item->file->Thumbnail(side);
+            taken = item->file->EXIFDateTime();
+        }
         ObjectLock lock(fileOperationLock);
         if (seen() == before || attempt == DecodeAttempts)
             break;
     }
+    PictureList::drawAtIconSize(thumbnail);
     return {std::move(folder), std::move(item), std::move(thumbnail), taken};
 }
 
 void ThumbnailChain::StartWorker(const PictureItemPtr& item) {
-    ++thumbnailWorkers;
-    workers.removeIf([](const QFuture<Result>& f) { return f.isFinished(); });
-    const QFuture<Result> future = QtConcurrent::run(backgroundPool(), &ThumbnailChain::LoadThumbNail,
-                                                     context.folder(), fileOperationLock, item);
-    workers.append(future);
+    const QString path = item->file->FullName();
+    const QFuture<Result> future =
+        QtConcurrent::run(backgroundPool(), &ThumbnailChain::LoadThumbNail, context.folder(),
+                          fileOperationLock, item, list.thumbnailSide());
+    const quint64 id = ++workerSerial;
+    workers.push_back({id, item.get(), path, future});
+    busyFiles.insert(path);
     // The watcher belongs to this object: once it has gone, nothing is handed back.
     auto* watcher = new QFutureWatcher<Result>(this);
-    connect(watcher, &QFutureWatcherBase::finished, this, [this, watcher] {
+    connect(watcher, &QFutureWatcherBase::finished, this, [this, watcher, id] {
         watcher->deleteLater();
-        LoadThumbCallback(watcher->future());
+        LoadThumbCallback(id, watcher->future());
     });
     watcher->setFuture(future);
+    Q_EMIT thumbnailStarted(item);
 }
 
 void ThumbnailChain::LoadThumbNails() {
     if (list.count() == 0)
         return;
-    StartWorker(list.item(0));
+    chainFolder = context.folder();
+    if (int(workers.size()) < limit && !handled(*list.item(0)))
+        StartWorker(list.item(0));
+    FillWorkers();
 }
 
 void ThumbnailChain::UpdateControl(const Result& result) {
@@ -96,49 +110,79 @@ void ThumbnailChain::UpdateControl(const Result& result) {
     list.model()->itemChanged(list.model()->rowOf(result.item.get()));
 }
 
-void ThumbnailChain::LoadThumbCallback(QFuture<Result> finished) {
-    --thumbnailWorkers;
-    std::shared_ptr<LodrexDirectory> folder;
+bool ThumbnailChain::handled(const PictureItem& item) const {
+    return !item.thumbnail.isNull() || busyFiles.contains(item.file->FullName()) ||
+           std::any_of(workers.begin(), workers.end(), [&item](const Worker& w) { return w.item == &item; });
+}
+
+void ThumbnailChain::LoadThumbCallback(quint64 id, QFuture<Result> finished) {
+    const auto done =
+        std::find_if(workers.begin(), workers.end(), [id](const Worker& w) { return w.id == id; });
+    if (done != workers.end()) {
+        busyFiles.remove(done->path);
+        workers.erase(done);
+    }
     try {
         const Result result = finished.result();
-        UpdateControl(result);
-        folder = result.folder;
+        if (result.folder == context.folder() && list.model()->rowOf(result.item.get()) >= 0) {
+            UpdateControl(result);
+        } else {
+            // Made for another folder, or for an item of the list before a Refresh: it goes nowhere.
+            // Its file may be one the scan passed over while this worker had it (the same folder
+            // opened again), so the next scan starts afresh from the top item.
+            previousTopItem.reset();
+        }
     } catch (...) {
         // An error that escaped the worker comes out here, on the window thread, and is reported
         // like any error that escapes a handler.
         LodrexApplication::reportEscapedError(std::current_exception());
         return;
     }
-    if (folder != context.folder())
+    FillWorkers();
+}
+
+void ThumbnailChain::FillWorkers() {
+    if (!chainFolder)
         return;
+    if (chainFolder != context.folder()) {
+        chainFolder.reset();
+        return;
+    }
+    while (int(workers.size()) < limit) {
+        const PictureItemPtr next = NextItem();
+        if (!next) {
+            // Every item has its thumbnail or a worker making it: the chain ends with the last.
+            if (workers.empty())
+                chainFolder.reset();
+            return;
+        }
+        StartWorker(next);
+    }
+}
+
+PictureItemPtr ThumbnailChain::NextItem() {
     const PictureItemPtr first = FindFirstItem();
     if (!first)
-        return;
+        return nullptr;
+    if (!handled(*first))
+        return first;
     PictureListModel* model = list.model();
     const int count = model->rowCount();
-    PictureItemPtr next;
-    if (first->thumbnail.isNull()) {
-        next = first;
+    const int firstRow = model->rowOf(first.get());
+    int start;
+    if (previousTopItem.lock() == first) {
+        start = previousIxItem + 1;
     } else {
-        const int firstRow = model->rowOf(first.get());
-        int start;
-        if (previousTopItem.lock() == first) {
-            start = previousIxItem + 1;
-        } else {
-            previousTopItem = first;
-            start = firstRow + 1;
-        }
-        if (start >= count)
-            start = 0;
-        int row = start;
-        while (row != firstRow && !model->item(row)->thumbnail.isNull())
-            row = row + 1 >= count ? 0 : row + 1;
-        previousIxItem = row;
-        if (model->item(row)->thumbnail.isNull())
-            next = model->item(row);
+        previousTopItem = first;
+        start = firstRow + 1;
     }
-    if (next)
-        StartWorker(next);
+    if (start >= count)
+        start = 0;
+    int row = start;
+    while (row != firstRow && handled(*model->item(row)))
+        row = row + 1 >= count ? 0 : row + 1;
+    previousIxItem = row;
+    return handled(*model->item(row)) ? nullptr : model->item(row);
 }
 
 PictureItemPtr ThumbnailChain::FindFirstItem() const {
@@ -163,7 +207,7 @@ PictureItemPtr ThumbnailChain::FindFirstItem() const {
 void ThumbnailChain::waitForThumbnails() {
     // Each worker's end is handed to this thread, so there is always an event to wake up for until
     // the last worker is done.
-    while (thumbnailWorkers > 0)
+    while (!workers.empty())
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
 }
 

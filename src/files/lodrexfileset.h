@@ -77,8 +77,9 @@ public:
     // For a cold display: drawnSize gives the size the full upright picture is drawn at, which the
     // preview's pixels must cover. Leaves the cached picture alone and never fails.
     Preview PicturePreview(const std::function<QSize(QSize upright)>& drawnSize);
-    // A new 96 x 96 thumbnail; fully transparent when the picture cannot be read. Never fails.
-    QImage Thumbnail();
+    // A new thumbnail of side x side pixels (96 x 96 unless the screen's pixels are denser); fully
+    // transparent when the picture cannot be read. Never fails.
+    QImage Thumbnail(int side = ThumbnailSize);
 
     // A camera RAW is shown from the preview it embeds; this is the size of the picture its sensor
     // records, as stored (not turned). None for other pictures, or when the RAW does not say.
@@ -122,8 +123,8 @@ public:
     static QString CommentFileFor(const QString& picturePath);
 
     static constexpr int ThumbnailSize = 96;
-    // Where a picture of the given upright size is drawn inside the thumbnail square.
-    static QRect ThumbnailGeometry(QSize upright);
+    // Where a picture of the given upright size is drawn inside a thumbnail square of the given side.
+    static QRect ThumbnailGeometry(QSize upright, int side = ThumbnailSize);
 
 private:
     TransferOutcome MoveOrCopy(bool move, const QString& toFile, Questions& questions, RunFolders* run);
@@ -146,10 +147,10 @@ private:
 
     // The decoded picture turned upright; raises an error when its orientation could not be read.
     QImage DecodeUpright(const QString& path, PictureBufferPool* pool = nullptr);
-    QImage DecodeForThumbnail(const QString& path, int degrees, QSize& upright);
-    // The upright picture at the shared cache's normal size at most, and the upright size of the
-    // whole picture, which places it in the thumbnail.
-    QImage ThumbnailSource(const QString& path, const QImage& cached, QSize& upright);
+    QImage DecodeForThumbnail(const QString& path, int degrees, QSize& upright, int entrySide);
+    // The upright picture at the size of a shared cache entry that covers a thumbnail of the given
+    // side at most, and the upright size of the whole picture, which places it in the thumbnail.
+    QImage ThumbnailSource(const QString& path, const QImage& cached, QSize& upright, int side);
 
     mutable std::mutex infoMutex_; // fileInfo can change (a move) while workers read the name
     QFileInfo fileInfo;

@@ -22,8 +22,8 @@ namespace Lodrex {
 
 namespace {
 
-QImage transparentThumbnail() {
-    QImage t(LodrexFileset::ThumbnailSize, LodrexFileset::ThumbnailSize, QImage::Format_ARGB32_Premultiplied);
+QImage transparentThumbnail(int side) {
+    QImage t(side, side, QImage::Format_ARGB32_Premultiplied);
     t.fill(Qt::transparent);
     return t;
 }
@@ -205,30 +205,30 @@ bool LodrexFileset::hasCachedPicture() {
     return !image.isNull();
 }
 
-QRect LodrexFileset::ThumbnailGeometry(QSize upright) {
+QRect LodrexFileset::ThumbnailGeometry(QSize upright, int side) {
     const int width = upright.width(), height = upright.height();
-    float s = width > height ? float(ThumbnailSize) / float(width) : float(ThumbnailSize) / float(height);
+    float s = width > height ? float(side) / float(width) : float(side) / float(height);
     if (s > 1.0f)
         s = 1.0f;
     // The products are rounded to single precision before truncation, so a 1600 x 1200 picture
     // fills the whole width (96 x 72) rather than losing a column to the last bit of s.
     const int w = static_cast<int>(static_cast<float>(float(width) * s));
     const int h = static_cast<int>(static_cast<float>(float(height) * s));
-    return QRect((ThumbnailSize - w) / 2, ThumbnailSize - h, w, h);
+    return QRect((side - w) / 2, side - h, w, h);
 }
 
-QImage LodrexFileset::DecodeForThumbnail(const QString& path, int degrees, QSize& upright) {
+QImage LodrexFileset::DecodeForThumbnail(const QString& path, int degrees, QSize& upright, int entrySide) {
     const bool quarter = degrees == 90 || degrees == 270;
-    // Decoded straight at the cache's normal size (as stored, then turned): JPEG decodes at a
+    // Decoded straight at the size of the cache's entry (as stored, then turned): JPEG decodes at a
     // fraction of its size for that, and the result is both the cache entry and the thumbnail's source.
     QImage picture;
     const quint64 generation = PropertiesGeneration();
     const FileStamp before = FileStamp::of(path);
     try {
-        picture = decodePictureFileScaled(path, [quarter, &upright](QSize stored) {
+        picture = decodePictureFileScaled(path, [quarter, &upright, entrySide](QSize stored) {
             upright = quarter ? stored.transposed() : stored;
-            const QSize normal = ThumbnailCache::normalSize(upright);
-            return quarter ? normal.transposed() : normal;
+            const QSize entry = ThumbnailCache::entrySize(upright, entrySide);
+            return quarter ? entry.transposed() : entry;
         });
     } catch (const LodrexError&) {
         // A picture that cannot be decoded has no date, whatever its metadata say; unless the decode
@@ -244,13 +244,13 @@ QImage LodrexFileset::DecodeForThumbnail(const QString& path, int degrees, QSize
     if (!upright.isValid()) {
         // A format whose header gives no size is decoded whole.
         upright = picture.size();
-        picture = picture.scaled(ThumbnailCache::normalSize(upright), Qt::IgnoreAspectRatio,
+        picture = picture.scaled(ThumbnailCache::entrySize(upright, entrySide), Qt::IgnoreAspectRatio,
                                  Qt::SmoothTransformation);
     }
     return picture;
 }
 
-QImage LodrexFileset::ThumbnailSource(const QString& path, const QImage& cached, QSize& upright) {
+QImage LodrexFileset::ThumbnailSource(const QString& path, const QImage& cached, QSize& upright, int side) {
     const std::optional<ThumbnailCache::Original> original = ThumbnailCache::describe(path);
     const std::optional<PropertyItems> items = LoadPropertyItems(path, false);
     if (!items)
@@ -272,35 +272,42 @@ QImage LodrexFileset::ThumbnailSource(const QString& path, const QImage& cached,
         if (!cached.isNull())
             upright = cached.size();
         if (upright.isValid()) {
-            const QImage found = ThumbnailCache::find(*original, upright, ThumbnailGeometry(upright).size());
+            const QImage found =
+                ThumbnailCache::find(*original, upright, ThumbnailGeometry(upright, side).size());
             if (!found.isNull())
                 return found;
         }
     }
-    QImage normal;
+    // The entry that covers what is drawn: normal/ on an ordinary screen, large/ on a dense one.
+    // Before a decode the upright size may be unknown (a format whose header gives none); the side
+    // of the thumbnail itself then decides.
+    const int entrySide = ThumbnailCache::entrySideFor(
+        upright.isValid() ? ThumbnailGeometry(upright, side).size() : QSize(side, side));
+    QImage entry;
     if (!cached.isNull()) {
         upright = cached.size();
-        normal = cached.scaled(ThumbnailCache::normalSize(upright), Qt::IgnoreAspectRatio,
-                               Qt::SmoothTransformation);
-    } else if (QImage embedded = embeddedThumbnail(path, stored, degrees, ThumbnailGeometry(upright).size());
+        entry = cached.scaled(ThumbnailCache::entrySize(upright, entrySide), Qt::IgnoreAspectRatio,
+                              Qt::SmoothTransformation);
+    } else if (QImage embedded =
+                   embeddedThumbnail(path, stored, degrees, ThumbnailGeometry(upright, side).size());
                !embedded.isNull()) {
-        const QSize normalSize = ThumbnailCache::normalSize(upright);
+        const QSize entrySize = ThumbnailCache::entrySize(upright, entrySide);
         // Only an entry as good as a decode's goes to the shared cache: never an enlarged one (a
         // 160 x 120 thumbnail of a square picture holds 120 x 120 of it, short of 128 x 128).
-        if (embedded.width() < normalSize.width() || embedded.height() < normalSize.height())
+        if (embedded.width() < entrySize.width() || embedded.height() < entrySize.height())
             return embedded;
-        normal = embedded.scaled(normalSize, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+        entry = embedded.scaled(entrySize, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
     } else {
-        normal = DecodeForThumbnail(path, degrees, upright);
+        entry = DecodeForThumbnail(path, degrees, upright, entrySide);
     }
     // Storing is best effort: a read-only or full cache leaves the thumbnail as it is.
-    if (shared && !normal.isNull())
-        ThumbnailCache::store(*original, normal);
-    return normal;
+    if (shared && !entry.isNull())
+        ThumbnailCache::store(*original, entry, entrySide);
+    return entry;
 }
 
-QImage LodrexFileset::Thumbnail() {
-    QImage result = transparentThumbnail();
+QImage LodrexFileset::Thumbnail(int side) {
+    QImage result = transparentThumbnail(side);
     try {
         const QString path = FullName();
         ObjectLock lock(*this, ObjectLock::DefaultTimeout);
@@ -309,10 +316,10 @@ QImage LodrexFileset::Thumbnail() {
         const QImage cached = image;
         lock.UnLock();
         QSize upright;
-        const QImage source = ThumbnailSource(path, cached, upright);
+        const QImage source = ThumbnailSource(path, cached, upright, side);
         // Placed by the whole picture's size, so that a thumbnail from the shared cache sits exactly
         // where one decoded from the file does.
-        const QRect where = ThumbnailGeometry(upright);
+        const QRect where = ThumbnailGeometry(upright, side);
         if (!source.isNull() && !where.isEmpty()) {
             QPainter painter(&result);
             if (source.size() == where.size()) {
@@ -323,7 +330,7 @@ QImage LodrexFileset::Thumbnail() {
             }
         }
     } catch (...) {
-        result = transparentThumbnail();
+        result = transparentThumbnail(side);
     }
     std::lock_guard guard(stateMutex_);
     thumbnail = result;

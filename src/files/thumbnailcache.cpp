@@ -95,13 +95,17 @@ std::optional<Original> describe(const QString& path) {
     return original;
 }
 
-QSize normalSize(QSize upright) {
+QSize entrySize(QSize upright, int side) {
     if (upright.isEmpty())
         return {};
-    if (upright.width() <= NormalSize && upright.height() <= NormalSize)
+    if (upright.width() <= side && upright.height() <= side)
         return upright;
-    const double s = double(NormalSize) / std::max(upright.width(), upright.height());
+    const double s = double(side) / std::max(upright.width(), upright.height());
     return QSize(std::max(1, int(upright.width() * s + 0.5)), std::max(1, int(upright.height() * s + 0.5)));
+}
+
+int entrySideFor(QSize drawn) {
+    return std::max(drawn.width(), drawn.height()) <= NormalSize ? NormalSize : LargeSize;
 }
 
 QImage find(const Original& original, QSize upright, QSize drawn) {
@@ -132,18 +136,18 @@ QImage find(const Original& original, QSize upright, QSize drawn) {
     return {};
 }
 
-bool store(const Original& original, const QImage& normal) {
-    if (!original.settled || normal.isNull())
+bool store(const Original& original, const QImage& entry, int side) {
+    if (!original.settled || entry.isNull())
         return false;
     const QString base = root();
     if (insideFolder(original.path, base))
         return false; // never a thumbnail of a thumbnail
-    const QString folder = base + QStringLiteral("/normal");
+    const QString folder = base + (side > NormalSize ? QStringLiteral("/large") : QStringLiteral("/normal"));
     // Every folder of the cache is the user's alone.
     if (Posix::makeFolders(folder, 0700, 0700) != 0)
         return false;
 
-    QImage tagged = normal;
+    QImage tagged = entry;
     tagged.setText(QStringLiteral("Thumb::URI"), QString::fromLatin1(original.uri));
     tagged.setText(QStringLiteral("Thumb::MTime"), QString::number(original.mtime));
     tagged.setText(QStringLiteral("Thumb::Size"), QString::number(original.size));

@@ -10,11 +10,32 @@ namespace Lodrex {
 // global thread for a whole decode would stall the window's painting until it finishes.
 QThreadPool* workerPool();
 
-// One thread for background work nobody waits for (thumbnails). Its work runs at the lowest CPU
-// priority, so browsing keeps its speed while the chain runs.
+// Threads for background work nobody waits for (thumbnails), one per core and at most four. Their
+// work runs at the lowest CPU priority, so browsing keeps its speed while the chain runs.
 QThreadPool* backgroundPool();
 
-// Lowers the calling thread's CPU priority for good; for the background thread only.
+// Lowers the calling thread's CPU priority for good; for the background threads only.
 void makeCurrentThreadBackground();
+
+// Held while a picture the user waits for is decoded (the picture to show, the one decoded ahead).
+// Each one held takes a core from background work: a low priority alone is not enough on two cores,
+// where two thumbnail decodes would take both and the decode the user waits for would share them.
+class ForegroundWork {
+public:
+    ForegroundWork();
+    ~ForegroundWork();
+    ForegroundWork(const ForegroundWork&) = delete;
+    ForegroundWork& operator=(const ForegroundWork&) = delete;
+};
+
+// Held by a background worker for one piece of work: waits until a core is free of foreground work
+// and of other background work.
+class BackgroundWork {
+public:
+    BackgroundWork();
+    ~BackgroundWork();
+    BackgroundWork(const BackgroundWork&) = delete;
+    BackgroundWork& operator=(const BackgroundWork&) = delete;
+};
 
 } // namespace Lodrex

@@ -202,10 +202,29 @@ void PicturePanel::setPictureMessage(std::optional<QString> message) {
     viewport()->update();
 }
 
-QSize PicturePanel::DisplaySize() const {
+namespace {
+
+// Device figures come from a logical scale times the pixel ratio; a product that lands a rounding
+// error below a whole number (2/3 x 1.5) still counts as that number.
+constexpr double ProductSlack = 1e-9;
+
+} // namespace
+
+QSize PicturePanel::LogicalDisplaySize() const {
     if (!HaveImage())
         return {0, 0};
     return {int(scale * pictureSize.width()), int(scale * pictureSize.height())};
+}
+
+QSize PicturePanel::DisplaySize() const {
+    if (!HaveImage())
+        return {0, 0};
+    const double s = DeviceScale();
+    return {int(s * pictureSize.width() + ProductSlack), int(s * pictureSize.height() + ProductSlack)};
+}
+
+int PicturePanel::PictureScale() const {
+    return int(DeviceScale() * 100 + ProductSlack);
 }
 
 // ---- sizing and zooming -----------------------------------------------------------------------
@@ -231,7 +250,7 @@ PicturePanel::Metrics PicturePanel::SurfaceMetrics() const {
 
 double PicturePanel::FitScale(int iwidth, int iheight) const {
     if (fitType == FitType::FullSize)
-        return 1.0;
+        return FullScale();
     const Metrics m = SurfaceMetrics();
     const int aw = width() - 2 * m.bw;
     const int ah = height() - 2 * m.bh;
@@ -253,8 +272,9 @@ double PicturePanel::FitScale(int iwidth, int iheight) const {
     case FitType::FullSize:
         break;
     }
-    if (s > 1.0)
-        s = 1.0;
+    // Never enlarged past one picture pixel per device pixel.
+    if (s > FullScale())
+        s = FullScale();
     if (s <= 0.0) {
         // The surface has no room (collapsed or minimised). A positive scale keeps the transform
         // and the zoom arithmetic defined; the smallest one a zoom may reach shows a speck that
@@ -280,7 +300,7 @@ void PicturePanel::SizePictureBox(int iwidth, int iheight) {
     // Past the preview's resolution its pixels would show as blocks.
     if (pixelSpan != 1 && scale * pixelSpan * devicePixelRatioF() > 1.0 + 1e-9)
         EnsureFullPicture();
-    scrollRange = DisplaySize();
+    scrollRange = LogicalDisplaySize();
     ApplyScrollRange();
     viewport()->update();
     Q_EMIT OnSizePicture(this);

@@ -16,7 +16,7 @@ class Questions;
 
 // How a picture panel scales its picture while it is not zoomed. Stored as a 32-bit value.
 enum class FitType : qint32 {
-    FullSize = 0,  // scale 1.0
+    FullSize = 0,  // 100 %: one picture pixel per device pixel
     FitWindow = 1, // whole picture visible
     FitWidth = 2,  // picture width fills the panel
     FitHeight = 3, // picture height fills the panel
@@ -33,7 +33,11 @@ namespace Lodrex1 {
 // menu is given to it by the Image menu bound to it (PicturePanelViewMenu), which owns the commands.
 //
 // Scale arithmetic works in the outer size of the widget, its frame width and the scroll bar extents
-// the style reports, so the numbers hold on any style.
+// the style reports, so the numbers hold on any style. Geometry is in the widget's logical pixels;
+// what is reported as the zoom (PictureScale, DisplaySize) is in device pixels, so that on a screen
+// of 2 device pixels per logical one, 100 % still shows each picture pixel as one pixel of the
+// screen: a photographer judges sharpness by picture pixels per screen pixel, and "100 %" drawing
+// every picture pixel as 2 x 2 would hide exactly what they look for.
 class PicturePanel : public QAbstractScrollArea {
     Q_OBJECT
 public:
@@ -84,9 +88,11 @@ public:
     void setPictureMessage(std::optional<QString> message);
 
     bool Zooming() const { return bZoom; }
-    int PictureScale() const { return int(scale * 100); }
+    // Device pixels per picture pixel, in percent.
+    int PictureScale() const;
     // The size of the picture shown, also while a preview stands in for it.
     QSize ImageSize() const { return pictureSize; }
+    // The size the picture covers on screen, in device pixels.
     QSize DisplaySize() const;
 
     void setPictureReleaser(PictureReleaser releaser) { releaser_ = std::move(releaser); }
@@ -131,6 +137,12 @@ private:
     void SizePictureBox(int iwidth, int iheight);
     void SizePictureBox() { SizePictureBox(pictureSize.width(), pictureSize.height()); }
     double FitScale(int iwidth, int iheight) const;
+    // The scale (logical pixels per picture pixel) at which a picture pixel covers one device pixel.
+    double FullScale() const { return 1.0 / devicePixelRatioF(); }
+    // Device pixels per picture pixel.
+    double DeviceScale() const { return scale * devicePixelRatioF(); }
+    // The size the picture covers, in logical pixels: the scroll range.
+    QSize LogicalDisplaySize() const;
     double LimitZoomScale(double s) const;
     void ApplyScrollRange();
     QPoint ScrollPosition() const;
@@ -161,7 +173,7 @@ private:
     bool fetchingFull = false;
     bool bZoom = false;
     bool dragging = false;
-    double scale = 0.0;
+    double scale = 0.0; // logical pixels per picture pixel
     QPoint offset;
     QPoint clicklocation;
     QPoint lastdragpoint;

@@ -92,7 +92,8 @@ void PicturePanel::OnImagePanelPaint(QPaintEvent* e) {
                 const QImage part(CurrentImage.constScanLine(y0) + std::size_t(x0) * 4, x1 - x0, y1 - y0,
                                   CurrentImage.bytesPerLine(), CurrentImage.format());
                 painter.setTransform(QTransform(ps, 0, 0, ps, ox + ps * x0, oy + ps * y0));
-                painter.setRenderHint(QPainter::SmoothPixmapTransform, ps < 1.0);
+                // Crisp pixels from 100 % on, which on a dense screen is a logical scale below 1.
+                painter.setRenderHint(QPainter::SmoothPixmapTransform, ps * devicePixelRatioF() < 1.0 - 1e-9);
                 painter.drawImage(QPointF(0, 0), part);
                 painter.resetTransform();
             }
@@ -185,8 +186,8 @@ void PicturePanel::OnImagePanelMouseUp(QMouseEvent* e) {
     if (std::abs(moved.x()) >= m.gw / 2 || std::abs(moved.y()) >= m.gh / 2)
         return;
 
-    if (!bZoom && scale != 1.0) {
-        scale = 1.0;
+    if (!bZoom && std::abs(scale - FullScale()) > 1e-12) {
+        scale = FullScale();
         bZoom = true;
         const QPoint target = CalcZoomCentre(clicklocation.x() - offset.x(), clicklocation.y() - offset.y());
         SizePictureBox();
