@@ -51,20 +51,20 @@ Dieses Programm wird ohne Gewähr und ohne jede Garantie bereitgestellt. Bewahre
         <translation>Rechtlicher Hinweis</translation>
     </message>
     <message>
-        <source>Level: </source>
-        <translation>Version: </translation>
-    </message>
-    <message>
         <source>Qt Version: </source>
         <translation>Qt-Version: </translation>
     </message>
     <message>
-        <source>No program could be found to open </source>
-        <translation>Es wurde kein Programm gefunden, das dies öffnen kann: </translation>
-    </message>
-    <message>
         <source>Lodrex Support</source>
         <translation>Lodrex-Support</translation>
+    </message>
+    <message>
+        <source>Level: %1</source>
+        <translation>Version: %1</translation>
+    </message>
+    <message>
+        <source>No program could be found to open %1</source>
+        <translation>Es wurde kein Programm gefunden, das %1 öffnen kann</translation>
     </message>
 </context>
 <context>
@@ -292,18 +292,6 @@ Klicken Sie auf „Bericht anzeigen“, um den Bericht zu sehen, der gesendet wi
         <translation>Eine Datei dieses Namens ist schon vorhanden</translation>
     </message>
     <message>
-        <source> gets this name first</source>
-        <translation> erhält diesen Namen zuerst</translation>
-    </message>
-    <message>
-        <source>Taken by </source>
-        <translation>Belegt von </translation>
-    </message>
-    <message>
-        <source> until its turn</source>
-        <translation> (bis es an der Reihe ist)</translation>
-    </message>
-    <message>
         <source>Numbered: name given before</source>
         <translation>Nummeriert: Name schon vergeben</translation>
     </message>
@@ -342,6 +330,14 @@ Klicken Sie auf „Bericht anzeigen“, um den Bericht zu sehen, der gesendet wi
     <message>
         <source>Error renaming %1</source>
         <translation>Fehler beim Umbenennen von %1</translation>
+    </message>
+    <message>
+        <source>%1 gets this name first</source>
+        <translation>%1 erhält diesen Namen zuerst</translation>
+    </message>
+    <message>
+        <source>Taken by %1 until its turn</source>
+        <translation>Belegt von %1, bis es an der Reihe ist</translation>
     </message>
 </context>
 <context>
@@ -680,10 +676,6 @@ Größe: %4   Geändert: %5</translation>
 <context>
     <name>Lodrex::FolderBrowser</name>
     <message>
-        <source>No image file was found for file </source>
-        <translation>Zu dieser Datei wurde keine Bilddatei gefunden: </translation>
-    </message>
-    <message>
         <source>No Image Found</source>
         <translation>Kein Bild gefunden</translation>
     </message>
@@ -724,14 +716,6 @@ Größe: %4   Geändert: %5</translation>
         <translation>Erster Ordner</translation>
     </message>
     <message>
-        <source>Shares its comment file </source>
-        <translation>Teilt seine Kommentardatei </translation>
-    </message>
-    <message>
-        <source> with </source>
-        <translation> mit </translation>
-    </message>
-    <message>
         <source>Shares its XMP sidecar %1 with %2: a move takes a copy along, a delete leaves it</source>
         <translation>Teilt die XMP-Begleitdatei %1 mit %2: Beim Verschieben wird eine Kopie mitgenommen, beim Löschen bleibt sie liegen</translation>
     </message>
@@ -741,6 +725,14 @@ Größe: %4   Geändert: %5</translation>
             <numerusform>Die XMP-Begleitdatei geht mit: %1</numerusform>
             <numerusform>Die XMP-Begleitdateien gehen mit: %1</numerusform>
         </translation>
+    </message>
+    <message>
+        <source>No image file was found for file %1</source>
+        <translation>Zu %1 wurde keine Bilddatei gefunden</translation>
+    </message>
+    <message>
+        <source>Shares its comment file %1 with %2</source>
+        <translation>Teilt seine Kommentardatei %1 mit %2</translation>
     </message>
 </context>
 <context>
@@ -1159,32 +1151,12 @@ Zur nächsten Datei wechseln.</translation>
         <translation>Ungültiges Datumsformat: </translation>
     </message>
     <message>
-        <source>A minus sign must be followed by digits: </source>
-        <translation>Auf ein Minuszeichen müssen Ziffern folgen: </translation>
-    </message>
-    <message>
-        <source>Number must be between </source>
-        <translation>Die Zahl muss zwischen </translation>
-    </message>
-    <message>
-        <source> and </source>
-        <translation> und </translation>
-    </message>
-    <message>
         <source>Error retrieving next number for &lt;auto&gt; field. Try resetting it with &lt;auto:x&gt;</source>
         <translation>Die nächste Nummer für das Feld &lt;auto&gt; kann nicht gelesen werden. Setzen Sie sie mit &lt;auto:x&gt; neu.</translation>
     </message>
     <message>
         <source>Error retrieving number of digits for &lt;auto&gt; field. Try resetting it with &lt;auto::y&gt;</source>
         <translation>Die Anzahl der Ziffern für das Feld &lt;auto&gt; kann nicht gelesen werden. Setzen Sie sie mit &lt;auto::y&gt; neu.</translation>
-    </message>
-    <message>
-        <source>A number field cannot have more than </source>
-        <translation>Ein Zahlenfeld kann höchstens so viele Ziffern haben: </translation>
-    </message>
-    <message>
-        <source> digits: </source>
-        <translation> Ziffern: </translation>
     </message>
     <message>
         <source>Auto number cannot have more than 12 digits</source>
@@ -1205,18 +1177,6 @@ Zur nächsten Datei wechseln.</translation>
     <message>
         <source>Unrecognised pattern: </source>
         <translation>Unbekanntes Muster: </translation>
-    </message>
-    <message>
-        <source>Cannot number past </source>
-        <translation>Nummerierung über diese Zahl hinaus nicht möglich: </translation>
-    </message>
-    <message>
-        <source>Cannot number below </source>
-        <translation>Nummerierung unter diese Zahl nicht möglich: </translation>
-    </message>
-    <message>
-        <source> with </source>
-        <translation> mit </translation>
     </message>
     <message>
         <source>Error in pattern</source>
@@ -1241,6 +1201,26 @@ Zur nächsten Datei wechseln.</translation>
     <message>
         <source>Only one autonumber field is allowed</source>
         <translation>Nur ein Feld für die automatische Nummer ist erlaubt</translation>
+    </message>
+    <message>
+        <source>A minus sign must be followed by digits: %1</source>
+        <translation>Auf ein Minuszeichen müssen Ziffern folgen: %1</translation>
+    </message>
+    <message>
+        <source>Number must be between %1 and %2: %3</source>
+        <translation>Die Zahl muss zwischen %1 und %2 liegen: %3</translation>
+    </message>
+    <message>
+        <source>A number field cannot have more than %1 digits: %2</source>
+        <translation>Ein Zahlenfeld kann höchstens %1 Ziffern haben: %2</translation>
+    </message>
+    <message>
+        <source>Cannot number past %1 with %2</source>
+        <translation>Mit %2 kann nicht über %1 hinaus nummeriert werden</translation>
+    </message>
+    <message>
+        <source>Cannot number below %1 with %2</source>
+        <translation>Mit %2 kann nicht unter %1 nummeriert werden</translation>
     </message>
 </context>
 <context>
@@ -1304,14 +1284,6 @@ Zur nächsten Datei wechseln.</translation>
 <context>
     <name>Lodrex::PictureBrowser</name>
     <message>
-        <source>Loading </source>
-        <translation>Lade </translation>
-    </message>
-    <message>
-        <source>An error occurred loading image </source>
-        <translation>Beim Laden des Bildes ist ein Fehler aufgetreten: </translation>
-    </message>
-    <message>
         <source>Error loading image</source>
         <translation>Fehler beim Laden des Bildes</translation>
     </message>
@@ -1320,8 +1292,16 @@ Zur nächsten Datei wechseln.</translation>
         <translation>Bild konnte nicht geladen werden</translation>
     </message>
     <message>
-        <source> (embedded preview)</source>
-        <translation> (eingebettete Vorschau)</translation>
+        <source>Loading %1...</source>
+        <translation>Lade %1...</translation>
+    </message>
+    <message>
+        <source>An error occurred loading image %1</source>
+        <translation>Beim Laden des Bildes %1 ist ein Fehler aufgetreten</translation>
+    </message>
+    <message>
+        <source>%1 (embedded preview)</source>
+        <translation>%1 (eingebettete Vorschau)</translation>
     </message>
 </context>
 <context>
@@ -1419,10 +1399,6 @@ Klicken Sie auf OK, um ihn an einem anderen Ort zu speichern. Sie können ihn zu
         <translation>Öffnen</translation>
     </message>
     <message>
-        <source>Error loading template: </source>
-        <translation>Fehler beim Laden der Vorlage: </translation>
-    </message>
-    <message>
         <source>Error</source>
         <translation>Fehler</translation>
     </message>
@@ -1433,6 +1409,10 @@ Klicken Sie auf OK, um ihn an einem anderen Ort zu speichern. Sie können ihn zu
     <message>
         <source>Clear Histroy</source>
         <translation>Verlauf löschen</translation>
+    </message>
+    <message>
+        <source>Error loading template: %1</source>
+        <translation>Fehler beim Laden der Vorlage: %1</translation>
     </message>
 </context>
 <context>
@@ -1454,12 +1434,12 @@ Klicken Sie auf OK, um ihn an einem anderen Ort zu speichern. Sie können ihn zu
         <translation>Pfad</translation>
     </message>
     <message>
-        <source>An error occurred loading image </source>
-        <translation>Beim Laden des Bildes ist ein Fehler aufgetreten: </translation>
-    </message>
-    <message>
         <source>Error loading image</source>
         <translation>Fehler beim Laden des Bildes</translation>
+    </message>
+    <message>
+        <source>An error occurred loading image %1</source>
+        <translation>Beim Laden des Bildes %1 ist ein Fehler aufgetreten</translation>
     </message>
 </context>
 <context>

@@ -52,7 +52,7 @@ void FolderBrowser::OpenCommandLine(QString argument) {
                     return;
                 }
             }
-            questions.inform(tr("No image file was found for file ") + argument, tr("No Image Found"));
+            questions.inform(tr("No image file was found for file %1").arg(argument), tr("No Image Found"));
             return;
         }
     }
@@ -212,8 +212,8 @@ void FolderBrowser::OnLbxPicturesMouseMove(const QPoint& pos) {
     if (const QStringList others = context.model().sharingComment(row); !others.isEmpty()) {
         if (!tip.isEmpty())
             tip += QStringLiteral("\n\n");
-        tip += tr("Shares its comment file ") + LodrexFileset::CommentFileFor(item->text) + tr(" with ") +
-               others.join(QStringLiteral(", "));
+        tip += tr("Shares its comment file %1 with %2")
+                   .arg(LodrexFileset::CommentFileFor(item->text), others.join(QStringLiteral(", ")));
     }
     // The sidecars: those that go with the picture, and each that another picture shares, which a
     // move copies and a delete leaves.

@@ -61,7 +61,7 @@ bool PictureBrowser::LoadPicture(const std::shared_ptr<LodrexFileset>& file, con
     try {
         const QString name = file->Name();
         w.statusBarSize->setText(SizeText(file->Length()));
-        context.showStatus(tr("Loading ") + name + QStringLiteral("..."));
+        context.showStatus(tr("Loading %1...").arg(name));
         loader.show(file);
         context.setCurrent(item);
         if (typed == TypedText::Replace)
@@ -83,7 +83,7 @@ bool PictureBrowser::LoadPicture(const std::shared_ptr<LodrexFileset>& file, con
         loader.clear();
         context.setCurrent(item);
         SetPictureControlsEnabled(false);
-        questions.ask({tr("An error occurred loading image ") + file->Name(), tr("Error loading image"),
+        questions.ask({tr("An error occurred loading image %1").arg(file->Name()), tr("Error loading image"),
                        Buttons::Ok, MessageIcon::Error, Answer::None});
         context.showStatus(tr("Could not load image"));
         return false;
@@ -95,7 +95,7 @@ bool PictureBrowser::LoadPicture(const std::shared_ptr<LodrexFileset>& file, con
 QString PictureBrowser::StatusText(const QString& name) {
     // A RAW is never decoded here: what is shown is the picture the camera rendered and stored in it.
     const PictureType* type = pictureTypeOf(name);
-    return type && type->raw ? name + tr(" (embedded preview)") : name;
+    return type && type->raw ? tr("%1 (embedded preview)").arg(name) : name;
 }
 
 void PictureBrowser::ClearPicture() {

@@ -105,7 +105,7 @@ void PictureEditor::OnInsertTemplateClick() {
     try {
         text = DecodeText(Fs::readFile(chosen));
     } catch (const LodrexError& e) {
-        questions.ask({tr("Error loading template: ") + e.userText(), tr("Error"), Buttons::Ok,
+        questions.ask({tr("Error loading template: %1").arg(e.userText()), tr("Error"), Buttons::Ok,
                        MessageIcon::Error, Answer::None});
         return;
     }

@@ -92,12 +92,11 @@ std::vector<PreviewRow> previewBulkRename(BulkRenamePlanner& planner,
             if (other < 0)
                 row.note = QCoreApplication::translate("Lodrex::BulkRename", "A file of this name is there");
             else if (other < i)
-                row.note = nameOf(pictures[size_t(other)].path) +
-                           QCoreApplication::translate("Lodrex::BulkRename", " gets this name first");
+                row.note = QCoreApplication::translate("Lodrex::BulkRename", "%1 gets this name first")
+                               .arg(nameOf(pictures[size_t(other)].path));
             else
-                row.note = QCoreApplication::translate("Lodrex::BulkRename", "Taken by ") +
-                           nameOf(pictures[size_t(other)].path) +
-                           QCoreApplication::translate("Lodrex::BulkRename", " until its turn");
+                row.note = QCoreApplication::translate("Lodrex::BulkRename", "Taken by %1 until its turn")
+                               .arg(nameOf(pictures[size_t(other)].path));
             continue;
         }
         row.mark = planned.numbered ? PreviewMark::Numbered : PreviewMark::Rename;

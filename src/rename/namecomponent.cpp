@@ -59,15 +59,14 @@ std::optional<qint32> numberGroup(const QRegularExpressionMatch& m, int group, c
         return std::nullopt;
     if (text == u"-")
         throw ArgumentError(
-            QCoreApplication::translate("Lodrex::NamePattern", "A minus sign must be followed by digits: ") +
-            piece);
+            QCoreApplication::translate("Lodrex::NamePattern", "A minus sign must be followed by digits: %1")
+                .arg(piece));
     bool ok = false;
     const qint32 value = text.toInt(&ok);
     if (!ok)
-        throw ArgumentError(QCoreApplication::translate("Lodrex::NamePattern", "Number must be between ") +
-                            QString::number(int32Min) +
-                            QCoreApplication::translate("Lodrex::NamePattern", " and ") +
-                            QString::number(int32Max) + QStringLiteral(": ") + piece);
+        throw ArgumentError(
+            QCoreApplication::translate("Lodrex::NamePattern", "Number must be between %1 and %2: %3")
+                .arg(QString::number(int32Min), QString::number(int32Max), piece));
     return value;
 }
 
@@ -109,9 +108,9 @@ NameComponent::NameComponent(const QString& inputpattern)
         // More digits than a file name can hold would only fail later, picture by picture.
         if (m.capturedLength(1) > maxDigits)
             throw ArgumentError(
-                QCoreApplication::translate("Lodrex::NamePattern", "A number field cannot have more than ") +
-                QString::number(maxDigits) + QCoreApplication::translate("Lodrex::NamePattern", " digits: ") +
-                piece);
+                QCoreApplication::translate("Lodrex::NamePattern",
+                                            "A number field cannot have more than %1 digits: %2")
+                    .arg(QString::number(maxDigits), piece));
         digits = qint32(m.capturedLength(1));
         nextnumber = start.value_or(1);
         interval = step.value_or(1);
@@ -258,11 +257,11 @@ QString NameComponent::NextComponent() {
 QString NameComponent::numberText() {
     if (exhausted)
         throw ApplicationException(
-            (interval > 0 ? QCoreApplication::translate("Lodrex::NamePattern", "Cannot number past ") +
-                                QString::number(int32Max)
-                          : QCoreApplication::translate("Lodrex::NamePattern", "Cannot number below ") +
-                                QString::number(int32Min)) +
-            QCoreApplication::translate("Lodrex::NamePattern", " with ") + piece);
+            (interval > 0
+                 ? QCoreApplication::translate("Lodrex::NamePattern", "Cannot number past %1 with %2")
+                       .arg(QString::number(int32Max), piece)
+                 : QCoreApplication::translate("Lodrex::NamePattern", "Cannot number below %1 with %2")
+                       .arg(QString::number(int32Min), piece)));
     const qint64 value = nextnumber;
     QString text = QString::number(qAbs(value)).rightJustified(digits, u'0');
     if (value < 0)

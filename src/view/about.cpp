@@ -82,7 +82,7 @@ About::About(Questions& questions, QWidget* parent)
 }
 
 QString About::VersionLine() {
-    return tr("Level: ") + fourPartVersion(QStringLiteral(LODREX_VERSION));
+    return tr("Level: %1").arg(fourPartVersion(QStringLiteral(LODREX_VERSION)));
 }
 
 QString About::RuntimeLine() {
@@ -121,7 +121,7 @@ void About::WebSupport_LinkClicked() {
 void About::OpenLink(const QUrl& url) {
     if (QDesktopServices::openUrl(url))
         return;
-    questions_.ask({tr("No program could be found to open ") + url.toString(), tr("Lodrex Support"),
+    questions_.ask({tr("No program could be found to open %1").arg(url.toString()), tr("Lodrex Support"),
                     Buttons::Ok, MessageIcon::Information, Answer::None});
 }
 

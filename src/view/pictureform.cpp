@@ -196,7 +196,7 @@ PictureForm* OpenNewWindow(const LodrexFileset& file, Questions& questions,
         // Any failure: gone, unreadable, not a picture, out of memory, the file set busy.
     }
     if (picture.isNull()) {
-        questions.ask({PictureForm::tr("An error occurred loading image ") + file.Name(),
+        questions.ask({PictureForm::tr("An error occurred loading image %1").arg(file.Name()),
                        PictureForm::tr("Error loading image"), Buttons::Ok, MessageIcon::Error,
                        Answer::None});
         return nullptr;
